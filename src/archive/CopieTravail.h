@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The working copy kept beside the archive, which lets the user throw away a
+// run's changes.
+class CopieTravail {
+public:
+    // Copies the archive over its working copy.
+    static void fait(const QString& archive);
+    // Copies the working copy back over the archive.
+    static void restaure(const QString& archive);
+    static void efface(const QString& archive);
+};

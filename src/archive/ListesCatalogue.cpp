@@ -1,0 +1,3 @@
+#include "archive/ListesCatalogue.h"
+
+ListesCatalogue::~ListesCatalogue() = default;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The three lists that hold the catalogue's structure in memory, and the label
+// that holds the archive path: what the archive procedures fill and read.
+class ListesCatalogue {
+public:
+    enum Liste { Rubriques, Categories, Contenus };
+
+    virtual ~ListesCatalogue();
+
+    virtual QString cheminArchive() const = 0;
+    virtual void fixeCheminArchive(const QString& chemin) = 0;
+
+    virtual void vide(Liste liste) = 0;
+    // The list places the names in its own order.
+    virtual void ajoute(Liste liste, const QStringList& noms) = 0;
+    virtual int nombre(Liste liste) const = 0;
+    virtual QString texte(Liste liste, int indice) const = 0;
+    // Chooses an entry as the user would, which runs the cascade.
+    virtual void choisit(Liste liste, int indice) = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "archive/Enregistrement.h"
+
+#include <QString>
+
+class ListesCatalogue;
+
+// The procedures that read and rewrite the archive. None keeps the archive
+// open between two calls; errors pass to the caller, ChargeArchive apart.
+class ModuleArchive {
+public:
+    static const QString ArchiveParDefaut;
+    static const QString FichierTemporaire;
+
+    static void AjouteEnregistrement(const Enregistrement& enregistrement, const QString& fichier);
+    static void AjouteEnregistrement(const QString& rubrique, const QString& categorie,
+                                     const QString& contenu, const QString& ouvrirAvec,
+                                     const QString& nomFichier, const QString& commentaire,
+                                     const QString& nomCd, const QString& fichier);
+
+    static void ChargeArchive(ListesCatalogue& listes);
+    static void RemplitCategories(ListesCatalogue& listes, const QString& rubrique);
+    static void RemplitContenus(ListesCatalogue& listes, const QString& rubrique,
+                                const QString& categorie);
+    static void SelectionneElement(ListesCatalogue& listes, const QString& rubrique,
+                                   const QString& categorie, const QString& contenu);
+
+    // Each rewrites the archive without the records named, through the
+    // temporary file in the application folder, and replaces it in one step.
+    static void EffaceRubrique(const QString& archive, const QString& rubrique);
+    static void EffaceCategorie(const QString& archive, const QString& rubrique,
+                                const QString& categorie);
+    static void EffaceContenu(const QString& archive, const QString& rubrique,
+                              const QString& categorie, const QString& contenu);
+
+    // The path with its last three characters replaced by "Tmp".
+    static QString NomCopieTravail(const QString& archive);
+};

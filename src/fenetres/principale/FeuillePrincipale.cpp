@@ -1,0 +1,549 @@
+#include "fenetres/principale/FeuillePrincipale.h"
+
+#include "archive/CopieTravail.h"
+#include "archive/ModuleArchive.h"
+#include "fenetres/principale/OrdreNoms.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+#include "plateforme/ServicesFichiers.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+const QString FeuillePrincipale::FiltreArchive =
+    QStringLiteral("tous les fichier d'archivage(*.arv)|*.arv|tous les fichiers (*.*)|*.*");
+
+namespace {
+// The window was drawn in twips, 15 to a pixel.
+QRect enPixels(int gauche, int haut, int largeur, int hauteur) {
+    return {gauche / 15, haut / 15, largeur / 15, hauteur / 15};
+}
+
+QFont police(qreal taille, bool gras) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(taille);
+    f.setBold(gras);
+    return f;
+}
+
+QIcon iconeRangix() {
+    QPixmap image(32, 32);
+    image.fill(Qt::transparent);
+    QPainter peintre(&image);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setBrush(QColor(192, 192, 192));
+    peintre.setPen(QPen(Qt::black, 1));
+    peintre.drawEllipse(1, 1, 30, 30);
+    peintre.setBrush(QColor(0, 0, 128));
+    peintre.drawEllipse(11, 11, 10, 10);
+    peintre.setBrush(Qt::white);
+    peintre.drawEllipse(14, 14, 4, 4);
+    return QIcon(image);
+}
+
+void ignoreErreur(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception&) {
+    }
+}
+} // namespace
+
+FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FeuillePrincipale"));
+    setWindowTitle(QStringLiteral("Rangix"));
+    setWindowIcon(iconeRangix());
+    construitControles();
+    construitMenus();
+    const QRect place = enPixels(1740, 1095, 6555, 6210);
+    move(place.topLeft());
+    resize(place.size());
+}
+
+void FeuillePrincipale::construitControles() {
+    auto* centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("surface"));
+    setCentralWidget(centre);
+
+    const auto cadre = [&](const char* nom, QRect place) {
+        auto* f = new QFrame(centre);
+        f->setObjectName(QString::fromLatin1(nom));
+        f->setFrameShape(QFrame::Box);
+        f->setStyleSheet(QStringLiteral("QFrame { border: 1px solid black; }"));
+        f->setGeometry(place);
+        return f;
+    };
+    cadre("Shape1", enPixels(120, 120, 6375, 2655));
+    cadre("Shape2", enPixels(120, 2880, 6375, 3255));
+
+    const auto titre = [&](const char* nom, const QString& texte, QRect place) {
+        auto* l = new QLabel(texte, centre);
+        l->setObjectName(QString::fromLatin1(nom));
+        l->setAlignment(Qt::AlignCenter);
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+        l->setPalette(p);
+        l->setFont(police(11.25, true));
+        l->setGeometry(place);
+        return l;
+    };
+    titre("Label3", QStringLiteral("Rubrique"), enPixels(240, 240, 3015, 375));
+    titre("Label1", QStringLiteral("Catégorie"), enPixels(3240, 240, 3135, 375));
+    titre("Label2", QStringLiteral("Contenu"), enPixels(240, 3000, 4215, 375));
+
+    const auto liste = [&](const char* nom, const QString& accessible, QRect place) {
+        auto* c = new QComboBox(centre);
+        c->setObjectName(QString::fromLatin1(nom));
+        c->setAccessibleName(accessible);
+        c->setEditable(false);
+        c->setFont(police(12, false));
+        c->setGeometry(place);
+        return c;
+    };
+    ComboRubrique = liste("ComboRubrique", QStringLiteral("Rubrique"), enPixels(240, 720, 3135, 390));
+    ComboCategorie =
+        liste("ComboCategorie", QStringLiteral("Catégorie"), enPixels(3360, 720, 3015, 390));
+
+    const auto bouton = [&](const char* nom, const QString& texte, const QString& accessible,
+                            QRect place) {
+        auto* b = new QPushButton(texte, centre);
+        b->setObjectName(QString::fromLatin1(nom));
+        b->setAccessibleName(accessible);
+        b->setFont(police(11.25, true));
+        b->setAutoDefault(false);
+        b->setGeometry(place);
+        return b;
+    };
+    BoutonRubriqueAjout = bouton("BoutonRubriqueAjout", QStringLiteral("Ajouter"),
+                                 QStringLiteral("Ajouter une rubrique"),
+                                 enPixels(840, 1560, 1572, 372));
+    BoutonRubriqueSuppr = bouton("BoutonRubriqueSuppr", QStringLiteral("Supprimer"),
+                                 QStringLiteral("Supprimer la rubrique"),
+                                 enPixels(840, 2160, 1572, 372));
+    BoutonCategorieAjout = bouton("BoutonCategorieAjout", QStringLiteral("Ajouter"),
+                                  QStringLiteral("Ajouter une catégorie"),
+                                  enPixels(3960, 1560, 1572, 372));
+    BoutonCategorieSuppr = bouton("BoutonCategorieSuppr", QStringLiteral("Supprimer"),
+                                  QStringLiteral("Supprimer la catégorie"),
+                                  enPixels(3960, 2160, 1572, 372));
+
+    ListeContenu = new QListWidget(centre);
+    ListeContenu->setObjectName(QStringLiteral("ListeContenu"));
+    ListeContenu->setAccessibleName(QStringLiteral("Contenu"));
+    ListeContenu->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListeContenu->setGeometry(enPixels(225, 3360, 4215, 2595));
+    ListeContenu->installEventFilter(this);
+    ListeContenu->viewport()->installEventFilter(this);
+
+    BouttonDeCommandPourChercherUnContenu =
+        bouton("BouttonDeCommandPourChercherUnContenu", QStringLiteral("Recherche"),
+               QStringLiteral("Recherche"), enPixels(4545, 3360, 1575, 375));
+    BoutonContenuAjout = bouton("BoutonContenuAjout", QStringLiteral("Ajouter"),
+                                QStringLiteral("Ajouter un contenu"),
+                                enPixels(4560, 3840, 1575, 375));
+    BoutonContenuEfface = bouton("BoutonContenuEfface", QStringLiteral("Supprimer"),
+                                 QStringLiteral("Supprimer le contenu"),
+                                 enPixels(4560, 4320, 1575, 375));
+    BoutonContenuAfficher = bouton("BoutonContenuAfficher", QStringLiteral("Afficher"),
+                                   QStringLiteral("Afficher le contenu"),
+                                   enPixels(4545, 4800, 1575, 375));
+    BoutonContenuExecuter = bouton("BoutonContenuExecuter", QStringLiteral("Exécuter"),
+                                   QStringLiteral("Exécuter le contenu"),
+                                   enPixels(4560, 5280, 1575, 375));
+
+    nomfichierarchive = new QLabel(ModuleArchive::ArchiveParDefaut, centre);
+    nomfichierarchive->setObjectName(QStringLiteral("nomfichierarchive"));
+    nomfichierarchive->setVisible(false);
+    nomfichierarchive->setEnabled(false);
+    PrecedantName = new QLabel(centre);
+    PrecedantName->setObjectName(QStringLiteral("PrecedantName"));
+    PrecedantName->setVisible(false);
+
+    const QList<QWidget*> ordre{ComboRubrique,
+                                ComboCategorie,
+                                BoutonRubriqueAjout,
+                                BoutonRubriqueSuppr,
+                                BoutonCategorieAjout,
+                                BoutonCategorieSuppr,
+                                ListeContenu,
+                                BouttonDeCommandPourChercherUnContenu,
+                                BoutonContenuAjout,
+                                BoutonContenuEfface,
+                                BoutonContenuAfficher,
+                                BoutonContenuExecuter};
+    for (qsizetype i = 0; i + 1 < ordre.size(); ++i)
+        setTabOrder(ordre[i], ordre[i + 1]);
+    ComboRubrique->setFocus();
+
+    connect(ComboRubrique, &QComboBox::activated, this,
+            [this](int indice) { Plateforme::protege([&] { choisit(Rubriques, indice); }); });
+    connect(ComboCategorie, &QComboBox::activated, this,
+            [this](int indice) { Plateforme::protege([&] { choisit(Categories, indice); }); });
+    connect(ListeContenu, &QListWidget::itemDoubleClicked, BoutonContenuAfficher,
+            &QPushButton::click);
+}
+
+void FeuillePrincipale::construitMenus() {
+    const auto entree = [this](QMenu* menu, const QString& texte, const char* nom,
+                               const QKeySequence& raccourci = {}) {
+        QAction* action = menu->addAction(texte);
+        action->setObjectName(QString::fromLatin1(nom));
+        action->setShortcut(raccourci);
+        return action;
+    };
+    const auto presse = [](QAction* action, QPushButton* bouton) {
+        connect(action, &QAction::triggered, bouton, &QPushButton::click);
+    };
+    const auto commande = [this](QAction* action, void (FeuillePrincipale::*methode)()) {
+        connect(action, &QAction::triggered, this,
+                [this, methode] { Plateforme::protege([&] { (this->*methode)(); }); });
+    };
+
+    QMenu* fichier = menuBar()->addMenu(QStringLiteral("Fichier"));
+    fichier->setObjectName(QStringLiteral("menufichier"));
+    commande(entree(fichier, QStringLiteral("Ouvrir"), "menufichierouvrirunnouveaufichier",
+                    QKeySequence(Qt::CTRL | Qt::Key_O)),
+             &FeuillePrincipale::Ouvrir);
+    commande(entree(fichier, QStringLiteral("Enregistrer"), "MenuFichierSaveNow"),
+             &FeuillePrincipale::Enregistrer);
+    commande(entree(fichier, QStringLiteral("Enregistrer sous ..."), "MenuFichierSaveAs"),
+             &FeuillePrincipale::EnregistrerSous);
+    fichier->addSeparator();
+    connect(entree(fichier, QStringLiteral("&Quitter"), "menufichierquitter"),
+            &QAction::triggered, this, &QWidget::close);
+
+    QMenu* rubrique = menuBar()->addMenu(QStringLiteral("&Rubrique"));
+    rubrique->setObjectName(QStringLiteral("MenuRubrique"));
+    presse(entree(rubrique, QStringLiteral("Ajouter"), "MenuRubriqueAjout",
+                  QKeySequence(Qt::CTRL | Qt::Key_A)),
+           BoutonRubriqueAjout);
+    presse(entree(rubrique, QStringLiteral("Supprimer"), "MenuRubriqueEfface",
+                  QKeySequence(Qt::CTRL | Qt::Key_B)),
+           BoutonRubriqueSuppr);
+
+    QMenu* categorie = menuBar()->addMenu(QStringLiteral("&Catégorie"));
+    categorie->setObjectName(QStringLiteral("MenuCategorie"));
+    presse(entree(categorie, QStringLiteral("Ajouter"), "MenuCategorieAjout",
+                  QKeySequence(Qt::CTRL | Qt::Key_C)),
+           BoutonCategorieAjout);
+    presse(entree(categorie, QStringLiteral("Supprimer"), "MenuCategorieEfface",
+                  QKeySequence(Qt::CTRL | Qt::Key_D)),
+           BoutonCategorieSuppr);
+
+    Menucontenu = menuBar()->addMenu(QStringLiteral("C&ontenu"));
+    Menucontenu->setObjectName(QStringLiteral("Menucontenu"));
+    presse(entree(Menucontenu, QStringLiteral("Ajouter"), "MenuContenuAjout",
+                  QKeySequence(Qt::CTRL | Qt::Key_E)),
+           BoutonContenuAjout);
+    presse(entree(Menucontenu, QStringLiteral("Supprimer"), "MenuContenuEfface",
+                  QKeySequence(Qt::CTRL | Qt::Key_F)),
+           BoutonContenuEfface);
+    Menucontenu->addSeparator();
+    entree(Menucontenu, QStringLiteral("Rechercher un contenu "), "Rechercer",
+           QKeySequence(Qt::CTRL | Qt::Key_R));
+    entree(Menucontenu, QStringLiteral("Recherche approfondie"), "MenucontenuRechercheComplette",
+           QKeySequence(Qt::CTRL | Qt::Key_S));
+    Menucontenu->addSeparator();
+    presse(entree(Menucontenu, QStringLiteral("Afficher"), "MenuContenuTexte",
+                  QKeySequence(Qt::CTRL | Qt::Key_G)),
+           BoutonContenuAfficher);
+    presse(entree(Menucontenu, QStringLiteral("Exécuter"), "Menucontenuexecuter",
+                  QKeySequence(Qt::CTRL | Qt::Key_W)),
+           BoutonContenuExecuter);
+    entree(Menucontenu, QStringLiteral("Compter"), "Menucontenucompter");
+
+    QMenu* aide = menuBar()->addMenu(QStringLiteral("?"));
+    aide->setObjectName(QStringLiteral("MenuAide"));
+    commande(entree(aide, QStringLiteral("Aide"), "MenuAideAide"), &FeuillePrincipale::Aide);
+    aide->addSeparator();
+    entree(aide, QStringLiteral("A &propos de Rangix"), "MenuAideApropos");
+}
+
+void FeuillePrincipale::Load(const QStringList& arguments) {
+    const QString texte = arguments.join(QLatin1Char(' '));
+    if (!texte.isEmpty())
+        fixeCheminArchive(QDir::current().absoluteFilePath(texte));
+
+    try {
+        // The default archive belongs to the application folder from the start.
+        const QString chemin =
+            texte.isEmpty() ? QDir(Plateforme::dossierApplication()).filePath(cheminArchive())
+                            : cheminArchive();
+        ServicesFichiers::creeSiAbsent(chemin);
+        CopieTravail::fait(chemin);
+        Plateforme::rendDossierApplicationCourant();
+    } catch (const std::exception&) {
+        // Not reported here: ChargeArchive tells of an archive it cannot read.
+    }
+    ModuleArchive::ChargeArchive(*this);
+    ComboRubrique->setFocus();
+}
+
+void FeuillePrincipale::SaveAsOldName() {
+    const QString copie = ModuleArchive::NomCopieTravail(cheminArchive());
+    try {
+        ServicesFichiers::copie(copie, cheminArchive());
+    } catch (const ErreurPlateforme& erreur) {
+        if (erreur.numero() == ErreurPlateforme::FichierIntrouvable)
+            Plateforme::MsgBox(QStringLiteral("Erreure d'execution , le fichier ") + copie +
+                                   QStringLiteral(" est introuvable"),
+                               Dialogues::StyleArret, QStringLiteral("Erreure"));
+        else
+            Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
+                               QStringLiteral("Erreur !"));
+    }
+}
+
+void FeuillePrincipale::Enregistrer() {
+    try {
+        CopieTravail::fait(cheminArchive());
+    } catch (const ErreurPlateforme& erreur) {
+        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
+    }
+}
+
+void FeuillePrincipale::EnregistrerSous() {
+    Dialog.Filter = FiltreArchive;
+    const QString ancien = cheminArchive();
+    try {
+        Dialog.CancelError = true;
+        try {
+            Dialog.ShowSave();
+        } catch (...) {
+            ignoreErreur(&Plateforme::rendDossierApplicationCourant);
+            throw;
+        }
+        Plateforme::rendDossierApplicationCourant();
+        const QString choisi = Dialog.FileName;
+        ServicesFichiers::copie(ancien, choisi);
+        CopieTravail::efface(ancien);
+        fixeCheminArchive(choisi);
+        CopieTravail::fait(choisi);
+    } catch (const ErreurPlateforme& erreur) {
+        if (erreur.numero() == ErreurPlateforme::Annulation)
+            return;
+        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
+    }
+}
+
+void FeuillePrincipale::Ouvrir() {
+    bool dialogueMontre = false;
+    try {
+        const int reponse = Plateforme::MsgBox(QStringLiteral("Voulez enregistrer les modifications ?"),
+                                               Dialogues::StyleOuiNonAnnuler,
+                                               QStringLiteral("Enregistrer"));
+        if (reponse == Dialogues::ReponseAnnuler)
+            return;
+        if (reponse == Dialogues::ReponseNon)
+            SaveAsOldName();
+        CopieTravail::efface(cheminArchive());
+
+        Dialog.CancelError = true;
+        Dialog.Filter = FiltreArchive;
+        dialogueMontre = true;
+        Dialog.ShowOpen();
+        fixeCheminArchive(Dialog.FileName);
+        ServicesFichiers::creeSiAbsent(cheminArchive());
+        CopieTravail::fait(cheminArchive());
+        ModuleArchive::ChargeArchive(*this);
+    } catch (const std::exception&) {
+        if (dialogueMontre)
+            ignoreErreur(&Plateforme::rendDossierApplicationCourant);
+    }
+}
+
+void FeuillePrincipale::Aide() {
+    Dialog.HelpCommand = 3;
+    Dialog.HelpFile = QStringLiteral("Rangix.Hlp");
+    Dialog.ShowHelp();
+}
+
+void FeuillePrincipale::fixeFeuilleSaisie(QWidget* feuille) {
+    m_feuilleSaisie = feuille;
+}
+
+bool FeuillePrincipale::Unload() {
+    try {
+        if (m_feuilleSaisie) {
+            QWidget* feuille = m_feuilleSaisie;
+            m_feuilleSaisie = nullptr;
+            feuille->hide();
+            feuille->deleteLater();
+        }
+        const int reponse = Plateforme::MsgBox(QStringLiteral("Voulez-vous enregistrer les modifications"),
+                                               Dialogues::StyleOuiNonAnnuler,
+                                               QStringLiteral("Enregistrer"));
+        if (reponse == Dialogues::ReponseAnnuler)
+            return false;
+        if (reponse == Dialogues::ReponseNon)
+            SaveAsOldName();
+        CopieTravail::efface(cheminArchive());
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
+void FeuillePrincipale::closeEvent(QCloseEvent* evenement) {
+    if (!Unload()) {
+        evenement->ignore();
+        return;
+    }
+    evenement->accept();
+    // The other windows end with the program.
+    for (QWidget* fenetre : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (fenetre->isWindow())
+            fenetre->close();
+    }
+}
+
+bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == ListeContenu && evenement->type() == QEvent::KeyPress) {
+        const auto* touche = static_cast<QKeyEvent*>(evenement);
+        if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {
+            BoutonContenuAfficher->click();
+            return true;
+        }
+    }
+    if (objet == ListeContenu->viewport() && evenement->type() == QEvent::MouseButtonPress) {
+        const auto* souris = static_cast<QMouseEvent*>(evenement);
+        if (souris->button() == Qt::RightButton) {
+            // The right button leaves the choice as it is: the items act on it.
+            Menucontenu->popup(souris->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(objet, evenement);
+}
+
+QString FeuillePrincipale::rubriqueCourante() const {
+    return ComboRubrique->currentIndex() < 0 ? QString() : ComboRubrique->currentText();
+}
+
+QString FeuillePrincipale::categorieCourante() const {
+    return ComboCategorie->currentIndex() < 0 ? QString() : ComboCategorie->currentText();
+}
+
+QString FeuillePrincipale::contenuCourant() const {
+    const QListWidgetItem* element = ListeContenu->currentItem();
+    return element && element->isSelected() ? element->text() : QString();
+}
+
+QString FeuillePrincipale::cheminArchive() const {
+    return nomfichierarchive->text();
+}
+
+void FeuillePrincipale::fixeCheminArchive(const QString& chemin) {
+    nomfichierarchive->setText(chemin);
+}
+
+void FeuillePrincipale::vide(Liste liste) {
+    switch (liste) {
+    case Rubriques:
+        ComboRubrique->clear();
+        break;
+    case Categories:
+        ComboCategorie->clear();
+        break;
+    case Contenus:
+        ListeContenu->clear();
+        break;
+    }
+}
+
+void FeuillePrincipale::ajoute(Liste liste, const QStringList& noms) {
+    if (noms.isEmpty())
+        return;
+    if (liste == Contenus) {
+        if (ListeContenu->count() == 0) {
+            QStringList tries = noms;
+            OrdreNoms::trie(tries);
+            ListeContenu->addItems(tries);
+            return;
+        }
+        for (const QString& nom : noms) {
+            QStringList actuels;
+            for (int i = 0; i < ListeContenu->count(); ++i)
+                actuels << ListeContenu->item(i)->text();
+            ListeContenu->insertItem(static_cast<int>(OrdreNoms::position(actuels, nom)), nom);
+        }
+        return;
+    }
+    QComboBox* combo = liste == Rubriques ? ComboRubrique : ComboCategorie;
+    const int choisi = combo->currentIndex();
+    if (combo->count() == 0) {
+        QStringList tries = noms;
+        OrdreNoms::trie(tries);
+        combo->addItems(tries);
+    } else {
+        for (const QString& nom : noms) {
+            QStringList actuels;
+            for (int i = 0; i < combo->count(); ++i)
+                actuels << combo->itemText(i);
+            combo->insertItem(static_cast<int>(OrdreNoms::position(actuels, nom)), nom);
+        }
+    }
+    // Filling an empty list chooses nothing, unlike a bare QComboBox.
+    if (choisi < 0)
+        combo->setCurrentIndex(-1);
+}
+
+int FeuillePrincipale::nombre(Liste liste) const {
+    switch (liste) {
+    case Rubriques:
+        return ComboRubrique->count();
+    case Categories:
+        return ComboCategorie->count();
+    default:
+        return ListeContenu->count();
+    }
+}
+
+QString FeuillePrincipale::texte(Liste liste, int indice) const {
+    switch (liste) {
+    case Rubriques:
+        return ComboRubrique->itemText(indice);
+    case Categories:
+        return ComboCategorie->itemText(indice);
+    default: {
+        const QListWidgetItem* element = ListeContenu->item(indice);
+        return element ? element->text() : QString();
+    }
+    }
+}
+
+void FeuillePrincipale::choisit(Liste liste, int indice) {
+    if (indice < -1 || indice >= nombre(liste))
+        throw ErreurPlateforme(380, QStringLiteral("Valeur de propriété non valide"));
+    switch (liste) {
+    case Rubriques:
+        ComboRubrique->setCurrentIndex(indice);
+        if (indice >= 0)
+            ModuleArchive::RemplitCategories(*this, ComboRubrique->itemText(indice));
+        break;
+    case Categories:
+        ComboCategorie->setCurrentIndex(indice);
+        if (indice >= 0)
+            ModuleArchive::RemplitContenus(*this, rubriqueCourante(),
+                                           ComboCategorie->itemText(indice));
+        break;
+    case Contenus:
+        if (indice < 0)
+            ListeContenu->setCurrentRow(-1);
+        else
+            ListeContenu->setCurrentRow(indice, QItemSelectionModel::ClearAndSelect);
+        break;
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "archive/ListesCatalogue.h"
+#include "plateforme/DialogueCommun.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+// The start-up window. Its three lists are the catalogue's structure in memory;
+// its two hidden labels hold the archive path and the last CD name entered.
+class FeuillePrincipale : public QMainWindow, public ListesCatalogue {
+    Q_OBJECT
+public:
+    static const QString FiltreArchive;
+
+    explicit FeuillePrincipale(QWidget* parent = nullptr);
+
+    // Start-up: takes the archive path from the command-line arguments, creates
+    // the archive when absent, makes its working copy and fills the lists.
+    void Load(const QStringList& arguments);
+
+    // Copies the working copy back over the archive.
+    void SaveAsOldName();
+
+    // The file commands of the "Fichier" menu.
+    void Ouvrir();
+    void Enregistrer();
+    void EnregistrerSous();
+    void Aide();
+
+    // The entry window, when loaded, is unloaded before the leaving question.
+    void fixeFeuilleSaisie(QWidget* feuille);
+
+    QString rubriqueCourante() const;
+    QString categorieCourante() const;
+    QString contenuCourant() const;
+
+    // ListesCatalogue
+    QString cheminArchive() const override;
+    void fixeCheminArchive(const QString& chemin) override;
+    void vide(Liste liste) override;
+    void ajoute(Liste liste, const QStringList& noms) override;
+    int nombre(Liste liste) const override;
+    QString texte(Liste liste, int indice) const override;
+    void choisit(Liste liste, int indice) override;
+
+    DialogueCommun Dialog;
+
+    QComboBox* ComboRubrique;
+    QComboBox* ComboCategorie;
+    QListWidget* ListeContenu;
+    QLabel* nomfichierarchive;
+    QLabel* PrecedantName;
+    QPushButton* BoutonRubriqueAjout;
+    QPushButton* BoutonRubriqueSuppr;
+    QPushButton* BoutonCategorieAjout;
+    QPushButton* BoutonCategorieSuppr;
+    QPushButton* BouttonDeCommandPourChercherUnContenu;
+    QPushButton* BoutonContenuAjout;
+    QPushButton* BoutonContenuEfface;
+    QPushButton* BoutonContenuAfficher;
+    QPushButton* BoutonContenuExecuter;
+    QMenu* Menucontenu;
+
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    void construitControles();
+    void construitMenus();
+    // Returns false when the user cancels the leaving question.
+    bool Unload();
+
+    QPointer<QWidget> m_feuilleSaisie;
+};

@@ -1,0 +1,38 @@
+#include "plateforme/DialogueCommun.h"
+
+#include "plateforme/Dialogues.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+#include "plateforme/ServicesFichiers.h"
+
+#include <QDir>
+
+namespace {
+void montre(DialogueCommun& dialogue, Dialogues::ModeFichier mode) {
+    const auto choix =
+        Plateforme::dialogues().dialogueFichier(mode, dialogue.Filter, dialogue.FileName);
+    if (choix) {
+        dialogue.FileName = *choix;
+        return;
+    }
+    if (dialogue.CancelError)
+        throw ErreurPlateforme(ErreurPlateforme::Annulation,
+                               QStringLiteral("Annulation de la boîte de dialogue"));
+}
+} // namespace
+
+void DialogueCommun::ShowOpen() {
+    montre(*this, Dialogues::ModeFichier::Ouvrir);
+}
+
+void DialogueCommun::ShowSave() {
+    montre(*this, Dialogues::ModeFichier::Enregistrer);
+}
+
+void DialogueCommun::ShowHelp() {
+    const QString chemin = QDir::current().absoluteFilePath(HelpFile);
+    if (HelpFile.isEmpty() || !ServicesFichiers::existe(chemin))
+        throw ErreurPlateforme(ErreurPlateforme::FichierIntrouvable,
+                               QStringLiteral("Fichier d'aide introuvable : %1").arg(chemin));
+    Plateforme::dialogues().aide(chemin, HelpCommand);
+}

@@ -1,0 +1,3 @@
+#include "plateforme/Dialogues.h"
+
+Dialogues::~Dialogues() = default;

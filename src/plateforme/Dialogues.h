@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDialog;
+
+// Everything the program asks of the user, and every program it starts, goes
+// through this interface, so that tests can answer in the user's place.
+class Dialogues {
+public:
+    // Message box styles: buttons plus icon.
+    enum Style {
+        StyleOk = 0,
+        StyleOuiNonAnnuler = 3,
+        StyleArret = 16,
+        StyleOkAnnulerInformation = 65,
+        StyleOuiNonInformation = 68,
+    };
+    // Message box answers.
+    enum Reponse { ReponseOk = 1, ReponseAnnuler = 2, ReponseOui = 6, ReponseNon = 7 };
+
+    enum class ModeFichier { Ouvrir, Enregistrer };
+
+    virtual ~Dialogues();
+
+    virtual int msgBox(const QString& prompt, int style, const QString& titre) = 0;
+    // The text entered, or the empty text on Cancel.
+    virtual QString inputBox(const QString& prompt, const QString& titre,
+                             const QString& defaut) = 0;
+    // The path chosen, or nothing when the user cancels. The filter is in the
+    // "description|pattern|..." form.
+    virtual std::optional<QString> dialogueFichier(ModeFichier mode, const QString& filtre,
+                                                   const QString& nomInitial) = 0;
+    virtual void aide(const QString& fichierAide, int commande) = 0;
+    // Starts a program without waiting for it; raises ErreurPlateforme when it
+    // cannot be started.
+    virtual void lance(const QString& programme, const QStringList& arguments, int style) = 0;
+    // Shows a window modally and returns its result once it has closed.
+    virtual int modal(QDialog& fenetre) = 0;
+};

@@ -1,0 +1,110 @@
+#include "plateforme/DialoguesQt.h"
+
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/VisionneuseAide.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace {
+QWidget* fenetreActive() {
+    return QApplication::activeWindow();
+}
+} // namespace
+
+int DialoguesQt::msgBox(const QString& prompt, int style, const QString& titre) {
+    QMessageBox boite(fenetreActive());
+    boite.setWindowTitle(titre);
+    boite.setText(prompt);
+    switch (style) {
+    case StyleOuiNonAnnuler:
+        boite.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case StyleArret:
+        boite.setIcon(QMessageBox::Critical);
+        boite.setStandardButtons(QMessageBox::Ok);
+        break;
+    case StyleOkAnnulerInformation:
+        boite.setIcon(QMessageBox::Information);
+        boite.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case StyleOuiNonInformation:
+        boite.setIcon(QMessageBox::Information);
+        boite.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        boite.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (boite.exec()) {
+    case QMessageBox::Yes:
+        return ReponseOui;
+    case QMessageBox::No:
+        return ReponseNon;
+    case QMessageBox::Cancel:
+        return ReponseAnnuler;
+    default:
+        return ReponseOk;
+    }
+}
+
+QString DialoguesQt::inputBox(const QString& prompt, const QString& titre, const QString& defaut) {
+    bool ok = false;
+    const QString texte =
+        QInputDialog::getText(fenetreActive(), titre, prompt, QLineEdit::Normal, defaut, &ok);
+    return ok ? texte : QString();
+}
+
+QStringList DialoguesQt::filtresQt(const QString& filtre) {
+    const QStringList morceaux = filtre.split(QLatin1Char('|'));
+    QStringList filtres;
+    for (qsizetype i = 0; i + 1 < morceaux.size(); i += 2) {
+        const QString& description = morceaux[i];
+        const QString motif = QString(morceaux[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the last parentheses of the description.
+        if (description.endsWith(QLatin1Char('(') + motif + QLatin1Char(')')))
+            filtres << description;
+        else
+            filtres << description + QStringLiteral(" (") + motif + QLatin1Char(')');
+    }
+    return filtres;
+}
+
+std::optional<QString> DialoguesQt::dialogueFichier(ModeFichier mode, const QString& filtre,
+                                                    const QString& nomInitial) {
+    QFileDialog dialogue(fenetreActive());
+    dialogue.setAcceptMode(mode == ModeFichier::Ouvrir ? QFileDialog::AcceptOpen
+                                                       : QFileDialog::AcceptSave);
+    // Opening may name a file that does not exist yet: it is then created.
+    dialogue.setFileMode(QFileDialog::AnyFile);
+    const QStringList filtres = filtresQt(filtre);
+    if (!filtres.isEmpty())
+        dialogue.setNameFilters(filtres);
+    if (!nomInitial.isEmpty())
+        dialogue.selectFile(nomInitial);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFileInfo(dialogue.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+void DialoguesQt::aide(const QString& fichierAide, int commande) {
+    Q_UNUSED(commande);
+    VisionneuseAide visionneuse(fichierAide, fenetreActive());
+    visionneuse.exec();
+}
+
+void DialoguesQt::lance(const QString& programme, const QStringList& arguments, int style) {
+    Q_UNUSED(style);
+    if (!QProcess::startDetached(programme, arguments))
+        throw ErreurPlateforme(ErreurPlateforme::FichierIntrouvable,
+                               QStringLiteral("Impossible de lancer le programme « %1 »")
+                                   .arg(programme));
+}
+
+int DialoguesQt::modal(QDialog& fenetre) {
+    return fenetre.exec();
+}

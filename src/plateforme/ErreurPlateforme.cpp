@@ -1,0 +1,29 @@
+#include "plateforme/ErreurPlateforme.h"
+
+#include <cerrno>
+
+ErreurPlateforme::ErreurPlateforme(int numero, const QString& description)
+    : m_numero(numero), m_description(description), m_what(description.toUtf8()) {}
+
+ErreurPlateforme ErreurPlateforme::depuisErrno(int erreurSysteme, const QString& chemin) {
+    switch (erreurSysteme) {
+    case ENOENT:
+        return {FichierIntrouvable, QStringLiteral("Fichier introuvable : %1").arg(chemin)};
+    case ENOTDIR:
+        return {CheminIntrouvable, QStringLiteral("Chemin introuvable : %1").arg(chemin)};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return {PermissionRefusee, QStringLiteral("Permission refusée : %1").arg(chemin)};
+    case ENOSPC:
+    case EDQUOT:
+        return {DisquePlein, QStringLiteral("Disque plein : %1").arg(chemin)};
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY:
+        return {AccesImpossible, QStringLiteral("Accès impossible au fichier : %1").arg(chemin)};
+    default:
+        return {ErreurEntreeSortie, QStringLiteral("Erreur d'entrée/sortie sur %1 (%2)")
+                                        .arg(chemin, QString::fromLocal8Bit(strerror(erreurSysteme)))};
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// The one error type of the program: a number the callers can test and a
+// description in French that they can show.
+class ErreurPlateforme : public std::exception {
+public:
+    enum Numero {
+        AppelIncorrect = 5,
+        FichierIntrouvable = 53,
+        ErreurEntreeSortie = 57,
+        DisquePlein = 61,
+        FinDeFichier = 62,
+        PermissionRefusee = 70,
+        AccesImpossible = 75,
+        CheminIntrouvable = 76,
+        Annulation = 32755,
+    };
+
+    ErreurPlateforme(int numero, const QString& description);
+
+    // Builds the error that a failed system call left in errno, naming the file.
+    static ErreurPlateforme depuisErrno(int erreurSysteme, const QString& chemin);
+
+    int numero() const { return m_numero; }
+    const QString& description() const { return m_description; }
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    int m_numero;
+    QString m_description;
+    QByteArray m_what;
+};

@@ -1,0 +1,221 @@
+#include "DossierTest.h"
+#include "archive/EcrivainArchive.h"
+#include "archive/Enregistrement.h"
+#include "archive/LecteurArchive.h"
+#include "plateforme/ErreurPlateforme.h"
+
+#include <QtTest>
+
+namespace {
+Enregistrement enregistrement(const QStringList& champs) {
+    Enregistrement e;
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+        e.champ(i) = champs.value(i);
+    return e;
+}
+
+QList<Enregistrement> litTout(const QString& chemin, qsizetype tampon = 1 << 20) {
+    LecteurArchive lecteur(chemin, tampon);
+    QList<Enregistrement> lus;
+    while (!lecteur.finFichier()) {
+        Enregistrement e;
+        lecteur.lit(e);
+        lus << e;
+    }
+    return lus;
+}
+
+QString decrit(const QList<Enregistrement>& enregistrements) {
+    QStringList lignes;
+    for (const Enregistrement& e : enregistrements) {
+        QStringList champs;
+        for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+            champs << QLatin1Char('[') + e.champ(i) + QLatin1Char(']');
+        lignes << champs.join(QLatin1Char(' '));
+    }
+    return lignes.join(QLatin1Char('\n'));
+}
+} // namespace
+
+class TestFormeTexte : public QObject {
+    Q_OBJECT
+private slots:
+    void ecritLaFormeExacte();
+    void allerRetourDeTousLesChamps_data();
+    void allerRetourDeTousLesChamps();
+    void lecture_data();
+    void lecture();
+    void lectureIndependanteDuTampon_data();
+    void lectureIndependanteDuTampon();
+    void champsNonDemandesRestentVides();
+};
+
+void TestFormeTexte::ecritLaFormeExacte() {
+    QByteArray octets;
+    EcrivainArchive::formate(enregistrement({QStringLiteral("Jeux")}), octets);
+    QCOMPARE(octets, QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
+
+    octets.clear();
+    EcrivainArchive::formate(enregistrement({QStringLiteral("Jeux, divers"), QStringLiteral("Été"),
+                                             QStringLiteral(" x "), QStringLiteral("Notepad"),
+                                             QStringLiteral("D:\\a.txt"),
+                                             QStringLiteral("l1\r\nl2"), QStringLiteral("CD 1")}),
+                             octets);
+    QCOMPARE(octets, QByteArray("\"Jeux, divers\",\"\xC9t\xE9\",\" x \",\"Notepad\","
+                                "\"D:\\a.txt\",\"l1\r\nl2\",\"CD 1\"\r\n"));
+}
+
+void TestFormeTexte::allerRetourDeTousLesChamps_data() {
+    QTest::addColumn<QStringList>("champs");
+    QTest::newRow("rubrique") << QStringList{QStringLiteral("Jeux")};
+    QTest::newRow("vides") << QStringList{QString(), QString(), QString(), QString(), QString(),
+                                          QString(), QString()};
+    QTest::newRow("espaces seuls") << QStringList{QStringLiteral("   "), QStringLiteral(" a "),
+                                                  QStringLiteral("b"), QString(), QString(),
+                                                  QStringLiteral("  "), QStringLiteral(" ")};
+    QTest::newRow("virgules") << QStringList{QStringLiteral("Jeux, divers"), QStringLiteral(",,"),
+                                             QStringLiteral("a,b"), QStringLiteral(","),
+                                             QString(), QString(), QStringLiteral("x,")};
+    QTest::newRow("commentaire de trois lignes")
+        << QStringList{QStringLiteral("R"),          QStringLiteral("C"),
+                       QStringLiteral("N"),          QStringLiteral("Notepad"),
+                       QStringLiteral("a.txt"),      QStringLiteral("un\r\ndeux\r\ntrois"),
+                       QStringLiteral("CD")};
+    QTest::newRow("accents et signes de 1252")
+        << QStringList{QStringLiteral("Éléphants à l'œil"), QStringLiteral("Prix en €"),
+                       QStringLiteral("« guillemets » … – ‘ ’ “ ”"), QStringLiteral("ÿÀß"),
+                       QStringLiteral("ç"), QStringLiteral("Š‰™"), QStringLiteral("ñ")};
+}
+
+void TestFormeTexte::allerRetourDeTousLesChamps() {
+    QFETCH(QStringList, champs);
+    DossierTest dossier;
+    const Enregistrement attendu = enregistrement(champs);
+    const Enregistrement suivant = enregistrement({QStringLiteral("Suite"), QStringLiteral("x")});
+    {
+        EcrivainArchive ecrivain(dossier.chemin(QStringLiteral("a.arv")),
+                                 EcrivainArchive::Mode::DepuisVide);
+        ecrivain.ecrit(attendu);
+        ecrivain.ecrit(suivant);
+        ecrivain.ferme();
+    }
+    const QList<Enregistrement> lus = litTout(dossier.chemin(QStringLiteral("a.arv")));
+    QCOMPARE(decrit(lus), decrit({attendu, suivant}));
+}
+
+void TestFormeTexte::lecture_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<int>("erreur");
+
+    const QString jeux = QStringLiteral("[Jeux] [] [] [] [] [] []");
+    QTest::newRow("fichier vide") << QByteArray() << QString() << 0;
+    QTest::newRow("une rubrique") << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+                                  << jeux << 0;
+    QTest::newRow("sans fin de ligne finale")
+        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"") << jeux << 0;
+    QTest::newRow("finit après le quatrième champ")
+        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n")
+        << QString() << 62;
+    QTest::newRow("guillemet jamais fermé")
+        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"sans fin\r\n") << QString() << 62;
+    QTest::newRow("mots nus, espaces ôtés")
+        << QByteArray(" a ,b,  c d  ,d,e,f,g\r\n") << QStringLiteral("[a] [b] [c d] [d] [e] [f] [g]")
+        << 0;
+    QTest::newRow("espaces avant un champ entre guillemets")
+        << QByteArray("  \" a \",   \"b\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << QStringLiteral("[ a ] [b] [] [] [] [] []") << 0;
+    QTest::newRow("virgules doublées et en fin de ligne")
+        << QByteArray("a,,c,d,e,f,\r\n") << QStringLiteral("[a] [] [c] [d] [e] [f] []") << 0;
+    QTest::newRow("la fin de ligne sépare les champs")
+        << QByteArray("\"R\",\"C\",\"N\"\r\n\"O\",\"F\",\"M\",\"D\"\r\n")
+        << QStringLiteral("[R] [C] [N] [O] [F] [M] [D]") << 0;
+    QTest::newRow("commentaire de trois lignes")
+        << QByteArray("\"R\",\"C\",\"N\",\"O\",\"F\",\"un\r\ndeux\r\ntrois\",\"D\"\r\n")
+        << QStringLiteral("[R] [C] [N] [O] [F] [un\r\ndeux\r\ntrois] [D]") << 0;
+    QTest::newRow("fins de ligne LF")
+        << QByteArray("\"A\",\"\",\"\",\"\",\"\",\"\",\"\"\n\"B\",\"\",\"\",\"\",\"\",\"\",\"\"\n")
+        << QStringLiteral("[A] [] [] [] [] [] []\n[B] [] [] [] [] [] []") << 0;
+    QTest::newRow("virgule entre guillemets")
+        << QByteArray("\"Jeux\",\"Jeux, divers\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << QStringLiteral("[Jeux] [Jeux, divers] [] [] [] [] []") << 0;
+    QTest::newRow("huit champs décalent la suite")
+        << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\"\r\n") << QString() << 62;
+    QTest::newRow("six champs prennent le premier de la ligne suivante")
+        << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\"\r\n\"g\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << QString() << 62;
+    QTest::newRow("lignes vides et blancs après le dernier enregistrement")
+        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n\r\n  \t\r\n\r\n\x1a") << jeux << 0;
+    QTest::newRow("octets après le dernier enregistrement")
+        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\nx\r\n") << QString() << 62;
+    QTest::newRow("Jeux et jeux sont deux rubriques")
+        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n\"jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << QStringLiteral("[Jeux] [] [] [] [] [] []\n[jeux] [] [] [] [] [] []") << 0;
+    QTest::newRow("1252 vers Unicode")
+        << QByteArray("\"\xE9t\xE9\",\"\x80\",\"\x9C\",\"\",\"\",\"\",\"\"\r\n")
+        << QStringLiteral("[été] [€] [œ] [] [] [] []") << 0;
+}
+
+void TestFormeTexte::lecture() {
+    QFETCH(QByteArray, octets);
+    QFETCH(QString, attendu);
+    QFETCH(int, erreur);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), octets);
+    try {
+        const QString lu = decrit(litTout(dossier.chemin(QStringLiteral("a.arv"))));
+        QCOMPARE(0, erreur);
+        QCOMPARE(lu, attendu);
+    } catch (const ErreurPlateforme& e) {
+        QCOMPARE(e.numero(), erreur);
+    }
+}
+
+void TestFormeTexte::lectureIndependanteDuTampon_data() {
+    QTest::addColumn<int>("tampon");
+    QTest::newRow("16 octets") << 16;
+    QTest::newRow("17 octets") << 17;
+    QTest::newRow("100 octets") << 100;
+    QTest::newRow("4 Kio") << 4096;
+}
+
+void TestFormeTexte::lectureIndependanteDuTampon() {
+    QFETCH(int, tampon);
+    DossierTest dossier;
+    QList<Enregistrement> ecrits;
+    const QString longCommentaire = QString(QStringLiteral("ligne é,\r\n")).repeated(500);
+    {
+        EcrivainArchive ecrivain(dossier.chemin(QStringLiteral("a.arv")),
+                                 EcrivainArchive::Mode::DepuisVide);
+        for (int i = 0; i < 300; ++i) {
+            Enregistrement e = enregistrement(
+                {QStringLiteral("Rubrique %1").arg(i % 7), QStringLiteral("Cat, %1").arg(i % 3),
+                 i % 5 ? QStringLiteral("Contenu %1").arg(i) : QString(),
+                 QStringLiteral("Notepad"), QStringLiteral("  "),
+                 i % 50 == 0 ? longCommentaire : QStringLiteral("a\r\nb"), QStringLiteral("€")});
+            ecrivain.ecrit(e);
+            ecrits << e;
+        }
+        ecrivain.ferme();
+    }
+    QCOMPARE(decrit(litTout(dossier.chemin(QStringLiteral("a.arv")), tampon)), decrit(ecrits));
+}
+
+void TestFormeTexte::champsNonDemandesRestentVides() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"),
+                  DossierTest::ligne({QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"),
+                                      QStringLiteral("O"), QStringLiteral("F"),
+                                      QStringLiteral("M"), QStringLiteral("D")}) +
+                      DossierTest::ligne({QStringLiteral("S"), {}, {}, {}, {}, {}, {}}));
+    LecteurArchive lecteur(dossier.chemin(QStringLiteral("a.arv")));
+    Enregistrement e;
+    lecteur.lit(e, LecteurArchive::ChampRubrique | LecteurArchive::ChampContenu);
+    QCOMPARE(decrit({e}), QStringLiteral("[R] [] [N] [] [] [] []"));
+    lecteur.lit(e, LecteurArchive::ChampRubrique);
+    QCOMPARE(e.Rubrique, QStringLiteral("S"));
+    QVERIFY(lecteur.finFichier());
+}
+
+QTEST_GUILESS_MAIN(TestFormeTexte)
+#include "TestFormeTexte.moc"

@@ -1,0 +1,256 @@
+#include "DossierTest.h"
+#include "archive/ModuleArchive.h"
+#include "plateforme/ErreurPlateforme.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+// Each record of the fixture, by its place in the file.
+const QList<QStringList> Fixture{
+    {QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},                                   // 0
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), {}, {}, {}, {}, {}},             // 1
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
+     QStringLiteral("doom.exe"), QStringLiteral("D:\\doom"), QStringLiteral("a\r\nb"),
+     QStringLiteral("CD 1")},                                                           // 2
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Quake"), {}, {}, {}, {}},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},
+    {QStringLiteral("Jeux"), QStringLiteral("Course, divers"), QStringLiteral("Rally"), {}, {}, {},
+     {}},                                                                               // 5
+    {QStringLiteral("Jeux "), {}, {}, {}, {}, {}, {}},                                  // 6
+    {QStringLiteral("Jeux "), QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},
+    {QStringLiteral("Bureau"), QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},
+    {{}, QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},             // 9
+    {QStringLiteral("jeux"), QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},
+};
+
+QByteArray lignes(const QList<int>& indices) {
+    QByteArray octets;
+    for (int i : indices)
+        octets += DossierTest::ligne(Fixture[i]);
+    return octets;
+}
+
+QList<int> tous() {
+    QList<int> indices;
+    for (int i = 0; i < Fixture.size(); ++i)
+        indices << i;
+    return indices;
+}
+
+QList<int> sauf(const QList<int>& retires) {
+    QList<int> indices = tous();
+    for (int i : retires)
+        indices.removeAll(i);
+    return indices;
+}
+
+class LimiteTailleFichier {
+public:
+    explicit LimiteTailleFichier(rlim_t octets) {
+        getrlimit(RLIMIT_FSIZE, &m_avant);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = m_avant;
+        limite.rlim_cur = octets;
+        setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteTailleFichier() {
+        setrlimit(RLIMIT_FSIZE, &m_avant);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_avant{};
+    void (*m_signal)(int) = nullptr;
+};
+} // namespace
+
+class TestModuleArchive : public QObject {
+    Q_OBJECT
+private slots:
+    void ajouteEnFinDeFichier();
+    void ajouteCreeLeFichier();
+    void ajouteDansUnDossierAbsentEchoue();
+    void efface_data();
+    void efface();
+    void effacerLaSeuleRubriqueLaisseUnFichierVide();
+    void effaceUneArchiveNonValideLaLaisseEntiere();
+    void effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere_data();
+    void effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere();
+    void effaceVersUnAutreSystemeDeFichiers();
+    void nomCopieTravail_data();
+    void nomCopieTravail();
+};
+
+void TestModuleArchive::ajouteEnFinDeFichier() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0, 1}));
+    ModuleArchive::AjouteEnregistrement(QStringLiteral("Jeux"), QStringLiteral("Action"),
+                                        QStringLiteral("Doom"), QStringLiteral("doom.exe"),
+                                        QStringLiteral("D:\\doom"), QStringLiteral("a\r\nb"),
+                                        QStringLiteral("CD 1"), QStringLiteral("a.arv"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes({0, 1, 2}));
+}
+
+void TestModuleArchive::ajouteCreeLeFichier() {
+    DossierTest dossier;
+    ModuleArchive::AjouteEnregistrement(Enregistrement{QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},
+                                        dossier.chemin(QStringLiteral("neuf.arv")));
+    QCOMPARE(dossier.lit(QStringLiteral("neuf.arv")), lignes({0}));
+}
+
+void TestModuleArchive::ajouteDansUnDossierAbsentEchoue() {
+    DossierTest dossier;
+    try {
+        ModuleArchive::AjouteEnregistrement(Enregistrement{QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},
+                                            dossier.chemin(QStringLiteral("absent/a.arv")));
+        QFAIL("l'ajout aurait dû échouer");
+    } catch (const ErreurPlateforme& e) {
+        QCOMPARE(e.numero(), int(ErreurPlateforme::FichierIntrouvable));
+        QVERIFY(e.description().contains(QStringLiteral("absent/a.arv")));
+    }
+}
+
+void TestModuleArchive::efface_data() {
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QStringList>("noms");
+    QTest::addColumn<QList<int>>("restants");
+
+    QTest::newRow("rubrique, pas son homonyme à l'espace près ni en minuscules")
+        << QStringLiteral("rubrique") << QStringList{QStringLiteral("Jeux")}
+        << QList<int>{6, 7, 8, 9, 10};
+    QTest::newRow("rubrique avec une espace finale")
+        << QStringLiteral("rubrique") << QStringList{QStringLiteral("Jeux ")}
+        << sauf({6, 7});
+    QTest::newRow("catégorie de la rubrique nommée seulement")
+        << QStringLiteral("categorie") << QStringList{QStringLiteral("Jeux"), QStringLiteral("Action")}
+        << QList<int>{0, 5, 6, 7, 8, 9, 10};
+    QTest::newRow("catégorie avec une virgule")
+        << QStringLiteral("categorie")
+        << QStringList{QStringLiteral("Jeux"), QStringLiteral("Course, divers")} << sauf({5});
+    QTest::newRow("contenu en double")
+        << QStringLiteral("contenu")
+        << QStringList{QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom")}
+        << sauf({2, 4});
+    QTest::newRow("contenu absent")
+        << QStringLiteral("contenu")
+        << QStringList{QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("doom")}
+        << tous();
+}
+
+void TestModuleArchive::efface() {
+    QFETCH(QString, procedure);
+    QFETCH(QStringList, noms);
+    QFETCH(QList<int>, restants);
+    DossierTest dossier;
+    QTemporaryDir ailleurs;
+    const QString archive = ailleurs.filePath(QStringLiteral("catalogue.arv"));
+    QFile f(archive);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(lignes(tous()));
+    f.close();
+
+    if (procedure == QLatin1String("rubrique"))
+        ModuleArchive::EffaceRubrique(archive, noms[0]);
+    else if (procedure == QLatin1String("categorie"))
+        ModuleArchive::EffaceCategorie(archive, noms[0], noms[1]);
+    else
+        ModuleArchive::EffaceContenu(archive, noms[0], noms[1], noms[2]);
+
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), lignes(restants));
+    QVERIFY(!dossier.existe(QStringLiteral("pif.$$$")));
+}
+
+void TestModuleArchive::effacerLaSeuleRubriqueLaisseUnFichierVide() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0, 1, 2}));
+    ModuleArchive::EffaceRubrique(QStringLiteral("a.arv"), QStringLiteral("Jeux"));
+    QVERIFY(dossier.existe(QStringLiteral("a.arv")));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), QByteArray());
+}
+
+void TestModuleArchive::effaceUneArchiveNonValideLaLaisseEntiere() {
+    DossierTest dossier;
+    const QByteArray tronquee = lignes({0, 1}) + "\"Jeux\",\"Action\",\"Doom\"";
+    dossier.ecrit(QStringLiteral("a.arv"), tronquee);
+    try {
+        ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
+                                     QStringLiteral("Action"), QStringLiteral("Quake"));
+        QFAIL("l'effacement aurait dû échouer");
+    } catch (const ErreurPlateforme& e) {
+        QCOMPARE(e.numero(), int(ErreurPlateforme::FinDeFichier));
+    }
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), tronquee);
+}
+
+void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere_data() {
+    QTest::addColumn<bool>("disquePlein");
+    QTest::newRow("disque plein") << true;
+    QTest::newRow("le temporaire est un dossier") << false;
+}
+
+void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere() {
+    QFETCH(bool, disquePlein);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes(tous()));
+    if (!disquePlein)
+        QVERIFY(QDir(dossier.chemin(QString())).mkdir(QStringLiteral("pif.$$$")));
+    bool echec = false;
+    {
+        std::unique_ptr<LimiteTailleFichier> limite;
+        if (disquePlein)
+            limite = std::make_unique<LimiteTailleFichier>(40);
+        try {
+            ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
+                                         QStringLiteral("Action"), QStringLiteral("Quake"));
+        } catch (const ErreurPlateforme&) {
+            echec = true;
+        }
+    }
+    QVERIFY(echec);
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes(tous()));
+}
+
+void TestModuleArchive::effaceVersUnAutreSystemeDeFichiers() {
+    struct stat shm {};
+    struct stat tmp {};
+    QTemporaryDir ailleurs(QStringLiteral("/dev/shm/rangix-XXXXXX"));
+    if (!ailleurs.isValid() || ::stat("/dev/shm", &shm) != 0 ||
+        ::stat(QDir::tempPath().toLocal8Bit().constData(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
+        QSKIP("pas de second système de fichiers ici");
+    DossierTest dossier;
+    const QString archive = ailleurs.filePath(QStringLiteral("a.arv"));
+    QFile f(archive);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(lignes(tous()));
+    f.close();
+    ModuleArchive::EffaceRubrique(archive, QStringLiteral("Jeux"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), lignes({6, 7, 8, 9, 10}));
+    QVERIFY(!dossier.existe(QStringLiteral("pif.$$$")));
+    QCOMPARE(QDir(ailleurs.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.arv")});
+}
+
+void TestModuleArchive::nomCopieTravail_data() {
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("copie");
+    QTest::newRow("défaut") << QStringLiteral("Archive.arv") << QStringLiteral("Archive.Tmp");
+    QTest::newRow("chemin complet") << QStringLiteral("/home/moi/cd.arv")
+                                    << QStringLiteral("/home/moi/cd.Tmp");
+    QTest::newRow("sans extension") << QStringLiteral("Catalogue") << QStringLiteral("CataloTmp");
+    QTest::newRow("trois caractères") << QStringLiteral("abc") << QStringLiteral("Tmp");
+}
+
+void TestModuleArchive::nomCopieTravail() {
+    QFETCH(QString, archive);
+    QFETCH(QString, copie);
+    QCOMPARE(ModuleArchive::NomCopieTravail(archive), copie);
+}
+
+QTEST_GUILESS_MAIN(TestModuleArchive)
+#include "TestModuleArchive.moc"

@@ -1,0 +1,47 @@
+#include "DossierTest.h"
+
+#include "plateforme/Plateforme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+
+DossierTest::DossierTest() : m_ancienCourant(QDir::currentPath()) {
+    Plateforme::fixeDossierApplication(m_dossier.path());
+    QDir::setCurrent(m_dossier.path());
+}
+
+DossierTest::~DossierTest() {
+    QDir::setCurrent(m_ancienCourant);
+    Plateforme::fixeDossierApplication(QString());
+}
+
+QString DossierTest::chemin(const QString& nom) const {
+    return m_dossier.filePath(nom);
+}
+
+void DossierTest::ecrit(const QString& nom, const QByteArray& octets) const {
+    QFile fichier(chemin(nom));
+    if (fichier.open(QIODevice::WriteOnly))
+        fichier.write(octets);
+}
+
+QByteArray DossierTest::lit(const QString& nom) const {
+    QFile fichier(chemin(nom));
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+bool DossierTest::existe(const QString& nom) const {
+    return QFile::exists(chemin(nom));
+}
+
+QByteArray DossierTest::ligne(const QStringList& champs) {
+    QStringEncoder encodeur("windows-1252");
+    QByteArray octets;
+    for (qsizetype i = 0; i < champs.size(); ++i) {
+        if (i > 0)
+            octets += ',';
+        octets += '"' + QByteArray(encodeur.encode(champs[i])) + '"';
+    }
+    return octets + "\r\n";
+}
