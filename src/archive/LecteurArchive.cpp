@@ -48,8 +48,8 @@ bool LecteurArchive::remplit() {
     if (m_fin == m_tampon.size())
         m_tampon.resize(m_tampon.size() * 2);
     for (;;) {
-        const ssize_t lus = ::read(m_fd, m_tampon.data() + m_fin,
-                                   static_cast<size_t>(m_tampon.size() - m_fin));
+        const ssize_t lus =
+            ::read(m_fd, m_tampon.data() + m_fin, static_cast<size_t>(m_tampon.size() - m_fin));
         if (lus < 0) {
             if (errno == EINTR)
                 continue;
@@ -111,8 +111,8 @@ void LecteurArchive::litChamp(QString* destination) {
             if (!disponible(longueur))
                 finPrematuree();
             const char* debut = m_tampon.constData() + m_position;
-            const void* guillemet =
-                std::memchr(debut + longueur, '"', static_cast<size_t>(m_fin - m_position - longueur));
+            const void* guillemet = std::memchr(debut + longueur, '"',
+                                                static_cast<size_t>(m_fin - m_position - longueur));
             if (guillemet) {
                 longueur = static_cast<const char*>(guillemet) - debut;
                 break;

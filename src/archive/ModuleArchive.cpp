@@ -20,8 +20,7 @@ using Filtre = std::function<bool(const Enregistrement&)>;
 // Collects the distinct non-empty values of one field among the records that
 // pass, in file order. What was read before an error still reaches the list.
 void remplitListe(ListesCatalogue& listes, ListesCatalogue::Liste liste, unsigned champs,
-                  const std::function<const QString*(const Enregistrement&)>& nom,
-                  bool distincts) {
+                  const std::function<const QString*(const Enregistrement&)>& nom, bool distincts) {
     LecteurArchive lecteur(listes.cheminArchive());
     QSet<QString> vus;
     QStringList noms;

@@ -100,9 +100,9 @@ void DialoguesQt::aide(const QString& fichierAide, int commande) {
 void DialoguesQt::lance(const QString& programme, const QStringList& arguments, int style) {
     Q_UNUSED(style);
     if (!QProcess::startDetached(programme, arguments))
-        throw ErreurPlateforme(ErreurPlateforme::FichierIntrouvable,
-                               QStringLiteral("Impossible de lancer le programme « %1 »")
-                                   .arg(programme));
+        throw ErreurPlateforme(
+            ErreurPlateforme::FichierIntrouvable,
+            QStringLiteral("Impossible de lancer le programme « %1 »").arg(programme));
 }
 
 int DialoguesQt::modal(QDialog& fenetre) {

@@ -23,7 +23,8 @@ ErreurPlateforme ErreurPlateforme::depuisErrno(int erreurSysteme, const QString&
     case ETXTBSY:
         return {AccesImpossible, QStringLiteral("Accès impossible au fichier : %1").arg(chemin)};
     default:
-        return {ErreurEntreeSortie, QStringLiteral("Erreur d'entrée/sortie sur %1 (%2)")
-                                        .arg(chemin, QString::fromLocal8Bit(strerror(erreurSysteme)))};
+        return {ErreurEntreeSortie,
+                QStringLiteral("Erreur d'entrée/sortie sur %1 (%2)")
+                    .arg(chemin, QString::fromLocal8Bit(strerror(erreurSysteme)))};
     }
 }

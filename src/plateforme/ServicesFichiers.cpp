@@ -2,8 +2,8 @@
 
 #include "plateforme/ErreurPlateforme.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -78,9 +78,9 @@ void ServicesFichiers::copie(const QString& source, const QString& destination) 
         }
     }
     if (!cible.commit())
-        throw ErreurPlateforme(ErreurPlateforme::ErreurEntreeSortie,
-                               QStringLiteral("Impossible d'écrire %1 : %2")
-                                   .arg(destination, cible.errorString()));
+        throw ErreurPlateforme(
+            ErreurPlateforme::ErreurEntreeSortie,
+            QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, cible.errorString()));
 }
 
 void ServicesFichiers::efface(const QString& chemin) {

@@ -68,23 +68,30 @@ void TestFormeTexte::ecritLaFormeExacte() {
 void TestFormeTexte::allerRetourDeTousLesChamps_data() {
     QTest::addColumn<QStringList>("champs");
     QTest::newRow("rubrique") << QStringList{QStringLiteral("Jeux")};
-    QTest::newRow("vides") << QStringList{QString(), QString(), QString(), QString(), QString(),
-                                          QString(), QString()};
-    QTest::newRow("espaces seuls") << QStringList{QStringLiteral("   "), QStringLiteral(" a "),
-                                                  QStringLiteral("b"), QString(), QString(),
-                                                  QStringLiteral("  "), QStringLiteral(" ")};
-    QTest::newRow("virgules") << QStringList{QStringLiteral("Jeux, divers"), QStringLiteral(",,"),
-                                             QStringLiteral("a,b"), QStringLiteral(","),
-                                             QString(), QString(), QStringLiteral("x,")};
-    QTest::newRow("commentaire de trois lignes")
-        << QStringList{QStringLiteral("R"),          QStringLiteral("C"),
-                       QStringLiteral("N"),          QStringLiteral("Notepad"),
-                       QStringLiteral("a.txt"),      QStringLiteral("un\r\ndeux\r\ntrois"),
-                       QStringLiteral("CD")};
+    QTest::newRow("vides") << QStringList{QString(), QString(), QString(), QString(),
+                                          QString(), QString(), QString()};
+    QTest::newRow("espaces seuls") << QStringList{
+        QStringLiteral("   "), QStringLiteral(" a "), QStringLiteral("b"), QString(), QString(),
+        QStringLiteral("  "),  QStringLiteral(" ")};
+    QTest::newRow("virgules") << QStringList{QStringLiteral("Jeux, divers"),
+                                             QStringLiteral(",,"),
+                                             QStringLiteral("a,b"),
+                                             QStringLiteral(","),
+                                             QString(),
+                                             QString(),
+                                             QStringLiteral("x,")};
+    QTest::newRow("commentaire de trois lignes") << QStringList{
+        QStringLiteral("R"),       QStringLiteral("C"),     QStringLiteral("N"),
+        QStringLiteral("Notepad"), QStringLiteral("a.txt"), QStringLiteral("un\r\ndeux\r\ntrois"),
+        QStringLiteral("CD")};
     QTest::newRow("accents et signes de 1252")
-        << QStringList{QStringLiteral("Éléphants à l'œil"), QStringLiteral("Prix en €"),
-                       QStringLiteral("« guillemets » … – ‘ ’ “ ”"), QStringLiteral("ÿÀß"),
-                       QStringLiteral("ç"), QStringLiteral("Š‰™"), QStringLiteral("ñ")};
+        << QStringList{QStringLiteral("Éléphants à l'œil"),
+                       QStringLiteral("Prix en €"),
+                       QStringLiteral("« guillemets » … – ‘ ’ “ ”"),
+                       QStringLiteral("ÿÀß"),
+                       QStringLiteral("ç"),
+                       QStringLiteral("Š‰™"),
+                       QStringLiteral("ñ")};
 }
 
 void TestFormeTexte::allerRetourDeTousLesChamps() {
@@ -119,9 +126,8 @@ void TestFormeTexte::lecture_data() {
         << QString() << 62;
     QTest::newRow("guillemet jamais fermé")
         << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"sans fin\r\n") << QString() << 62;
-    QTest::newRow("mots nus, espaces ôtés")
-        << QByteArray(" a ,b,  c d  ,d,e,f,g\r\n") << QStringLiteral("[a] [b] [c d] [d] [e] [f] [g]")
-        << 0;
+    QTest::newRow("mots nus, espaces ôtés") << QByteArray(" a ,b,  c d  ,d,e,f,g\r\n")
+                                            << QStringLiteral("[a] [b] [c d] [d] [e] [f] [g]") << 0;
     QTest::newRow("espaces avant un champ entre guillemets")
         << QByteArray("  \" a \",   \"b\",\"\",\"\",\"\",\"\",\"\"\r\n")
         << QStringLiteral("[ a ] [b] [] [] [] [] []") << 0;
@@ -142,14 +148,17 @@ void TestFormeTexte::lecture_data() {
     QTest::newRow("huit champs décalent la suite")
         << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\"\r\n") << QString() << 62;
     QTest::newRow("six champs prennent le premier de la ligne suivante")
-        << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\"\r\n\"g\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << QByteArray(
+               "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\"\r\n\"g\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
         << QString() << 62;
     QTest::newRow("lignes vides et blancs après le dernier enregistrement")
-        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n\r\n  \t\r\n\r\n\x1a") << jeux << 0;
+        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n\r\n  \t\r\n\r\n\x1a") << jeux
+        << 0;
     QTest::newRow("octets après le dernier enregistrement")
         << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\nx\r\n") << QString() << 62;
     QTest::newRow("Jeux et jeux sont deux rubriques")
-        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n\"jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n\"jeux\",\"\",\"\",\"\",\"\",\"\","
+                      "\"\"\r\n")
         << QStringLiteral("[Jeux] [] [] [] [] [] []\n[jeux] [] [] [] [] [] []") << 0;
     QTest::newRow("1252 vers Unicode")
         << QByteArray("\"\xE9t\xE9\",\"\x80\",\"\x9C\",\"\",\"\",\"\",\"\"\r\n")
@@ -190,9 +199,9 @@ void TestFormeTexte::lectureIndependanteDuTampon() {
         for (int i = 0; i < 300; ++i) {
             Enregistrement e = enregistrement(
                 {QStringLiteral("Rubrique %1").arg(i % 7), QStringLiteral("Cat, %1").arg(i % 3),
-                 i % 5 ? QStringLiteral("Contenu %1").arg(i) : QString(),
-                 QStringLiteral("Notepad"), QStringLiteral("  "),
-                 i % 50 == 0 ? longCommentaire : QStringLiteral("a\r\nb"), QStringLiteral("€")});
+                 i % 5 ? QStringLiteral("Contenu %1").arg(i) : QString(), QStringLiteral("Notepad"),
+                 QStringLiteral("  "), i % 50 == 0 ? longCommentaire : QStringLiteral("a\r\nb"),
+                 QStringLiteral("€")});
             ecrivain.ecrit(e);
             ecrits << e;
         }
@@ -205,8 +214,8 @@ void TestFormeTexte::champsNonDemandesRestentVides() {
     DossierTest dossier;
     dossier.ecrit(QStringLiteral("a.arv"),
                   DossierTest::ligne({QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"),
-                                      QStringLiteral("O"), QStringLiteral("F"),
-                                      QStringLiteral("M"), QStringLiteral("D")}) +
+                                      QStringLiteral("O"), QStringLiteral("F"), QStringLiteral("M"),
+                                      QStringLiteral("D")}) +
                       DossierTest::ligne({QStringLiteral("S"), {}, {}, {}, {}, {}, {}}));
     LecteurArchive lecteur(dossier.chemin(QStringLiteral("a.arv")));
     Enregistrement e;

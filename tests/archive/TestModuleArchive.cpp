@@ -12,19 +12,24 @@
 namespace {
 // Each record of the fixture, by its place in the file.
 const QList<QStringList> Fixture{
-    {QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},                                   // 0
-    {QStringLiteral("Jeux"), QStringLiteral("Action"), {}, {}, {}, {}, {}},             // 1
+    {QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},                       // 0
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), {}, {}, {}, {}, {}}, // 1
     {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
      QStringLiteral("doom.exe"), QStringLiteral("D:\\doom"), QStringLiteral("a\r\nb"),
-     QStringLiteral("CD 1")},                                                           // 2
+     QStringLiteral("CD 1")}, // 2
     {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Quake"), {}, {}, {}, {}},
     {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},
-    {QStringLiteral("Jeux"), QStringLiteral("Course, divers"), QStringLiteral("Rally"), {}, {}, {},
-     {}},                                                                               // 5
-    {QStringLiteral("Jeux "), {}, {}, {}, {}, {}, {}},                                  // 6
+    {QStringLiteral("Jeux"),
+     QStringLiteral("Course, divers"),
+     QStringLiteral("Rally"),
+     {},
+     {},
+     {},
+     {}},                                              // 5
+    {QStringLiteral("Jeux "), {}, {}, {}, {}, {}, {}}, // 6
     {QStringLiteral("Jeux "), QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},
     {QStringLiteral("Bureau"), QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},
-    {{}, QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},             // 9
+    {{}, QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}}, // 9
     {QStringLiteral("jeux"), QStringLiteral("Action"), QStringLiteral("Doom"), {}, {}, {}, {}},
 };
 
@@ -98,16 +103,18 @@ void TestModuleArchive::ajouteEnFinDeFichier() {
 
 void TestModuleArchive::ajouteCreeLeFichier() {
     DossierTest dossier;
-    ModuleArchive::AjouteEnregistrement(Enregistrement{QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},
-                                        dossier.chemin(QStringLiteral("neuf.arv")));
+    ModuleArchive::AjouteEnregistrement(
+        Enregistrement{QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},
+        dossier.chemin(QStringLiteral("neuf.arv")));
     QCOMPARE(dossier.lit(QStringLiteral("neuf.arv")), lignes({0}));
 }
 
 void TestModuleArchive::ajouteDansUnDossierAbsentEchoue() {
     DossierTest dossier;
     try {
-        ModuleArchive::AjouteEnregistrement(Enregistrement{QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},
-                                            dossier.chemin(QStringLiteral("absent/a.arv")));
+        ModuleArchive::AjouteEnregistrement(
+            Enregistrement{QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},
+            dossier.chemin(QStringLiteral("absent/a.arv")));
         QFAIL("l'ajout aurait dû échouer");
     } catch (const ErreurPlateforme& e) {
         QCOMPARE(e.numero(), int(ErreurPlateforme::FichierIntrouvable));
@@ -124,10 +131,10 @@ void TestModuleArchive::efface_data() {
         << QStringLiteral("rubrique") << QStringList{QStringLiteral("Jeux")}
         << QList<int>{6, 7, 8, 9, 10};
     QTest::newRow("rubrique avec une espace finale")
-        << QStringLiteral("rubrique") << QStringList{QStringLiteral("Jeux ")}
-        << sauf({6, 7});
+        << QStringLiteral("rubrique") << QStringList{QStringLiteral("Jeux ")} << sauf({6, 7});
     QTest::newRow("catégorie de la rubrique nommée seulement")
-        << QStringLiteral("categorie") << QStringList{QStringLiteral("Jeux"), QStringLiteral("Action")}
+        << QStringLiteral("categorie")
+        << QStringList{QStringLiteral("Jeux"), QStringLiteral("Action")}
         << QList<int>{0, 5, 6, 7, 8, 9, 10};
     QTest::newRow("catégorie avec une virgule")
         << QStringLiteral("categorie")
@@ -240,8 +247,8 @@ void TestModuleArchive::nomCopieTravail_data() {
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QString>("copie");
     QTest::newRow("défaut") << QStringLiteral("Archive.arv") << QStringLiteral("Archive.Tmp");
-    QTest::newRow("chemin complet") << QStringLiteral("/home/moi/cd.arv")
-                                    << QStringLiteral("/home/moi/cd.Tmp");
+    QTest::newRow("chemin complet")
+        << QStringLiteral("/home/moi/cd.arv") << QStringLiteral("/home/moi/cd.Tmp");
     QTest::newRow("sans extension") << QStringLiteral("Catalogue") << QStringLiteral("CataloTmp");
     QTest::newRow("trois caractères") << QStringLiteral("abc") << QStringLiteral("Tmp");
 }

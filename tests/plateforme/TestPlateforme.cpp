@@ -139,8 +139,8 @@ void TestPlateforme::shellDecoupeLaLigneDeCommande_data() {
     QTest::addColumn<QString>("ligne");
     QTest::addColumn<QString>("programme");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("programme seul") << QStringLiteral("notepad") << QStringLiteral("notepad")
-                                    << QStringList();
+    QTest::newRow("programme seul")
+        << QStringLiteral("notepad") << QStringLiteral("notepad") << QStringList();
     QTest::newRow("un argument") << QStringLiteral("notepad D:\\texte.txt")
                                  << QStringLiteral("notepad")
                                  << QStringList{QStringLiteral("D:\\texte.txt")};
@@ -184,8 +184,8 @@ void TestPlateforme::lancementReelSansAttendre() {
     DialoguesQt reels;
     Plateforme::installeDialogues(&reels);
     const QString sortie = dossier.chemin(QStringLiteral("sortie.txt"));
-    Plateforme::Shell(QStringLiteral("\"%1\" \"%2\" \"D:\\mon fichier.txt\" deux").arg(programme, sortie),
-                      1);
+    Plateforme::Shell(
+        QStringLiteral("\"%1\" \"%2\" \"D:\\mon fichier.txt\" deux").arg(programme, sortie), 1);
     Plateforme::installeDialogues(nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(sortie).size() > 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(dossier.lit(QStringLiteral("sortie.txt")),
@@ -198,8 +198,9 @@ void TestPlateforme::lancementDUnProgrammeAbsent() {
         reels.lance(QStringLiteral("/nulle/part/programme-absent"), {}, 1);
         QFAIL("le lancement aurait dû échouer");
     } catch (const ErreurPlateforme& e) {
-        QCOMPARE(e.description(),
-                 QStringLiteral("Impossible de lancer le programme « /nulle/part/programme-absent »"));
+        QCOMPARE(
+            e.description(),
+            QStringLiteral("Impossible de lancer le programme « /nulle/part/programme-absent »"));
     }
 }
 

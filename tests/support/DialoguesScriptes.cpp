@@ -77,7 +77,8 @@ void DialoguesScriptes::oublie() {
     m_boites.clear();
 }
 
-std::optional<DialoguesScriptes::Reponse> DialoguesScriptes::prend(Sorte sorte, const Boite& boite) {
+std::optional<DialoguesScriptes::Reponse> DialoguesScriptes::prend(Sorte sorte,
+                                                                   const Boite& boite) {
     m_boites.append(boite);
     if (m_reponses.isEmpty() || m_reponses.constFirst().sorte != sorte) {
         m_problemes << QStringLiteral("%1 inattendu(e) : « %2 » (%3)")
@@ -111,8 +112,7 @@ void DialoguesScriptes::aide(const QString& fichierAide, int commande) {
 }
 
 void DialoguesScriptes::lance(const QString& programme, const QStringList& arguments, int style) {
-    const auto r =
-        prend(Sorte::Lancement, {Sorte::Lancement, programme, style, {}, {}, arguments});
+    const auto r = prend(Sorte::Lancement, {Sorte::Lancement, programme, style, {}, {}, arguments});
     if (r && r->entier == 1)
         DialoguesQt().lance(programme, arguments, style);
 }

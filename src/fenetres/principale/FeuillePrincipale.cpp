@@ -113,7 +113,8 @@ void FeuillePrincipale::construitControles() {
         c->setGeometry(place);
         return c;
     };
-    ComboRubrique = liste("ComboRubrique", QStringLiteral("Rubrique"), enPixels(240, 720, 3135, 390));
+    ComboRubrique =
+        liste("ComboRubrique", QStringLiteral("Rubrique"), enPixels(240, 720, 3135, 390));
     ComboCategorie =
         liste("ComboCategorie", QStringLiteral("Catégorie"), enPixels(3360, 720, 3015, 390));
 
@@ -127,18 +128,18 @@ void FeuillePrincipale::construitControles() {
         b->setGeometry(place);
         return b;
     };
-    BoutonRubriqueAjout = bouton("BoutonRubriqueAjout", QStringLiteral("Ajouter"),
-                                 QStringLiteral("Ajouter une rubrique"),
-                                 enPixels(840, 1560, 1572, 372));
-    BoutonRubriqueSuppr = bouton("BoutonRubriqueSuppr", QStringLiteral("Supprimer"),
-                                 QStringLiteral("Supprimer la rubrique"),
-                                 enPixels(840, 2160, 1572, 372));
-    BoutonCategorieAjout = bouton("BoutonCategorieAjout", QStringLiteral("Ajouter"),
-                                  QStringLiteral("Ajouter une catégorie"),
-                                  enPixels(3960, 1560, 1572, 372));
-    BoutonCategorieSuppr = bouton("BoutonCategorieSuppr", QStringLiteral("Supprimer"),
-                                  QStringLiteral("Supprimer la catégorie"),
-                                  enPixels(3960, 2160, 1572, 372));
+    BoutonRubriqueAjout =
+        bouton("BoutonRubriqueAjout", QStringLiteral("Ajouter"),
+               QStringLiteral("Ajouter une rubrique"), enPixels(840, 1560, 1572, 372));
+    BoutonRubriqueSuppr =
+        bouton("BoutonRubriqueSuppr", QStringLiteral("Supprimer"),
+               QStringLiteral("Supprimer la rubrique"), enPixels(840, 2160, 1572, 372));
+    BoutonCategorieAjout =
+        bouton("BoutonCategorieAjout", QStringLiteral("Ajouter"),
+               QStringLiteral("Ajouter une catégorie"), enPixels(3960, 1560, 1572, 372));
+    BoutonCategorieSuppr =
+        bouton("BoutonCategorieSuppr", QStringLiteral("Supprimer"),
+               QStringLiteral("Supprimer la catégorie"), enPixels(3960, 2160, 1572, 372));
 
     ListeContenu = new QListWidget(centre);
     ListeContenu->setObjectName(QStringLiteral("ListeContenu"));
@@ -151,18 +152,18 @@ void FeuillePrincipale::construitControles() {
     BouttonDeCommandPourChercherUnContenu =
         bouton("BouttonDeCommandPourChercherUnContenu", QStringLiteral("Recherche"),
                QStringLiteral("Recherche"), enPixels(4545, 3360, 1575, 375));
-    BoutonContenuAjout = bouton("BoutonContenuAjout", QStringLiteral("Ajouter"),
-                                QStringLiteral("Ajouter un contenu"),
-                                enPixels(4560, 3840, 1575, 375));
-    BoutonContenuEfface = bouton("BoutonContenuEfface", QStringLiteral("Supprimer"),
-                                 QStringLiteral("Supprimer le contenu"),
-                                 enPixels(4560, 4320, 1575, 375));
-    BoutonContenuAfficher = bouton("BoutonContenuAfficher", QStringLiteral("Afficher"),
-                                   QStringLiteral("Afficher le contenu"),
-                                   enPixels(4545, 4800, 1575, 375));
-    BoutonContenuExecuter = bouton("BoutonContenuExecuter", QStringLiteral("Exécuter"),
-                                   QStringLiteral("Exécuter le contenu"),
-                                   enPixels(4560, 5280, 1575, 375));
+    BoutonContenuAjout =
+        bouton("BoutonContenuAjout", QStringLiteral("Ajouter"),
+               QStringLiteral("Ajouter un contenu"), enPixels(4560, 3840, 1575, 375));
+    BoutonContenuEfface =
+        bouton("BoutonContenuEfface", QStringLiteral("Supprimer"),
+               QStringLiteral("Supprimer le contenu"), enPixels(4560, 4320, 1575, 375));
+    BoutonContenuAfficher =
+        bouton("BoutonContenuAfficher", QStringLiteral("Afficher"),
+               QStringLiteral("Afficher le contenu"), enPixels(4545, 4800, 1575, 375));
+    BoutonContenuExecuter =
+        bouton("BoutonContenuExecuter", QStringLiteral("Exécuter"),
+               QStringLiteral("Exécuter le contenu"), enPixels(4560, 5280, 1575, 375));
 
     nomfichierarchive = new QLabel(ModuleArchive::ArchiveParDefaut, centre);
     nomfichierarchive->setObjectName(QStringLiteral("nomfichierarchive"));
@@ -172,18 +173,12 @@ void FeuillePrincipale::construitControles() {
     PrecedantName->setObjectName(QStringLiteral("PrecedantName"));
     PrecedantName->setVisible(false);
 
-    const QList<QWidget*> ordre{ComboRubrique,
-                                ComboCategorie,
-                                BoutonRubriqueAjout,
-                                BoutonRubriqueSuppr,
-                                BoutonCategorieAjout,
-                                BoutonCategorieSuppr,
-                                ListeContenu,
-                                BouttonDeCommandPourChercherUnContenu,
-                                BoutonContenuAjout,
-                                BoutonContenuEfface,
-                                BoutonContenuAfficher,
-                                BoutonContenuExecuter};
+    const QList<QWidget*> ordre{ComboRubrique,         ComboCategorie,
+                                BoutonRubriqueAjout,   BoutonRubriqueSuppr,
+                                BoutonCategorieAjout,  BoutonCategorieSuppr,
+                                ListeContenu,          BouttonDeCommandPourChercherUnContenu,
+                                BoutonContenuAjout,    BoutonContenuEfface,
+                                BoutonContenuAfficher, BoutonContenuExecuter};
     for (qsizetype i = 0; i + 1 < ordre.size(); ++i)
         setTabOrder(ordre[i], ordre[i + 1]);
     ComboRubrique->setFocus();
@@ -222,8 +217,8 @@ void FeuillePrincipale::construitMenus() {
     commande(entree(fichier, QStringLiteral("Enregistrer sous ..."), "MenuFichierSaveAs"),
              &FeuillePrincipale::EnregistrerSous);
     fichier->addSeparator();
-    connect(entree(fichier, QStringLiteral("&Quitter"), "menufichierquitter"),
-            &QAction::triggered, this, &QWidget::close);
+    connect(entree(fichier, QStringLiteral("&Quitter"), "menufichierquitter"), &QAction::triggered,
+            this, &QWidget::close);
 
     QMenu* rubrique = menuBar()->addMenu(QStringLiteral("&Rubrique"));
     rubrique->setObjectName(QStringLiteral("MenuRubrique"));
@@ -342,9 +337,9 @@ void FeuillePrincipale::EnregistrerSous() {
 void FeuillePrincipale::Ouvrir() {
     bool dialogueMontre = false;
     try {
-        const int reponse = Plateforme::MsgBox(QStringLiteral("Voulez enregistrer les modifications ?"),
-                                               Dialogues::StyleOuiNonAnnuler,
-                                               QStringLiteral("Enregistrer"));
+        const int reponse =
+            Plateforme::MsgBox(QStringLiteral("Voulez enregistrer les modifications ?"),
+                               Dialogues::StyleOuiNonAnnuler, QStringLiteral("Enregistrer"));
         if (reponse == Dialogues::ReponseAnnuler)
             return;
         if (reponse == Dialogues::ReponseNon)
@@ -383,9 +378,9 @@ bool FeuillePrincipale::Unload() {
             feuille->hide();
             feuille->deleteLater();
         }
-        const int reponse = Plateforme::MsgBox(QStringLiteral("Voulez-vous enregistrer les modifications"),
-                                               Dialogues::StyleOuiNonAnnuler,
-                                               QStringLiteral("Enregistrer"));
+        const int reponse =
+            Plateforme::MsgBox(QStringLiteral("Voulez-vous enregistrer les modifications"),
+                               Dialogues::StyleOuiNonAnnuler, QStringLiteral("Enregistrer"));
         if (reponse == Dialogues::ReponseAnnuler)
             return false;
         if (reponse == Dialogues::ReponseNon)

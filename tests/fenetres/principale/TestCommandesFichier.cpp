@@ -1,0 +1,240 @@
+#include "BancPrincipal.h"
+#include "archive/ModuleArchive.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dialogues.h"
+
+#include <QAction>
+#include <QtTest>
+
+namespace {
+using R = QStringList;
+
+const QString Filtre =
+    QStringLiteral("tous les fichier d'archivage(*.arv)|*.arv|tous les fichiers (*.*)|*.*");
+const QString QuestionSortie =
+    QStringLiteral("Enregistrer|3|Voulez-vous enregistrer les modifications");
+const QString QuestionOuvrir =
+    QStringLiteral("Enregistrer|3|Voulez enregistrer les modifications ?");
+
+void ajouteRubrique(BancPrincipal& banc, const QString& nom) {
+    ModuleArchive::AjouteEnregistrement(nom, {}, {}, {}, {}, {}, {}, banc.feuille->cheminArchive());
+}
+
+void declenche(BancPrincipal& banc, const char* action) {
+    banc.feuille->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+}
+
+void quitte(BancPrincipal& banc, int reponse) {
+    banc.dialogues.repondMsgBox(reponse);
+    declenche(banc, "menufichierquitter");
+}
+} // namespace
+
+class TestCommandesFichier : public QObject {
+    Q_OBJECT
+private slots:
+    void ajoutPuisNonAuDemarrageSuivant();
+    void enregistrerDeplaceLePointDeRetour();
+    void enregistrerQuiEchoueLeDit();
+    void enregistrerSousPuisNon();
+    void enregistrerSousSansExtension();
+    void enregistrerSousAnnule();
+    void enregistrerSousQuiEchoue();
+    void ouvrirOuiPuisAnnulerLaisseSansCopie();
+    void ouvrirUnNouveauNomCreeUneArchiveVide();
+    void ouvrirUneArchiveExistante();
+    void ouvrirNonRemetLArchiveCourante();
+    void ouvrirAnnuleALaQuestion();
+};
+
+void TestCommandesFichier::ajoutPuisNonAuDemarrageSuivant() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    quitte(banc, Dialogues::ReponseNon);
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+
+    banc.demarreAvec({});
+    QCOMPARE(banc.rubriques(), R{QStringLiteral("Art")});
+    QCOMPARE(banc.dialogues.messages(), R{QuestionSortie});
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::enregistrerDeplaceLePointDeRetour() {
+    BancPrincipal banc;
+    banc.demarre({});
+    ajouteRubrique(banc, QStringLiteral("Premiere"));
+    declenche(banc, "MenuFichierSaveNow");
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")),
+             banc.dossier.lit(QStringLiteral("Archive.arv")));
+    ajouteRubrique(banc, QStringLiteral("Seconde"));
+    quitte(banc, Dialogues::ReponseNon);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
+             BancPrincipal::lignes({{QStringLiteral("Premiere")}}));
+    QCOMPARE(banc.dialogues.messages(), R{QuestionSortie});
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::enregistrerQuiEchoueLeDit() {
+    BancPrincipal banc;
+    banc.demarre({});
+    // A folder where the working copy should be: it cannot be replaced.
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), "x");
+    QVERIFY(QFile::remove(banc.dossier.chemin(QStringLiteral("Archive.Tmp"))));
+    QVERIFY(QDir(banc.dossier.chemin(QString())).mkdir(QStringLiteral("Archive.Tmp")));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    declenche(banc, "MenuFichierSaveNow");
+    QCOMPARE(banc.dialogues.boites().size(), 1);
+    QCOMPARE(banc.dialogues.boites().at(0).titre, QStringLiteral("Erreur !"));
+    QCOMPARE(banc.dialogues.boites().at(0).style, 16);
+    QVERIFY(!banc.dialogues.boites().at(0).prompt.isEmpty());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::enregistrerSousPuisNon() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    ajouteRubrique(banc, QStringLiteral("Avant"));
+    const QByteArray auMomentDeLaCopie = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    const QString nouveau = banc.dossier.chemin(QStringLiteral("copie.arv"));
+    banc.dialogues.repondFichier(nouveau);
+    declenche(banc, "MenuFichierSaveAs");
+    QCOMPARE(banc.dialogues.boites().at(0).prompt, Filtre);
+    QCOMPARE(banc.dialogues.boites().at(0).titre, QStringLiteral("Enregistrer"));
+    QCOMPARE(banc.feuille->cheminArchive(), nouveau);
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("copie.Tmp")), auMomentDeLaCopie);
+
+    ajouteRubrique(banc, QStringLiteral("Apres"));
+    quitte(banc, Dialogues::ReponseNon);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("copie.arv")), auMomentDeLaCopie);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), auMomentDeLaCopie);
+    QVERIFY(!banc.dossier.existe(QStringLiteral("copie.Tmp")));
+    QCOMPARE(QDir::currentPath(), QDir(banc.dossier.chemin(QString())).canonicalPath());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::enregistrerSousSansExtension() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    banc.dialogues.repondFichier(banc.dossier.chemin(QStringLiteral("Catalogue")));
+    declenche(banc, "MenuFichierSaveAs");
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Catalogue")),
+             BancPrincipal::lignes({{QStringLiteral("Art")}}));
+    QVERIFY(banc.dossier.existe(QStringLiteral("CataloTmp")));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::enregistrerSousAnnule() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    banc.dialogues.repondFichier(std::nullopt);
+    declenche(banc, "MenuFichierSaveAs");
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    QVERIFY(banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    QCOMPARE(banc.dialogues.boites().size(), 1);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::enregistrerSousQuiEchoue() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    const QString impossible = banc.dossier.chemin(QStringLiteral("absent/copie.arv"));
+    banc.dialogues.repondFichier(impossible);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    declenche(banc, "MenuFichierSaveAs");
+    QCOMPARE(banc.dialogues.messages(),
+             R{QStringLiteral("Erreur !|16|Chemin introuvable : ") + impossible});
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    QVERIFY(banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::ouvrirOuiPuisAnnulerLaisseSansCopie() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    const QByteArray modifiee = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.dialogues.repondFichier(std::nullopt);
+    declenche(banc, "menufichierouvrirunnouveaufichier");
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    declenche(banc, "menufichierquitter");
+    QCOMPARE(banc.dialogues.messages(),
+             (R{QuestionOuvrir, QuestionSortie,
+                QStringLiteral("Erreure|16|Erreure d'execution , le fichier Archive.Tmp est "
+                               "introuvable")}));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), modifiee);
+    QVERIFY(!banc.feuille->isVisible());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::ouvrirUnNouveauNomCreeUneArchiveVide() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art"), QStringLiteral("Dessin")}});
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    const QString nouveau = banc.dossier.chemin(QStringLiteral("neuf.arv"));
+    banc.dialogues.repondFichier(nouveau);
+    declenche(banc, "menufichierouvrirunnouveaufichier");
+    QCOMPARE(banc.dialogues.boites().at(1).prompt, Filtre);
+    QCOMPARE(banc.dialogues.boites().at(1).titre, QStringLiteral("Ouvrir"));
+    QCOMPARE(banc.feuille->cheminArchive(), nouveau);
+    QVERIFY(banc.dossier.existe(QStringLiteral("neuf.arv")));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("neuf.Tmp")), QByteArray());
+    QVERIFY(banc.rubriques().isEmpty());
+    QVERIFY(banc.categories().isEmpty());
+    QVERIFY(banc.contenus().isEmpty());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::ouvrirUneArchiveExistante() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    banc.dossier.ecrit(QStringLiteral("autre.arv"),
+                       BancPrincipal::lignes({{QStringLiteral("Zoo"), QStringLiteral("Lions"),
+                                               QStringLiteral("Simba")}}));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.dialogues.repondFichier(banc.dossier.chemin(QStringLiteral("autre.arv")));
+    declenche(banc, "menufichierouvrirunnouveaufichier");
+    QCOMPARE(banc.rubriques(), R{QStringLiteral("Zoo")});
+    QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Lions"));
+    QCOMPARE(banc.contenus(), R{QStringLiteral("Simba")});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("autre.Tmp")),
+             banc.dossier.lit(QStringLiteral("autre.arv")));
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::ouvrirNonRemetLArchiveCourante() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    banc.dialogues.repondFichier(std::nullopt);
+    declenche(banc, "menufichierouvrirunnouveaufichier");
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    QCOMPARE(banc.dialogues.boites().size(), 2);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::ouvrirAnnuleALaQuestion() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    const QByteArray modifiee = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseAnnuler);
+    declenche(banc, "menufichierouvrirunnouveaufichier");
+    QCOMPARE(banc.dialogues.messages(), R{QuestionOuvrir});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), modifiee);
+    QVERIFY(banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    VERIFIE_DIALOGUES(banc);
+}
+
+QTEST_MAIN(TestCommandesFichier)
+#include "TestCommandesFichier.moc"

@@ -1,0 +1,519 @@
+#include "BancPrincipal.h"
+#include "archive/ModuleArchive.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dialogues.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+using R = QStringList;
+
+const QList<QStringList> Zoo{
+    {QStringLiteral("Zoo"), QStringLiteral("Lions"), QStringLiteral("Simba")},
+    {QStringLiteral("Art")},
+    {QStringLiteral("Art"), QStringLiteral("Peinture")},
+    {QStringLiteral("Art"), QStringLiteral("Dessin"), QStringLiteral("Croquis")},
+    {QStringLiteral("Art"), QStringLiteral("Dessin"), QStringLiteral("Aquarelle")},
+    {QStringLiteral("Art"), QStringLiteral("Dessin"), QStringLiteral("Croquis")},
+    {QStringLiteral("Jeux")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action")},
+    {QStringLiteral("Art"), QStringLiteral("Peinture"), QStringLiteral("Monet")},
+    {QString(), QStringLiteral("Orpheline"), QStringLiteral("Sans rubrique")},
+};
+} // namespace
+
+class TestFeuillePrincipale : public QObject {
+    Q_OBJECT
+private slots:
+    void controles_data();
+    void controles();
+    void menus_data();
+    void menus();
+    void lesMenusPressentLesBoutons_data();
+    void lesMenusPressentLesBoutons();
+    void demarrageSansArgumentCreeLArchiveEtSaCopie();
+    void demarrageAvecArgument_data();
+    void demarrageAvecArgument();
+    void chargementTrieEtChoisitLaPremiereRubrique();
+    void ordreDesListes_data();
+    void ordreDesListes();
+    void premiereRubriqueSansCategorie();
+    void archiveNonValide_data();
+    void archiveNonValide();
+    void laCascadeSuitLeChoix();
+    void rechoisirParCodeRelitLArchive();
+    void uneErreurDeLaCascadeEstMontree();
+    void selectionneElement_data();
+    void selectionneElement();
+    void entreeEtDoubleClicAffichent();
+    void clicDroitOuvreLeMenuContenuSansChangerLeChoix();
+    void aide();
+    void aideSansFichier();
+    void quitter_data();
+    void quitter();
+    void quitterDechargeLaFeuilleSaisieMemeSiLOnAnnule();
+};
+
+void TestFeuillePrincipale::controles_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("accessible");
+    const auto ligne = [](const char* nom, const QString& texte, QRect place,
+                          const QString& accessible) {
+        QTest::newRow(nom) << QString::fromLatin1(nom) << texte << place << accessible;
+    };
+    ligne("Label3", QStringLiteral("Rubrique"), QRect(16, 16, 201, 25), QString());
+    ligne("Label1", QStringLiteral("Catégorie"), QRect(216, 16, 209, 25), QString());
+    ligne("Label2", QStringLiteral("Contenu"), QRect(16, 200, 281, 25), QString());
+    ligne("ComboRubrique", QString(), QRect(16, 48, 209, 26), QStringLiteral("Rubrique"));
+    ligne("ComboCategorie", QString(), QRect(224, 48, 201, 26), QStringLiteral("Catégorie"));
+    ligne("ListeContenu", QString(), QRect(15, 224, 281, 173), QStringLiteral("Contenu"));
+    ligne("BoutonRubriqueAjout", QStringLiteral("Ajouter"), QRect(56, 104, 104, 24),
+          QStringLiteral("Ajouter une rubrique"));
+    ligne("BoutonRubriqueSuppr", QStringLiteral("Supprimer"), QRect(56, 144, 104, 24),
+          QStringLiteral("Supprimer la rubrique"));
+    ligne("BoutonCategorieAjout", QStringLiteral("Ajouter"), QRect(264, 104, 104, 24),
+          QStringLiteral("Ajouter une catégorie"));
+    ligne("BoutonCategorieSuppr", QStringLiteral("Supprimer"), QRect(264, 144, 104, 24),
+          QStringLiteral("Supprimer la catégorie"));
+    ligne("BouttonDeCommandPourChercherUnContenu", QStringLiteral("Recherche"),
+          QRect(303, 224, 105, 25), QStringLiteral("Recherche"));
+    ligne("BoutonContenuAjout", QStringLiteral("Ajouter"), QRect(304, 256, 105, 25),
+          QStringLiteral("Ajouter un contenu"));
+    ligne("BoutonContenuEfface", QStringLiteral("Supprimer"), QRect(304, 288, 105, 25),
+          QStringLiteral("Supprimer le contenu"));
+    ligne("BoutonContenuAfficher", QStringLiteral("Afficher"), QRect(303, 320, 105, 25),
+          QStringLiteral("Afficher le contenu"));
+    ligne("BoutonContenuExecuter", QStringLiteral("Exécuter"), QRect(304, 352, 105, 25),
+          QStringLiteral("Exécuter le contenu"));
+}
+
+void TestFeuillePrincipale::controles() {
+    QFETCH(QString, nom);
+    QFETCH(QString, texte);
+    QFETCH(QRect, place);
+    QFETCH(QString, accessible);
+    BancPrincipal banc;
+    banc.demarre({});
+    auto* controle = banc.feuille->findChild<QWidget*>(nom);
+    QVERIFY(controle);
+    QCOMPARE(controle->geometry(), place);
+    if (auto* b = qobject_cast<QPushButton*>(controle)) {
+        QCOMPARE(b->text(), texte);
+        QCOMPARE(b->font().pointSizeF(), 11.25);
+        QVERIFY(b->font().bold());
+    }
+    if (auto* l = qobject_cast<QLabel*>(controle))
+        QCOMPARE(l->text(), texte);
+    if (!accessible.isEmpty())
+        QCOMPARE(controle->accessibleName(), accessible);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::menus_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QKeySequence>("raccourci");
+    const auto ligne = [](const char* nom, const QString& texte, const QKeySequence& raccourci) {
+        QTest::newRow(nom) << QString::fromLatin1(nom) << texte << raccourci;
+    };
+    ligne("menufichierouvrirunnouveaufichier", QStringLiteral("Ouvrir"),
+          QKeySequence(QStringLiteral("Ctrl+O")));
+    ligne("MenuFichierSaveNow", QStringLiteral("Enregistrer"), QKeySequence());
+    ligne("MenuFichierSaveAs", QStringLiteral("Enregistrer sous ..."), QKeySequence());
+    ligne("menufichierquitter", QStringLiteral("&Quitter"), QKeySequence());
+    ligne("MenuRubriqueAjout", QStringLiteral("Ajouter"), QKeySequence(QStringLiteral("Ctrl+A")));
+    ligne("MenuRubriqueEfface", QStringLiteral("Supprimer"),
+          QKeySequence(QStringLiteral("Ctrl+B")));
+    ligne("MenuCategorieAjout", QStringLiteral("Ajouter"), QKeySequence(QStringLiteral("Ctrl+C")));
+    ligne("MenuCategorieEfface", QStringLiteral("Supprimer"),
+          QKeySequence(QStringLiteral("Ctrl+D")));
+    ligne("MenuContenuAjout", QStringLiteral("Ajouter"), QKeySequence(QStringLiteral("Ctrl+E")));
+    ligne("MenuContenuEfface", QStringLiteral("Supprimer"), QKeySequence(QStringLiteral("Ctrl+F")));
+    ligne("Rechercer", QStringLiteral("Rechercher un contenu "),
+          QKeySequence(QStringLiteral("Ctrl+R")));
+    ligne("MenucontenuRechercheComplette", QStringLiteral("Recherche approfondie"),
+          QKeySequence(QStringLiteral("Ctrl+S")));
+    ligne("MenuContenuTexte", QStringLiteral("Afficher"), QKeySequence(QStringLiteral("Ctrl+G")));
+    ligne("Menucontenuexecuter", QStringLiteral("Exécuter"),
+          QKeySequence(QStringLiteral("Ctrl+W")));
+    ligne("Menucontenucompter", QStringLiteral("Compter"), QKeySequence());
+    ligne("MenuAideAide", QStringLiteral("Aide"), QKeySequence());
+    ligne("MenuAideApropos", QStringLiteral("A &propos de Rangix"), QKeySequence());
+}
+
+void TestFeuillePrincipale::menus() {
+    QFETCH(QString, nom);
+    QFETCH(QString, texte);
+    QFETCH(QKeySequence, raccourci);
+    BancPrincipal banc;
+    banc.demarre({});
+    auto* action = banc.feuille->findChild<QAction*>(nom);
+    QVERIFY(action);
+    QCOMPARE(action->text(), texte);
+    QCOMPARE(action->shortcut(), raccourci);
+    QStringList titres;
+    for (QAction* menu : banc.feuille->menuBar()->actions())
+        titres << menu->text();
+    QCOMPARE(titres, (QStringList{QStringLiteral("Fichier"), QStringLiteral("&Rubrique"),
+                                  QStringLiteral("&Catégorie"), QStringLiteral("C&ontenu"),
+                                  QStringLiteral("?")}));
+}
+
+void TestFeuillePrincipale::lesMenusPressentLesBoutons_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("bouton");
+    QTest::newRow("rubrique ajout") << "MenuRubriqueAjout"
+                                    << "BoutonRubriqueAjout";
+    QTest::newRow("rubrique efface") << "MenuRubriqueEfface"
+                                     << "BoutonRubriqueSuppr";
+    QTest::newRow("catégorie ajout") << "MenuCategorieAjout"
+                                     << "BoutonCategorieAjout";
+    QTest::newRow("catégorie efface") << "MenuCategorieEfface"
+                                      << "BoutonCategorieSuppr";
+    QTest::newRow("contenu ajout") << "MenuContenuAjout"
+                                   << "BoutonContenuAjout";
+    QTest::newRow("contenu efface") << "MenuContenuEfface"
+                                    << "BoutonContenuEfface";
+    QTest::newRow("contenu afficher") << "MenuContenuTexte"
+                                      << "BoutonContenuAfficher";
+    QTest::newRow("contenu exécuter") << "Menucontenuexecuter"
+                                      << "BoutonContenuExecuter";
+}
+
+void TestFeuillePrincipale::lesMenusPressentLesBoutons() {
+    QFETCH(QString, action);
+    QFETCH(QString, bouton);
+    BancPrincipal banc;
+    banc.demarre({});
+    auto* b = banc.feuille->findChild<QPushButton*>(bouton);
+    QVERIFY(b);
+    // Whatever the command does later, the press itself is what counts here.
+    b->disconnect();
+    QSignalSpy presse(b, &QPushButton::clicked);
+    banc.feuille->findChild<QAction*>(action)->trigger();
+    QCOMPARE(presse.count(), 1);
+}
+
+void TestFeuillePrincipale::demarrageSansArgumentCreeLArchiveEtSaCopie() {
+    BancPrincipal banc;
+    banc.demarreAvec({});
+    QVERIFY(banc.dossier.existe(QStringLiteral("Archive.arv")));
+    QVERIFY(banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), QByteArray());
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    QVERIFY(banc.rubriques().isEmpty());
+    QVERIFY(banc.categories().isEmpty());
+    QVERIFY(banc.contenus().isEmpty());
+    QCOMPARE(banc.feuille->ComboRubrique->currentIndex(), -1);
+    QVERIFY(banc.dialogues.boites().isEmpty());
+}
+
+void TestFeuillePrincipale::demarrageAvecArgument_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("copie");
+    QTest::newRow("relatif, pris au dossier de départ")
+        << QStringList{QStringLiteral("cd.arv")} << QStringLiteral("depart/cd.arv")
+        << QStringLiteral("depart/cd.Tmp");
+    QTest::newRow("avec espaces, non cité")
+        << QStringList{QStringLiteral("mes"), QStringLiteral("cd.arv")}
+        << QStringLiteral("depart/mes cd.arv") << QStringLiteral("depart/mes cd.Tmp");
+    QTest::newRow("sans extension")
+        << QStringList{QStringLiteral("Catalogue")} << QStringLiteral("depart/Catalogue")
+        << QStringLiteral("depart/CataloTmp");
+}
+
+void TestFeuillePrincipale::demarrageAvecArgument() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, fichier);
+    QFETCH(QString, copie);
+    BancPrincipal banc;
+    QVERIFY(QDir(banc.dossier.chemin(QString())).mkdir(QStringLiteral("depart")));
+    QDir::setCurrent(banc.dossier.chemin(QStringLiteral("depart")));
+    banc.demarreAvec(arguments);
+    QCOMPARE(banc.feuille->cheminArchive(), banc.dossier.chemin(fichier));
+    QVERIFY(banc.dossier.existe(fichier));
+    QVERIFY(banc.dossier.existe(copie));
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.arv")));
+    // From then on the application folder is current.
+    QCOMPARE(QDir::currentPath(), QDir(banc.dossier.chemin(QString())).canonicalPath());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::chargementTrieEtChoisitLaPremiereRubrique() {
+    BancPrincipal banc;
+    banc.demarre(Zoo);
+    QCOMPARE(banc.rubriques(),
+             (R{QStringLiteral("Art"), QStringLiteral("Jeux"), QStringLiteral("Zoo")}));
+    QCOMPARE(banc.feuille->rubriqueCourante(), QStringLiteral("Art"));
+    QCOMPARE(banc.categories(), (R{QStringLiteral("Dessin"), QStringLiteral("Peinture")}));
+    QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Dessin"));
+    QCOMPARE(banc.contenus(), (R{QStringLiteral("Aquarelle"), QStringLiteral("Croquis"),
+                                 QStringLiteral("Croquis")}));
+    QCOMPARE(banc.feuille->ListeContenu->currentRow(), -1);
+    QCOMPARE(banc.feuille->contenuCourant(), QString());
+    QVERIFY(banc.dialogues.boites().isEmpty());
+}
+
+void TestFeuillePrincipale::ordreDesListes_data() {
+    QTest::addColumn<QStringList>("noms");
+    QTest::addColumn<QStringList>("ordre");
+    QTest::newRow("accents et casse pèsent en dernier")
+        << R{QStringLiteral("zoo"), QStringLiteral("École"), QStringLiteral("ecole"),
+             QStringLiteral("Art"), QStringLiteral("étude"), QStringLiteral("art")}
+        << R{QStringLiteral("art"),   QStringLiteral("Art"),   QStringLiteral("ecole"),
+             QStringLiteral("École"), QStringLiteral("étude"), QStringLiteral("zoo")};
+    QTest::newRow("une espace finale fait un autre nom")
+        << R{QStringLiteral("Jeux "), QStringLiteral("Jeux"), QStringLiteral(" Jeux")}
+        << R{QStringLiteral(" Jeux"), QStringLiteral("Jeux"), QStringLiteral("Jeux ")};
+}
+
+void TestFeuillePrincipale::ordreDesListes() {
+    QFETCH(QStringList, noms);
+    QFETCH(QStringList, ordre);
+    QList<QStringList> enregistrements;
+    for (const QString& nom : noms)
+        enregistrements << R{nom};
+    BancPrincipal banc;
+    banc.demarre(enregistrements);
+    QCOMPARE(banc.rubriques(), ordre);
+    // Names added one by one land where a full load puts them.
+    banc.feuille->vide(ListesCatalogue::Rubriques);
+    for (const QString& nom : noms)
+        banc.feuille->ajoute(ListesCatalogue::Rubriques, {nom});
+    QCOMPARE(banc.rubriques(), ordre);
+    QCOMPARE(banc.feuille->ComboRubrique->currentIndex(), -1);
+}
+
+void TestFeuillePrincipale::premiereRubriqueSansCategorie() {
+    BancPrincipal banc;
+    banc.demarre(
+        {{QStringLiteral("B"), QStringLiteral("Cat"), QStringLiteral("X")}, {QStringLiteral("A")}});
+    QCOMPARE(banc.feuille->rubriqueCourante(), QStringLiteral("A"));
+    QVERIFY(banc.categories().isEmpty());
+    QVERIFY(banc.contenus().isEmpty());
+}
+
+void TestFeuillePrincipale::archiveNonValide_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QByteArray>("parDefaut");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("rubriques");
+
+    const QByteArray valide = BancPrincipal::lignes({{QStringLiteral("Défaut")}});
+    const QByteArray tronquee =
+        BancPrincipal::lignes({{QStringLiteral("Lue")}}) + "\"Coupée\",\"x\",\"y\"";
+    const QString nonValide = QStringLiteral("Erreur|16|Erreur fichier non valide ");
+    QTest::newRow("archive tronquée") << QStringLiteral("cd.arv") << tronquee << valide
+                                      << R{nonValide} << R{QStringLiteral("Défaut")};
+    QTest::newRow("dossier absent") << QStringLiteral("absent/cd.arv") << QByteArray() << valide
+                                    << R{nonValide} << R{QStringLiteral("Défaut")};
+    QTest::newRow("l'archive par défaut ne vaut pas mieux")
+        << QStringLiteral("cd.arv") << tronquee << tronquee
+        << R{nonValide, QStringLiteral("Erreur|16|Erreur fatale ")} << R{QStringLiteral("Lue")};
+}
+
+void TestFeuillePrincipale::archiveNonValide() {
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, archive);
+    QFETCH(QByteArray, parDefaut);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, rubriques);
+    BancPrincipal banc;
+    if (!argument.startsWith(QLatin1String("absent")))
+        banc.dossier.ecrit(argument, archive);
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), parDefaut);
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.demarreAvec({argument});
+    QCOMPARE(banc.dialogues.messages(), messages);
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    QCOMPARE(banc.rubriques(), rubriques);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::laCascadeSuitLeChoix() {
+    BancPrincipal banc;
+    banc.demarre(Zoo);
+    emit banc.feuille->ComboRubrique->activated(2);
+    QCOMPARE(banc.feuille->rubriqueCourante(), QStringLiteral("Zoo"));
+    QCOMPARE(banc.categories(), R{QStringLiteral("Lions")});
+    QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Lions"));
+    QCOMPARE(banc.contenus(), R{QStringLiteral("Simba")});
+
+    emit banc.feuille->ComboRubrique->activated(0);
+    emit banc.feuille->ComboCategorie->activated(1);
+    QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Peinture"));
+    QCOMPARE(banc.contenus(), R{QStringLiteral("Monet")});
+
+    // Choosing a content fires nothing.
+    banc.feuille->choisit(ListesCatalogue::Contenus, 0);
+    QCOMPARE(banc.feuille->contenuCourant(), QStringLiteral("Monet"));
+    QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Peinture"));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::rechoisirParCodeRelitLArchive() {
+    BancPrincipal banc;
+    banc.demarre(Zoo);
+    ModuleArchive::AjouteEnregistrement(QStringLiteral("Art"), QStringLiteral("Collage"), {}, {},
+                                        {}, {}, {}, banc.feuille->cheminArchive());
+    banc.feuille->choisit(ListesCatalogue::Rubriques, 0);
+    QCOMPARE(banc.categories(),
+             (R{QStringLiteral("Collage"), QStringLiteral("Dessin"), QStringLiteral("Peinture")}));
+    QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Collage"));
+}
+
+void TestFeuillePrincipale::uneErreurDeLaCascadeEstMontree() {
+    BancPrincipal banc;
+    banc.demarre(Zoo);
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), "\"Art\",\"coupé");
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    emit banc.feuille->ComboRubrique->activated(1);
+    QCOMPARE(banc.dialogues.messages().size(), 1);
+    QVERIFY(banc.dialogues.messages().at(0).startsWith(QStringLiteral("Erreur|16|")));
+    QVERIFY(banc.feuille->isVisible());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::selectionneElement_data() {
+    QTest::addColumn<QStringList>("element");
+    QTest::addColumn<QStringList>("choix");
+    QTest::addColumn<int>("ligne");
+    QTest::newRow("trouvé") << R{QStringLiteral("Zoo"), QStringLiteral("Lions"),
+                                 QStringLiteral("Simba")}
+                            << R{QStringLiteral("Zoo"), QStringLiteral("Lions"),
+                                 QStringLiteral("Simba")}
+                            << 0;
+    QTest::newRow("contenu en double : le dernier")
+        << R{QStringLiteral("Art"), QStringLiteral("Dessin"), QStringLiteral("Croquis")}
+        << R{QStringLiteral("Art"), QStringLiteral("Dessin"), QStringLiteral("Croquis")} << 2;
+    QTest::newRow("rubrique absente : cherché dans les listes telles quelles")
+        << R{QStringLiteral("Musique"), QStringLiteral("Peinture"), QStringLiteral("Monet")}
+        << R{QStringLiteral("Art"), QStringLiteral("Peinture"), QStringLiteral("Monet")} << 0;
+    QTest::newRow("casse exacte") << R{QStringLiteral("art"), QStringLiteral("dessin"),
+                                       QStringLiteral("croquis")}
+                                  << R{QStringLiteral("Art"), QStringLiteral("Dessin"), QString()}
+                                  << -1;
+}
+
+void TestFeuillePrincipale::selectionneElement() {
+    QFETCH(QStringList, element);
+    QFETCH(QStringList, choix);
+    QFETCH(int, ligne);
+    BancPrincipal banc;
+    banc.demarre(Zoo);
+    ModuleArchive::SelectionneElement(*banc.feuille, element[0], element[1], element[2]);
+    QCOMPARE((R{banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
+                banc.feuille->contenuCourant()}),
+             choix);
+    QCOMPARE(banc.feuille->ListeContenu->currentRow(), ligne);
+}
+
+void TestFeuillePrincipale::entreeEtDoubleClicAffichent() {
+    BancPrincipal banc;
+    banc.demarre(Zoo);
+    banc.feuille->BoutonContenuAfficher->disconnect();
+    QSignalSpy presse(banc.feuille->BoutonContenuAfficher, &QPushButton::clicked);
+    QTest::keyClick(banc.feuille->ListeContenu, Qt::Key_Return);
+    QTest::keyClick(banc.feuille->ListeContenu, Qt::Key_Enter);
+    QCOMPARE(presse.count(), 2);
+    QTest::keyClick(banc.feuille->ListeContenu, Qt::Key_Down);
+    QCOMPARE(presse.count(), 2);
+    emit banc.feuille->ListeContenu->itemDoubleClicked(banc.feuille->ListeContenu->item(0));
+    QCOMPARE(presse.count(), 3);
+}
+
+void TestFeuillePrincipale::clicDroitOuvreLeMenuContenuSansChangerLeChoix() {
+    BancPrincipal banc;
+    banc.demarre(Zoo);
+    banc.feuille->choisit(ListesCatalogue::Contenus, 0);
+    QListWidget* liste = banc.feuille->ListeContenu;
+    const QPoint surLaTroisieme = liste->visualItemRect(liste->item(2)).center();
+    QTest::mousePress(liste->viewport(), Qt::RightButton, {}, surLaTroisieme);
+    QTRY_VERIFY(banc.feuille->Menucontenu->isVisible());
+    QCOMPARE(liste->currentRow(), 0);
+    QCOMPARE(banc.feuille->contenuCourant(), QStringLiteral("Aquarelle"));
+    banc.feuille->Menucontenu->hide();
+}
+
+void TestFeuillePrincipale::aide() {
+    BancPrincipal banc;
+    banc.demarre({});
+    banc.dossier.ecrit(QStringLiteral("Rangix.Hlp"), "<p>Aide</p>");
+    banc.dialogues.accepteAide();
+    banc.feuille->findChild<QAction*>(QStringLiteral("MenuAideAide"))->trigger();
+    QCOMPARE(banc.dialogues.boites().size(), 1);
+    QCOMPARE(banc.dialogues.boites().at(0).prompt,
+             banc.dossier.chemin(QStringLiteral("Rangix.Hlp")));
+    QCOMPARE(banc.dialogues.boites().at(0).style, 3);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::aideSansFichier() {
+    BancPrincipal banc;
+    banc.demarre({});
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.feuille->findChild<QAction*>(QStringLiteral("MenuAideAide"))->trigger();
+    QCOMPARE(banc.dialogues.messages(),
+             R{QStringLiteral("Erreur|16|Fichier d'aide introuvable : ") +
+               banc.dossier.chemin(QStringLiteral("Rangix.Hlp"))});
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::quitter_data() {
+    QTest::addColumn<int>("reponse");
+    QTest::addColumn<bool>("ferme");
+    QTest::addColumn<bool>("garde");
+    QTest::addColumn<bool>("copieRestante");
+    QTest::newRow("Annuler") << int(Dialogues::ReponseAnnuler) << false << true << true;
+    QTest::newRow("Oui") << int(Dialogues::ReponseOui) << true << true << false;
+    QTest::newRow("Non") << int(Dialogues::ReponseNon) << true << false << false;
+}
+
+void TestFeuillePrincipale::quitter() {
+    QFETCH(int, reponse);
+    QFETCH(bool, ferme);
+    QFETCH(bool, garde);
+    QFETCH(bool, copieRestante);
+    BancPrincipal banc;
+    banc.demarre(Zoo);
+    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    ModuleArchive::AjouteEnregistrement(QStringLiteral("Nouvelle"), {}, {}, {}, {}, {}, {},
+                                        banc.feuille->cheminArchive());
+    const QByteArray apres = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    banc.dialogues.repondMsgBox(reponse);
+    banc.feuille->findChild<QAction*>(QStringLiteral("menufichierquitter"))->trigger();
+    QCOMPARE(banc.dialogues.messages(),
+             R{QStringLiteral("Enregistrer|3|Voulez-vous enregistrer les modifications")});
+    QCOMPARE(banc.feuille->isVisible(), !ferme);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), garde ? apres : avant);
+    QCOMPARE(banc.dossier.existe(QStringLiteral("Archive.Tmp")), copieRestante);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::quitterDechargeLaFeuilleSaisieMemeSiLOnAnnule() {
+    BancPrincipal banc;
+    banc.demarre({});
+    QPointer<QWidget> saisie = new QWidget(banc.feuille.get(), Qt::Window);
+    saisie->show();
+    banc.feuille->fixeFeuilleSaisie(saisie);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseAnnuler);
+    banc.feuille->close();
+    QVERIFY(banc.feuille->isVisible());
+    QTRY_VERIFY(saisie.isNull());
+    VERIFIE_DIALOGUES(banc);
+}
+
+QTEST_MAIN(TestFeuillePrincipale)
+#include "TestFeuillePrincipale.moc"

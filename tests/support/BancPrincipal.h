@@ -1,0 +1,34 @@
+#pragma once
+
+#include "DialoguesScriptes.h"
+#include "DossierTest.h"
+
+#include <QStringList>
+#include <memory>
+
+class FeuillePrincipale;
+
+// A main window started on a fixture archive in a fresh application folder,
+// with scripted dialogs.
+class BancPrincipal {
+public:
+    BancPrincipal();
+    ~BancPrincipal();
+
+    // Writes the records as the default archive, then starts the window on it.
+    void demarre(const QList<QStringList>& enregistrements);
+    void demarreAvec(const QStringList& arguments);
+
+    static QByteArray lignes(const QList<QStringList>& enregistrements);
+    QStringList rubriques() const;
+    QStringList categories() const;
+    QStringList contenus() const;
+
+    DossierTest dossier;
+    DialoguesScriptes dialogues;
+    std::unique_ptr<FeuillePrincipale> feuille;
+};
+
+#define VERIFIE_DIALOGUES(banc)                                                                    \
+    QVERIFY2((banc).dialogues.problemes().isEmpty(),                                               \
+             qPrintable((banc).dialogues.problemes().join(QLatin1Char('\n'))))
