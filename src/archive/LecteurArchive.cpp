@@ -94,7 +94,7 @@ void LecteurArchive::passeFinDeLigne() {
         ++m_position;
 }
 
-void LecteurArchive::litChamp(QString* destination) {
+qsizetype LecteurArchive::litChamp(QString* destination) {
     for (;;) {
         if (!disponible(0))
             finPrematuree();
@@ -127,15 +127,15 @@ void LecteurArchive::litChamp(QString* destination) {
             const char c = m_tampon.at(m_position);
             if (c == ',') {
                 ++m_position;
-                return;
+                break;
             }
             if (c == '\r' || c == '\n') {
                 passeFinDeLigne();
-                return;
+                break;
             }
             ++m_position;
         }
-        return;
+        return longueur;
     }
 
     // A bare field runs to the next comma or line end, its outer spaces removed.
@@ -146,33 +146,36 @@ void LecteurArchive::litChamp(QString* destination) {
             break;
         ++longueur;
     }
-    if (destination) {
-        const char* debut = m_tampon.constData() + m_position;
-        qsizetype gauche = 0;
-        qsizetype droite = longueur;
-        while (gauche < droite && (debut[gauche] == ' ' || debut[gauche] == '\t'))
-            ++gauche;
-        while (droite > gauche && (debut[droite - 1] == ' ' || debut[droite - 1] == '\t'))
-            --droite;
+    const char* debut = m_tampon.constData() + m_position;
+    qsizetype gauche = 0;
+    qsizetype droite = longueur;
+    while (gauche < droite && (debut[gauche] == ' ' || debut[gauche] == '\t'))
+        ++gauche;
+    while (droite > gauche && (debut[droite - 1] == ' ' || debut[droite - 1] == '\t'))
+        --droite;
+    if (destination)
         *destination = CodageArchive::decode(debut + gauche, droite - gauche);
-    }
     m_position += longueur;
-    if (!disponible(0))
-        return;
-    if (m_tampon.at(m_position) == ',')
-        ++m_position;
-    else
-        passeFinDeLigne();
+    if (disponible(0)) {
+        if (m_tampon.at(m_position) == ',')
+            ++m_position;
+        else
+            passeFinDeLigne();
+    }
+    return droite - gauche;
 }
 
-void LecteurArchive::lit(Enregistrement& enregistrement, unsigned champs) {
+void LecteurArchive::lit(Enregistrement& enregistrement, unsigned champs, qsizetype* longueurs) {
     for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
         QString& champ = enregistrement.champ(i);
+        qsizetype longueur;
         if (champs & (1u << i)) {
-            litChamp(&champ);
+            longueur = litChamp(&champ);
         } else {
             champ.clear();
-            litChamp(nullptr);
+            longueur = litChamp(nullptr);
         }
+        if (longueurs)
+            longueurs[i] = longueur;
     }
 }

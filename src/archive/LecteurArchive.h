@@ -26,12 +26,15 @@ public:
     // the end of the file.
     bool finFichier();
     // Raises error 62 when the file ends before the record's seventh field.
-    void lit(Enregistrement& enregistrement, unsigned champs = TousLesChamps);
+    // When longueurs is given, it receives the byte length of each of the seven
+    // fields, decoded or not.
+    void lit(Enregistrement& enregistrement, unsigned champs = TousLesChamps,
+             qsizetype* longueurs = nullptr);
 
 private:
     bool remplit();
     bool disponible(qsizetype decalage);
-    void litChamp(QString* destination);
+    qsizetype litChamp(QString* destination);
     void passeFinDeLigne();
     [[noreturn]] void finPrematuree() const;
 

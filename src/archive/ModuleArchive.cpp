@@ -45,18 +45,6 @@ void remplitListe(ListesCatalogue& listes, ListesCatalogue::Liste liste, unsigne
     listes.ajoute(liste, noms);
 }
 
-void litRubriques(ListesCatalogue& listes) {
-    listes.vide(ListesCatalogue::Categories);
-    listes.vide(ListesCatalogue::Rubriques);
-    listes.vide(ListesCatalogue::Contenus);
-    Plateforme::rendDossierApplicationCourant();
-    remplitListe(
-        listes, ListesCatalogue::Rubriques, LecteurArchive::ChampRubrique,
-        [](const Enregistrement& e) { return &e.Rubrique; }, true);
-    if (listes.nombre(ListesCatalogue::Rubriques) > 0)
-        listes.choisit(ListesCatalogue::Rubriques, 0);
-}
-
 void efface(const QString& archive, const Filtre& abandonne) {
     Plateforme::rendDossierApplicationCourant();
     {
@@ -91,15 +79,27 @@ void ModuleArchive::AjouteEnregistrement(const QString& rubrique, const QString&
         fichier);
 }
 
+void ModuleArchive::RemplitRubriques(ListesCatalogue& listes) {
+    listes.vide(ListesCatalogue::Categories);
+    listes.vide(ListesCatalogue::Rubriques);
+    listes.vide(ListesCatalogue::Contenus);
+    Plateforme::rendDossierApplicationCourant();
+    remplitListe(
+        listes, ListesCatalogue::Rubriques, LecteurArchive::ChampRubrique,
+        [](const Enregistrement& e) { return &e.Rubrique; }, true);
+    if (listes.nombre(ListesCatalogue::Rubriques) > 0)
+        listes.choisit(ListesCatalogue::Rubriques, 0);
+}
+
 void ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
     try {
-        litRubriques(listes);
+        RemplitRubriques(listes);
     } catch (const std::exception&) {
         Plateforme::MsgBox(QStringLiteral("Erreur fichier non valide "), Dialogues::StyleArret,
                            QStringLiteral("Erreur"));
         listes.fixeCheminArchive(ArchiveParDefaut);
         try {
-            litRubriques(listes);
+            RemplitRubriques(listes);
         } catch (const std::exception&) {
             Plateforme::MsgBox(QStringLiteral("Erreur fatale "), Dialogues::StyleArret,
                                QStringLiteral("Erreur"));
@@ -168,4 +168,9 @@ QString ModuleArchive::NomCopieTravail(const QString& archive) {
         throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
                                QStringLiteral("Nom d'archive trop court : « %1 »").arg(archive));
     return archive.left(archive.size() - 3) + QStringLiteral("Tmp");
+}
+
+void ModuleArchive::AfficheAstuce() {
+    Plateforme::MsgBox(QStringLiteral("comment avez vous fait pour trouver cette astuce geniale"),
+                       Dialogues::StyleOk, QStringLiteral("???????????????????????????"));
 }

@@ -20,6 +20,9 @@ public:
                                      const QString& nomCd, const QString& fichier);
 
     static void ChargeArchive(ListesCatalogue& listes);
+    // ChargeArchive's reading alone: fills the lists and chooses the first
+    // rubrique; errors pass to the caller.
+    static void RemplitRubriques(ListesCatalogue& listes);
     static void RemplitCategories(ListesCatalogue& listes, const QString& rubrique);
     static void RemplitContenus(ListesCatalogue& listes, const QString& rubrique,
                                 const QString& categorie);
@@ -36,4 +39,7 @@ public:
 
     // The path with its last three characters replaced by "Tmp".
     static QString NomCopieTravail(const QString& archive);
+
+    // The about box's hidden message.
+    static void AfficheAstuce();
 };

@@ -1,7 +1,9 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 
+#include "archive/CompteurArchive.h"
 #include "archive/CopieTravail.h"
 #include "archive/ModuleArchive.h"
+#include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/principale/OrdreNoms.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
@@ -69,7 +71,8 @@ FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
     construitMenus();
     const QRect place = enPixels(1740, 1095, 6555, 6210);
     move(place.topLeft());
-    resize(place.size());
+    // The designed height leaves the menu bar out of the controls' area.
+    resize(place.width(), place.height() + menuBar()->sizeHint().height());
 }
 
 void FeuillePrincipale::construitControles() {
@@ -189,6 +192,16 @@ void FeuillePrincipale::construitControles() {
             [this](int indice) { Plateforme::protege([&] { choisit(Categories, indice); }); });
     connect(ListeContenu, &QListWidget::itemDoubleClicked, BoutonContenuAfficher,
             &QPushButton::click);
+
+    const auto commande = [this](QPushButton* bouton, void (CommandesRubriques::*methode)()) {
+        connect(bouton, &QPushButton::clicked, this, [this, methode] {
+            Plateforme::protege([&] { (m_commandesRubriques.*methode)(); });
+        });
+    };
+    commande(BoutonRubriqueAjout, &CommandesRubriques::AjouteRubrique);
+    commande(BoutonRubriqueSuppr, &CommandesRubriques::SupprimeRubrique);
+    commande(BoutonCategorieAjout, &CommandesRubriques::AjouteCategorie);
+    commande(BoutonCategorieSuppr, &CommandesRubriques::SupprimeCategorie);
 }
 
 void FeuillePrincipale::construitMenus() {
@@ -258,13 +271,15 @@ void FeuillePrincipale::construitMenus() {
     presse(entree(Menucontenu, QStringLiteral("Exécuter"), "Menucontenuexecuter",
                   QKeySequence(Qt::CTRL | Qt::Key_W)),
            BoutonContenuExecuter);
-    entree(Menucontenu, QStringLiteral("Compter"), "Menucontenucompter");
+    commande(entree(Menucontenu, QStringLiteral("Compter"), "Menucontenucompter"),
+             &FeuillePrincipale::Compter);
 
     QMenu* aide = menuBar()->addMenu(QStringLiteral("?"));
     aide->setObjectName(QStringLiteral("MenuAide"));
     commande(entree(aide, QStringLiteral("Aide"), "MenuAideAide"), &FeuillePrincipale::Aide);
     aide->addSeparator();
-    entree(aide, QStringLiteral("A &propos de Rangix"), "MenuAideApropos");
+    connect(entree(aide, QStringLiteral("A &propos de Rangix"), "MenuAideApropos"),
+            &QAction::triggered, this, &FeuillePrincipale::AfficheAPropos);
 }
 
 void FeuillePrincipale::Load(const QStringList& arguments) {
@@ -364,6 +379,30 @@ void FeuillePrincipale::Aide() {
     Dialog.HelpCommand = 3;
     Dialog.HelpFile = QStringLiteral("Rangix.Hlp");
     Dialog.ShowHelp();
+}
+
+void FeuillePrincipale::Compter() {
+    CompteurArchive compte;
+    try {
+        compte = CompteurArchive::compte(cheminArchive());
+    } catch (const ErreurPlateforme& erreur) {
+        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Compter"));
+        return;
+    }
+    const QString fin = QStringLiteral("\r\n");
+    Plateforme::MsgBox(QStringLiteral("Rubrique :") + QString::number(compte.rubriques) + fin +
+                           QStringLiteral("categorie :") + QString::number(compte.categories) +
+                           fin + QStringLiteral("contenu :") + QString::number(compte.contenus) +
+                           fin + QStringLiteral("total :") + QString::number(compte.total()),
+                       Dialogues::StyleOk, QStringLiteral("Compter"));
+}
+
+FormQuiLoad* FeuillePrincipale::AfficheAPropos() {
+    if (!m_aPropos)
+        m_aPropos = new FormQuiLoad(ComboRubrique, ComboCategorie, this);
+    m_aPropos->show();
+    m_aPropos->raise();
+    return m_aPropos;
 }
 
 void FeuillePrincipale::fixeFeuilleSaisie(QWidget* feuille) {

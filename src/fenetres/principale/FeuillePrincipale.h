@@ -1,11 +1,13 @@
 #pragma once
 
 #include "archive/ListesCatalogue.h"
+#include "fenetres/principale/CommandesRubriques.h"
 #include "plateforme/DialogueCommun.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+class FormQuiLoad;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -34,6 +36,11 @@ public:
     void Enregistrer();
     void EnregistrerSous();
     void Aide();
+
+    // "Compter": the numbers of rubriques, catégories and contents.
+    void Compter();
+    // Shows the about box, the one already open if there is one.
+    FormQuiLoad* AfficheAPropos();
 
     // The entry window, when loaded, is unloaded before the leaving question.
     void fixeFeuilleSaisie(QWidget* feuille);
@@ -80,4 +87,6 @@ private:
     bool Unload();
 
     QPointer<QWidget> m_feuilleSaisie;
+    QPointer<FormQuiLoad> m_aPropos;
+    CommandesRubriques m_commandesRubriques{*this};
 };

@@ -1,0 +1,148 @@
+#include "fenetres/principale/CommandesRubriques.h"
+
+#include "archive/ModuleArchive.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+namespace {
+const QString Guillemet = QStringLiteral("\"");
+
+bool contient(const QComboBox* liste, const QString& nom) {
+    for (int i = 0; i < liste->count(); ++i) {
+        if (liste->itemText(i) == nom)
+            return true;
+    }
+    return false;
+}
+
+void montreErreur(const ErreurPlateforme& erreur) {
+    Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
+}
+} // namespace
+
+CommandesRubriques::CommandesRubriques(FeuillePrincipale& feuille) : m_feuille(feuille) {}
+
+void CommandesRubriques::AjouteRubrique() {
+    while (cycleAjout(false)) {
+    }
+}
+
+void CommandesRubriques::AjouteCategorie() {
+    while (cycleAjout(true)) {
+    }
+}
+
+bool CommandesRubriques::cycleAjout(bool categorie) {
+    if (categorie && m_feuille.ComboRubrique->currentIndex() < 0) {
+        Plateforme::MsgBox(QStringLiteral(" Donnez une rubrique"), Dialogues::StyleOk,
+                           QStringLiteral("Vous n'avez pas défini de rubrique !"));
+        return false;
+    }
+    const QString prompt = categorie ? QStringLiteral("Entrez le nom de la nouvelle catégorie:")
+                                     : QStringLiteral("Entrez le nom de la nouvelle rubrique:");
+    const QString titre = categorie ? QStringLiteral("Création d 'une nouvelle catégorie")
+                                    : QStringLiteral("Création d 'une nouvelle rubrique");
+    QComboBox* liste = categorie ? m_feuille.ComboCategorie : m_feuille.ComboRubrique;
+    QString propose;
+    for (;;) {
+        const QString nom = Plateforme::InputBox(prompt, titre, propose);
+        propose = nom;
+        if (nom.contains(Guillemet)) {
+            Plateforme::MsgBox(QStringLiteral("Inpossible d'entrer le caractère") + Guillemet,
+                               Dialogues::StyleOk, QStringLiteral("Inpossible"));
+            continue;
+        }
+        if (nom.isEmpty())
+            return false;
+        if (contient(liste, nom)) {
+            if (categorie)
+                Plateforme::MsgBox(QStringLiteral(" Cette catégorie existe déjà !"),
+                                   Dialogues::StyleOk, QStringLiteral(" Categorie doublon !"));
+            else
+                Plateforme::MsgBox(QStringLiteral(" Cette rubrique existe déjà !"),
+                                   Dialogues::StyleOk, QStringLiteral(" Rubrique doublon !"));
+            continue;
+        }
+        // The record first: the list never shows a name the archive lacks.
+        try {
+            if (categorie)
+                ModuleArchive::AjouteEnregistrement(m_feuille.rubriqueCourante(), nom, {}, {}, {},
+                                                    {}, {}, m_feuille.cheminArchive());
+            else
+                ModuleArchive::AjouteEnregistrement(nom, {}, {}, {}, {}, {}, {},
+                                                    m_feuille.cheminArchive());
+        } catch (const ErreurPlateforme& erreur) {
+            montreErreur(erreur);
+            return true;
+        }
+        m_feuille.ajoute(categorie ? ListesCatalogue::Categories : ListesCatalogue::Rubriques,
+                         {nom});
+        return true;
+    }
+}
+
+void CommandesRubriques::SupprimeRubrique() {
+    const int indice = m_feuille.ComboRubrique->currentIndex();
+    if (indice < 0)
+        return;
+    const QString rubrique = m_feuille.ComboRubrique->itemText(indice);
+    const int reponse =
+        Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer la rubrique  ") +
+                               rubrique.trimmed() + QStringLiteral(" Et tout son contenu"),
+                           Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
+    if (reponse != Dialogues::ReponseOui)
+        return;
+    try {
+        ModuleArchive::EffaceRubrique(m_feuille.cheminArchive(), rubrique);
+    } catch (const ErreurPlateforme& erreur) {
+        montreErreur(erreur);
+        relit(rubrique, m_feuille.categorieCourante());
+        return;
+    }
+    m_feuille.ComboRubrique->removeItem(indice);
+    m_feuille.vide(ListesCatalogue::Categories);
+    m_feuille.vide(ListesCatalogue::Contenus);
+    try {
+        m_feuille.choisit(ListesCatalogue::Rubriques, 0);
+    } catch (const std::exception&) {
+        // An emptied list has no first entry to choose.
+    }
+}
+
+void CommandesRubriques::SupprimeCategorie() {
+    const QString categorie = m_feuille.categorieCourante();
+    const QString rubrique = m_feuille.rubriqueCourante();
+    const int indice = m_feuille.ComboCategorie->currentIndex();
+    if (indice < 0)
+        return;
+    const int reponse =
+        Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer la catégorie  ") +
+                               categorie + QStringLiteral(" Et tout son contenu"),
+                           Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
+    if (reponse != Dialogues::ReponseOui)
+        return;
+    try {
+        ModuleArchive::EffaceCategorie(m_feuille.cheminArchive(), rubrique, categorie);
+    } catch (const ErreurPlateforme& erreur) {
+        montreErreur(erreur);
+        relit(rubrique, categorie);
+        return;
+    }
+    m_feuille.ComboCategorie->removeItem(indice);
+    m_feuille.vide(ListesCatalogue::Contenus);
+    try {
+        m_feuille.choisit(ListesCatalogue::Categories, 0);
+    } catch (const std::exception&) {
+        // An emptied list has no first entry to choose.
+    }
+}
+
+void CommandesRubriques::relit(const QString& rubrique, const QString& categorie) {
+    ModuleArchive::RemplitRubriques(m_feuille);
+    ModuleArchive::SelectionneElement(m_feuille, rubrique, categorie, QString());
+}
