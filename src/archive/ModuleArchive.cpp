@@ -45,7 +45,8 @@ void remplitListe(ListesCatalogue& listes, ListesCatalogue::Liste liste, unsigne
     listes.ajoute(liste, noms);
 }
 
-void efface(const QString& archive, const Filtre& abandonne) {
+void efface(const QString& archive, const Filtre& abandonne,
+            const Enregistrement* ajout = nullptr) {
     Plateforme::rendDossierApplicationCourant();
     {
         LecteurArchive lecteur(archive);
@@ -57,6 +58,8 @@ void efface(const QString& archive, const Filtre& abandonne) {
             if (!abandonne(enregistrement))
                 temporaire.ecrit(enregistrement);
         }
+        if (ajout)
+            temporaire.ecrit(*ajout);
         temporaire.ferme();
     }
     ServicesFichiers::remplace(ModuleArchive::FichierTemporaire, archive);
@@ -161,6 +164,32 @@ void ModuleArchive::EffaceContenu(const QString& archive, const QString& rubriqu
     efface(archive, [&](const Enregistrement& e) {
         return e.Rubrique == rubrique && e.Categorie == categorie && e.Contenu == contenu;
     });
+}
+
+void ModuleArchive::RemplaceContenu(const QString& archive, const QString& rubrique,
+                                    const QString& categorie, const QString& contenu,
+                                    const Enregistrement& nouveau) {
+    efface(
+        archive,
+        [&](const Enregistrement& e) {
+            return e.Rubrique == rubrique && e.Categorie == categorie && e.Contenu == contenu;
+        },
+        &nouveau);
+}
+
+std::optional<Enregistrement> ModuleArchive::ChercheContenu(const QString& archive,
+                                                            const QString& rubrique,
+                                                            const QString& categorie,
+                                                            const QString& contenu) {
+    LecteurArchive lecteur(archive);
+    Enregistrement enregistrement;
+    while (!lecteur.finFichier()) {
+        lecteur.lit(enregistrement);
+        if (enregistrement.Rubrique == rubrique && enregistrement.Categorie == categorie &&
+            enregistrement.Contenu == contenu)
+            return enregistrement;
+    }
+    return std::nullopt;
 }
 
 QString ModuleArchive::NomCopieTravail(const QString& archive) {

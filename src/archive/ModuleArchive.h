@@ -3,6 +3,7 @@
 #include "archive/Enregistrement.h"
 
 #include <QString>
+#include <optional>
 
 class ListesCatalogue;
 
@@ -36,6 +37,18 @@ public:
                                 const QString& categorie);
     static void EffaceContenu(const QString& archive, const QString& rubrique,
                               const QString& categorie, const QString& contenu);
+
+    // Deletes the content's records and appends the new record, in one
+    // replacement of the archive: a failure leaves the archive as it was.
+    static void RemplaceContenu(const QString& archive, const QString& rubrique,
+                                const QString& categorie, const QString& contenu,
+                                const Enregistrement& nouveau);
+
+    // The first record of the content, in file order.
+    static std::optional<Enregistrement> ChercheContenu(const QString& archive,
+                                                        const QString& rubrique,
+                                                        const QString& categorie,
+                                                        const QString& contenu);
 
     // The path with its last three characters replaced by "Tmp".
     static QString NomCopieTravail(const QString& archive);

@@ -202,6 +202,16 @@ void FeuillePrincipale::construitControles() {
     commande(BoutonRubriqueSuppr, &CommandesRubriques::SupprimeRubrique);
     commande(BoutonCategorieAjout, &CommandesRubriques::AjouteCategorie);
     commande(BoutonCategorieSuppr, &CommandesRubriques::SupprimeCategorie);
+
+    const auto contenu = [this](QPushButton* bouton, void (CommandesContenus::*methode)()) {
+        connect(bouton, &QPushButton::clicked, this, [this, methode] {
+            Plateforme::protege([&] { (m_commandesContenus.*methode)(); });
+        });
+    };
+    contenu(BoutonContenuAjout, &CommandesContenus::Ajoute);
+    contenu(BoutonContenuEfface, &CommandesContenus::Efface);
+    contenu(BoutonContenuAfficher, &CommandesContenus::Affiche);
+    contenu(BoutonContenuExecuter, &CommandesContenus::Execute);
 }
 
 void FeuillePrincipale::construitMenus() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ListesCatalogue.h"
+#include "fenetres/principale/CommandesContenus.h"
 #include "fenetres/principale/CommandesRubriques.h"
 #include "plateforme/DialogueCommun.h"
 
@@ -44,6 +45,7 @@ public:
 
     // The entry window, when loaded, is unloaded before the leaving question.
     void fixeFeuilleSaisie(QWidget* feuille);
+    QWidget* feuilleSaisie() const { return m_feuilleSaisie; }
 
     QString rubriqueCourante() const;
     QString categorieCourante() const;
@@ -89,4 +91,5 @@ private:
     QPointer<QWidget> m_feuilleSaisie;
     QPointer<FormQuiLoad> m_aPropos;
     CommandesRubriques m_commandesRubriques{*this};
+    CommandesContenus m_commandesContenus{*this};
 };

@@ -1,0 +1,251 @@
+#include "fenetres/contenu/FeuilleAffichage.h"
+
+#include "archive/ModuleArchive.h"
+#include "archive/Texte.h"
+#include "fenetres/contenu/FeuilleSaisie.h"
+#include "fenetres/contenu/FiltreGuillemets.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+// Drawn in twips, 15 to a pixel.
+QRect enPixels(int gauche, int haut, int largeur, int hauteur) {
+    return {gauche / 15, haut / 15, largeur / 15, hauteur / 15};
+}
+
+constexpr int EssaisDeChargement = 3;
+} // namespace
+
+FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
+    : QDialog(&principale), m_principale(principale) {
+    setObjectName(QStringLiteral("FeuilleAffichage"));
+    setWindowTitle(QStringLiteral("Affichage du contenu"));
+    setWindowIcon(principale.windowIcon());
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(p);
+    const QRect place = enPixels(990, 1275, 9195, 6195);
+    move(place.topLeft());
+    resize(place.size());
+
+    const auto bouton = [this](const char* nom, const QString& texte, const QString& accessible,
+                               QRect r) {
+        auto* b = new QPushButton(texte, this);
+        b->setObjectName(QString::fromLatin1(nom));
+        b->setAccessibleName(accessible);
+        b->setAutoDefault(false);
+        b->setGeometry(r);
+        return b;
+    };
+    const auto multiligne = [this](const char* nom, const QString& accessible, QRect r) {
+        auto* t = new QPlainTextEdit(this);
+        t->setObjectName(QString::fromLatin1(nom));
+        t->setAccessibleName(accessible);
+        t->setLineWrapMode(QPlainTextEdit::NoWrap);
+        t->setTabChangesFocus(true);
+        t->setGeometry(r);
+        FiltreGuillemets::installe(t);
+        return t;
+    };
+    // Each one-line box has its label to the right, at 6000 twips.
+    const auto ligne = [this](const char* nom, const char* nomEtiquette, const QString& etiquette,
+                              int haut) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nom));
+        e->setAccessibleName(Texte::Trim(QString(etiquette).remove(QLatin1Char('-'))));
+        e->setGeometry(enPixels(0, haut, 5895, 375));
+        FiltreGuillemets::installe(e);
+        auto* l = new QLabel(etiquette, this);
+        l->setObjectName(QString::fromLatin1(nomEtiquette));
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setStyleHint(QFont::SansSerif);
+        f.setPointSizeF(12);
+        l->setFont(f);
+        l->setGeometry(enPixels(6000, haut, 1935, 375));
+        return e;
+    };
+
+    executer = bouton("executer", QStringLiteral("EXECUTER "), QStringLiteral("Exécuter"),
+                      enPixels(0, 0, 9135, 495));
+    description =
+        multiligne("description", QStringLiteral("Commentaire"), enPixels(0, 600, 9135, 2655));
+    nomcd = ligne("nomcd", "Label1_0", QStringLiteral("---Nom du CD"), 3360);
+    Nomfich = ligne("Nomfich", "Label1_1", QStringLiteral("---Nom du fichier"), 3840);
+    OuvrirAvec = ligne("OuvrirAvec", "Label1_2", QStringLiteral("---Ouvrir avec"), 4320);
+    categorie = ligne("categorie", "Label1_3", QStringLiteral("---Catégorie"), 4800);
+    rubrique = ligne("rubrique", "Label1_5", QStringLiteral("---Rubrique"), 5280);
+    donnee = ligne("donnee", "Label1_4", QStringLiteral("---Contenu"), 5760);
+    OtherName = bouton("OtherName", QStringLiteral("Dernier nom"), QStringLiteral("Dernier nom"),
+                       enPixels(8040, 3360, 1095, 375));
+    BoutonFileName =
+        bouton("BoutonFileName", QStringLiteral("Parcourir ..."),
+               QStringLiteral("Parcourir pour le nom du fichier"), enPixels(8040, 3840, 1095, 375));
+    BoutoOuvrirAvecParcourir =
+        bouton("BoutoOuvrirAvecParcourir", QStringLiteral("Parcourir ..."),
+               QStringLiteral("Parcourir pour le programme"), enPixels(8040, 4320, 1095, 375));
+    AfficheTexte = multiligne("AfficheTexte", QStringLiteral("Commande de lancement"),
+                              enPixels(0, 0, 855, 615));
+    AfficheTexte->setVisible(false);
+
+    const QList<QWidget*> ordre{executer,
+                                description,
+                                nomcd,
+                                Nomfich,
+                                OuvrirAvec,
+                                categorie,
+                                rubrique,
+                                donnee,
+                                OtherName,
+                                BoutonFileName,
+                                BoutoOuvrirAvecParcourir};
+    for (qsizetype i = 0; i + 1 < ordre.size(); ++i)
+        setTabOrder(ordre[i], ordre[i + 1]);
+    executer->setFocus();
+
+    const auto relie = [this](QPushButton* b, void (FeuilleAffichage::*methode)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, methode] { Plateforme::protege([&] { (this->*methode)(); }); });
+    };
+    relie(executer, &FeuilleAffichage::executer_Click);
+    relie(OtherName, &FeuilleAffichage::OtherName_Click);
+    relie(BoutonFileName, &FeuilleAffichage::BoutonFileName_Click);
+    relie(BoutoOuvrirAvecParcourir, &FeuilleAffichage::BoutoOuvrirAvecParcourir_Click);
+}
+
+void FeuilleAffichage::Load() {
+    for (int essai = 1;; ++essai) {
+        try {
+            litEnregistrement();
+            return;
+        } catch (const ErreurPlateforme& erreur) {
+            // An archive that stays unreadable must not keep the window from opening.
+            if (essai == EssaisDeChargement) {
+                Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
+                                   QStringLiteral("Erreur"));
+                return;
+            }
+        }
+    }
+}
+
+void FeuilleAffichage::litEnregistrement() {
+    Plateforme::rendDossierApplicationCourant();
+    const auto trouve = ModuleArchive::ChercheContenu(
+        m_principale.cheminArchive(), m_principale.rubriqueCourante(),
+        m_principale.categorieCourante(), m_principale.contenuCourant());
+    if (!trouve)
+        return;
+    const Enregistrement& e = *trouve;
+    OuvrirAvec->setText(Texte::Trim(e.OuvrirAvec));
+    AfficheTexte->setPlainText(
+        Texte::commandeLancement(Texte::Trim(e.OuvrirAvec), Texte::Trim(e.NomFichier)));
+    description->setPlainText(FeuilleSaisie::commentaireAffiche(e.Commentaire));
+    nomcd->setText(e.NomCd);
+    categorie->setText(e.Categorie);
+    rubrique->setText(e.Rubrique);
+    donnee->setText(e.Contenu);
+    Nomfich->setText(e.NomFichier);
+}
+
+void FeuilleAffichage::executer_Click() {
+    Plateforme::rendDossierApplicationCourant();
+    const int reponse = Plateforme::MsgBox(
+        QStringLiteral("Veuillez insérer le cd \"") + nomcd->text() + QStringLiteral(" \""),
+        Dialogues::StyleOkAnnulerInformation, QStringLiteral("Insérez"));
+    if (reponse == Dialogues::ReponseAnnuler)
+        return;
+    try {
+        Plateforme::Shell(AfficheTexte->toPlainText(), 1);
+    } catch (const ErreurPlateforme& erreur) {
+        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
+                           QStringLiteral("Erreure d'execution"));
+    }
+}
+
+void FeuilleAffichage::OtherName_Click() {
+    nomcd->setText(m_principale.PrecedantName->text());
+}
+
+void FeuilleAffichage::parcourt(QLineEdit* champ) {
+    try {
+        m_principale.Dialog.Filter = QStringLiteral("tous les fichiers (*.*)|*.*");
+        m_principale.Dialog.CancelError = true;
+        m_principale.Dialog.ShowOpen();
+        champ->setText(m_principale.Dialog.FileName);
+    } catch (const std::exception&) {
+        // A cancel, or a dialog that failed: the field stays as it was.
+    }
+    try {
+        Plateforme::rendDossierApplicationCourant();
+    } catch (const std::exception&) {
+    }
+}
+
+void FeuilleAffichage::BoutonFileName_Click() {
+    parcourt(Nomfich);
+}
+
+void FeuilleAffichage::BoutoOuvrirAvecParcourir_Click() {
+    parcourt(OuvrirAvec);
+}
+
+void FeuilleAffichage::reject() {
+    close();
+}
+
+void FeuilleAffichage::closeEvent(QCloseEvent* evenement) {
+    const int reponse =
+        Plateforme::MsgBox(QStringLiteral("voulez enregistrer les modifications"),
+                           Dialogues::StyleOuiNonAnnuler, QStringLiteral("modifications"));
+    if (reponse == Dialogues::ReponseAnnuler ||
+        (reponse == Dialogues::ReponseOui && !enregistre())) {
+        evenement->ignore();
+        return;
+    }
+    evenement->accept();
+    done(QDialog::Accepted);
+}
+
+bool FeuilleAffichage::enregistre() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Enregistrement nouveau{
+        rubrique->text(), categorie->text(),
+        donnee->text(),   OuvrirAvec->text(),
+        Nomfich->text(),  FeuilleSaisie::commentaireStocke(description->toPlainText()),
+        nomcd->text()};
+    try {
+        Plateforme::rendDossierApplicationCourant();
+        // One replacement of the archive: a failure leaves it exactly as it was.
+        ModuleArchive::RemplaceContenu(m_principale.cheminArchive(), nouveau.Rubrique,
+                                       nouveau.Categorie, nouveau.Contenu, nouveau);
+    } catch (const ErreurPlateforme& erreur) {
+        QApplication::restoreOverrideCursor();
+        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
+        return false;
+    }
+    try {
+        bool present = false;
+        for (int i = 0; i < m_principale.nombre(ListesCatalogue::Contenus) && !present; ++i)
+            present = m_principale.texte(ListesCatalogue::Contenus, i) == nouveau.Contenu;
+        if (!present)
+            m_principale.ajoute(ListesCatalogue::Contenus, {nouveau.Contenu});
+        ModuleArchive::SelectionneElement(m_principale, nouveau.Rubrique, nouveau.Categorie,
+                                          nouveau.Contenu);
+        m_principale.PrecedantName->setText(nouveau.NomCd);
+    } catch (const std::exception&) {
+        // The record is written; the main window catches up at its next refill.
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+class FeuillePrincipale;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// Shows the record of the content chosen in the main window, lets the user
+// edit it and launch it, and on closing offers to write the changes back.
+class FeuilleAffichage : public QDialog {
+    Q_OBJECT
+public:
+    explicit FeuilleAffichage(FeuillePrincipale& principale);
+
+    // Reads the record from the archive and fills the fields.
+    void Load();
+
+    void executer_Click();
+    void OtherName_Click();
+    void BoutonFileName_Click();
+    void BoutoOuvrirAvecParcourir_Click();
+
+    QPushButton* executer;
+    QPlainTextEdit* description;
+    QLineEdit* nomcd;
+    QLineEdit* Nomfich;
+    QLineEdit* OuvrirAvec;
+    QLineEdit* categorie;
+    QLineEdit* rubrique;
+    QLineEdit* donnee;
+    QPushButton* OtherName;
+    QPushButton* BoutonFileName;
+    QPushButton* BoutoOuvrirAvecParcourir;
+    QPlainTextEdit* AfficheTexte;
+
+public slots:
+    // Escape asks the closing question, as the close box does.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
+private:
+    void litEnregistrement();
+    void parcourt(QLineEdit* champ);
+    // Returns false when the window must stay open.
+    bool enregistre();
+
+    FeuillePrincipale& m_principale;
+};

@@ -1,0 +1,226 @@
+#include "fenetres/contenu/FeuilleSaisie.h"
+
+#include "archive/ModuleArchive.h"
+#include "fenetres/contenu/FiltreGuillemets.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+// Drawn in twips, 15 to a pixel.
+QRect enPixels(int gauche, int haut, int largeur, int hauteur) {
+    return {gauche / 15, haut / 15, largeur / 15, hauteur / 15};
+}
+
+QFont police(const QString& famille, qreal taille, bool gras) {
+    QFont f(famille);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(taille);
+    f.setBold(gras);
+    return f;
+}
+} // namespace
+
+FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
+    : QWidget(&principale, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                               Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
+      m_principale(principale) {
+    setObjectName(QStringLiteral("FeuilleSaisie"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(principale.windowIcon());
+    const QRect place = enPixels(1350, 405, 6450, 6750);
+    move(place.topLeft());
+    setFixedSize(place.size());
+
+    const auto cadre = [this](const char* nom, QRect r) {
+        auto* f = new QFrame(this);
+        f->setObjectName(QString::fromLatin1(nom));
+        f->setFrameShape(QFrame::Box);
+        f->setGeometry(r);
+    };
+    cadre("Shape1", enPixels(120, 120, 6255, 735));
+    cadre("Shape2", enPixels(120, 960, 6255, 1455));
+    cadre("Shape4", enPixels(120, 2520, 6255, 735));
+    cadre("Shape3", enPixels(120, 5760, 6255, 855));
+
+    const auto etiquette = [this](const char* nom, const QString& texte, QRect r) {
+        auto* l = new QLabel(texte, this);
+        l->setObjectName(QString::fromLatin1(nom));
+        l->setGeometry(r);
+        return l;
+    };
+    const auto ligne = [this](const char* nom, const QString& accessible, QRect r) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nom));
+        e->setAccessibleName(accessible);
+        e->setGeometry(r);
+        FiltreGuillemets::installe(e);
+        return e;
+    };
+    const auto bouton = [this](const char* nom, const QString& texte, QRect r) {
+        auto* b = new QPushButton(texte, this);
+        b->setObjectName(QString::fromLatin1(nom));
+        b->setAutoDefault(false);
+        b->setGeometry(r);
+        return b;
+    };
+
+    etiquette("Label1", QStringLiteral("Contenu"), enPixels(240, 240, 1215, 375))
+        ->setFont(police(QStringLiteral("Arial"), 12, true));
+    SaisieContenu =
+        ligne("SaisieContenu", QStringLiteral("Contenu"), enPixels(1560, 240, 4695, 495));
+    parcourir =
+        bouton("parcourir", QStringLiteral("PARCOURIR ....."), enPixels(240, 1080, 1935, 495));
+    parcourir->setAccessibleName(QStringLiteral("Parcourir pour le chemin d'accès"));
+    etiquette("Label3", QStringLiteral("Chemin d'accès"), enPixels(2400, 1080, 3735, 495))
+        ->setFont(police(QStringLiteral("MS Sans Serif"), 12, false));
+    SaisieNomFichier =
+        ligne("SaisieNomFichier", QStringLiteral("Chemin d'accès"), enPixels(240, 1800, 6015, 495));
+    etiquette("Label4", QStringLiteral("OUVRIR AVEC"), enPixels(240, 2760, 1335, 255));
+    ouvriravec = new QComboBox(this);
+    ouvriravec->setObjectName(QStringLiteral("ouvriravec"));
+    ouvriravec->setAccessibleName(QStringLiteral("Ouvrir avec"));
+    ouvriravec->setEditable(true);
+    ouvriravec->setInsertPolicy(QComboBox::NoInsert);
+    ouvriravec->addItems({QStringLiteral("Notepad"), QStringLiteral("Explorer"),
+                          QStringLiteral("Start"), QStringLiteral("Edit")});
+    ouvriravec->setCurrentIndex(-1);
+    ouvriravec->setEditText(QString());
+    ouvriravec->setGeometry(enPixels(1440, 2760, 3255, 315));
+    FiltreGuillemets::installe(ouvriravec);
+    PARCOUR = bouton("PARCOUR", QStringLiteral("parcourir ...."), enPixels(4800, 2640, 1455, 495));
+    PARCOUR->setAccessibleName(QStringLiteral("Parcourir pour le programme"));
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Commentaire"));
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setTabChangesFocus(true);
+    Text1->setGeometry(enPixels(120, 3360, 6255, 1455));
+    FiltreGuillemets::installe(Text1);
+    etiquette("Label2", QStringLiteral("NOM DU CD -------"), enPixels(120, 5160, 1575, 255));
+    nomcd = ligne("nomcd", QStringLiteral("Nom du CD"), enPixels(1680, 5040, 4815, 495));
+    BoutonOk = bouton("BoutonOk", QStringLiteral("O.K."), enPixels(360, 5880, 1695, 615));
+    BoutonNouveau =
+        bouton("BoutonNouveau", QStringLiteral("Nouveau"), enPixels(2280, 5880, 1815, 615));
+    BoutonEchap =
+        bouton("BoutonEchap", QStringLiteral("Annuler (Echap)"), enPixels(4320, 5880, 1815, 615));
+
+    const QList<QWidget*> ordre{
+        SaisieContenu, parcourir, SaisieNomFichier, ouvriravec,    PARCOUR,
+        Text1,         nomcd,     BoutonOk,         BoutonNouveau, BoutonEchap};
+    for (qsizetype i = 0; i + 1 < ordre.size(); ++i)
+        setTabOrder(ordre[i], ordre[i + 1]);
+
+    const auto relie = [this](QPushButton* b, void (FeuilleSaisie::*methode)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, methode] { Plateforme::protege([&] { (this->*methode)(); }); });
+    };
+    relie(BoutonOk, &FeuilleSaisie::BoutonOk_Click);
+    relie(BoutonNouveau, &FeuilleSaisie::BoutonNouveau_Click);
+    relie(BoutonEchap, &FeuilleSaisie::BoutonEchap_Click);
+    relie(parcourir, &FeuilleSaisie::parcourir_Click);
+    relie(PARCOUR, &FeuilleSaisie::PARCOUR_Click);
+}
+
+void FeuilleSaisie::keyPressEvent(QKeyEvent* evenement) {
+    // Annuler is the window's cancel button.
+    if (evenement->key() == Qt::Key_Escape && evenement->modifiers() == Qt::NoModifier) {
+        BoutonEchap->click();
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
+}
+
+QString FeuilleSaisie::commentaireStocke(const QString& affiche) {
+    QString texte = affiche;
+    return texte.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+QString FeuilleSaisie::commentaireAffiche(const QString& stocke) {
+    QString texte = stocke;
+    return texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+void FeuilleSaisie::BoutonOk_Click() {
+    try {
+        Plateforme::rendDossierApplicationCourant();
+        const QString contenu = SaisieContenu->text();
+        if (contenu.isEmpty()) {
+            Plateforme::MsgBox(QStringLiteral("Entrez un contenu !"), Dialogues::StyleOk,
+                               QStringLiteral("Attention !"));
+            return;
+        }
+        // The main window may have lost its choice since this window opened.
+        if (m_principale.rubriqueCourante().isEmpty() ||
+            m_principale.ComboCategorie->currentIndex() < 0) {
+            Plateforme::MsgBox(QStringLiteral("Entrez une catégorie!"), Dialogues::StyleOk,
+                               QStringLiteral("Catégorie absente !"));
+            return;
+        }
+        for (int i = 0; i < m_principale.nombre(ListesCatalogue::Contenus); ++i) {
+            if (m_principale.texte(ListesCatalogue::Contenus, i) == contenu) {
+                Plateforme::MsgBox(QStringLiteral("Cette entrée existe déjà!"), Dialogues::StyleOk,
+                                   QStringLiteral("Entrée doublon !"));
+                return;
+            }
+        }
+        ModuleArchive::AjouteEnregistrement(
+            m_principale.rubriqueCourante(), m_principale.categorieCourante(), contenu,
+            ouvriravec->currentText(), SaisieNomFichier->text(),
+            commentaireStocke(Text1->toPlainText()), nomcd->text(), m_principale.cheminArchive());
+        m_principale.ajoute(ListesCatalogue::Contenus, {contenu});
+        m_principale.PrecedantName->setText(nomcd->text());
+        SaisieContenu->clear();
+        ouvriravec->setEditText(QString());
+        SaisieNomFichier->clear();
+        Text1->clear();
+        SaisieContenu->setFocus();
+    } catch (const ErreurPlateforme& erreur) {
+        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
+    }
+}
+
+void FeuilleSaisie::BoutonNouveau_Click() {
+    SaisieContenu->clear();
+    ouvriravec->setEditText(QString());
+    SaisieNomFichier->clear();
+    nomcd->clear();
+    Text1->clear();
+    SaisieContenu->setFocus();
+}
+
+void FeuilleSaisie::BoutonEchap_Click() {
+    hide();
+}
+
+void FeuilleSaisie::parcourt(const std::function<void(const QString&)>& remplit) {
+    try {
+        CommonDialog1.CancelError = true;
+        CommonDialog1.ShowOpen();
+        remplit(CommonDialog1.FileName);
+    } catch (const std::exception&) {
+        // A cancel, or a dialog that failed: the field stays as it was.
+    }
+    try {
+        Plateforme::rendDossierApplicationCourant();
+    } catch (const std::exception&) {
+    }
+}
+
+void FeuilleSaisie::parcourir_Click() {
+    parcourt([this](const QString& chemin) { SaisieNomFichier->setText(chemin); });
+}
+
+void FeuilleSaisie::PARCOUR_Click() {
+    parcourt([this](const QString& chemin) { ouvriravec->setEditText(chemin); });
+}

@@ -1,0 +1,89 @@
+#include "fenetres/principale/CommandesContenus.h"
+
+#include "archive/ModuleArchive.h"
+#include "archive/Texte.h"
+#include "fenetres/contenu/FeuilleAffichage.h"
+#include "fenetres/contenu/FeuilleSaisie.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+CommandesContenus::CommandesContenus(FeuillePrincipale& feuille) : m_feuille(feuille) {}
+
+void CommandesContenus::Ajoute() {
+    if (m_feuille.ComboCategorie->currentIndex() < 0) {
+        Plateforme::MsgBox(QStringLiteral("Entrez une catégorie!"), Dialogues::StyleOk,
+                           QStringLiteral("Catégorie absente !"));
+        return;
+    }
+    auto* saisie = qobject_cast<FeuilleSaisie*>(m_feuille.feuilleSaisie());
+    if (!saisie) {
+        saisie = new FeuilleSaisie(m_feuille);
+        m_feuille.fixeFeuilleSaisie(saisie);
+    }
+    saisie->setWindowTitle(QStringLiteral("création d'un nouveau contenu"));
+    saisie->show();
+    saisie->raise();
+    saisie->activateWindow();
+}
+
+void CommandesContenus::Efface() {
+    QListWidgetItem* element = m_feuille.ListeContenu->currentItem();
+    if (!element || !element->isSelected())
+        return;
+    const QString contenu = element->text();
+    const int reponse =
+        Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer le contenu  ") + contenu,
+                           Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
+    if (reponse != Dialogues::ReponseOui)
+        return;
+    try {
+        ModuleArchive::EffaceContenu(m_feuille.cheminArchive(), m_feuille.rubriqueCourante(),
+                                     m_feuille.categorieCourante(), contenu);
+    } catch (const ErreurPlateforme& erreur) {
+        // The entry stays: the archive still holds the content.
+        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
+        return;
+    }
+    delete m_feuille.ListeContenu->takeItem(m_feuille.ListeContenu->row(element));
+    m_feuille.ListeContenu->setCurrentRow(-1);
+    m_feuille.ListeContenu->clearSelection();
+}
+
+void CommandesContenus::Affiche() {
+    const QListWidgetItem* element = m_feuille.ListeContenu->currentItem();
+    if (!element || !element->isSelected()) {
+        Plateforme::MsgBox(QStringLiteral("Choisissez une entrée !"), Dialogues::StyleOk,
+                           QStringLiteral("Attention !"));
+        return;
+    }
+    FeuilleAffichage affichage(m_feuille);
+    affichage.Load();
+    Plateforme::dialogues().modal(affichage);
+}
+
+void CommandesContenus::Execute() {
+    QListWidgetItem* element = m_feuille.ListeContenu->currentItem();
+    if (!element || !element->isSelected())
+        return;
+    try {
+        Plateforme::rendDossierApplicationCourant();
+        const auto trouve =
+            ModuleArchive::ChercheContenu(m_feuille.cheminArchive(), m_feuille.rubriqueCourante(),
+                                          m_feuille.categorieCourante(), element->text());
+        if (!trouve)
+            return;
+        const int reponse = Plateforme::MsgBox(
+            QStringLiteral("Veulliez inserer le cd \"") + trouve->NomCd + QStringLiteral("\""),
+            Dialogues::StyleOuiNonInformation, QStringLiteral("Inserrez"));
+        if (reponse == Dialogues::ReponseOui)
+            Plateforme::Shell(Texte::commandeLancement(trouve->OuvrirAvec, trouve->NomFichier), 1);
+    } catch (const ErreurPlateforme& erreur) {
+        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
+                           QStringLiteral("Erreure !"));
+    }
+}
