@@ -1,0 +1,198 @@
+#include "BancPrincipal.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dialogues.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+using R = QStringList;
+
+const QList<QStringList> Catalogue{
+    {QStringLiteral("Jeux"), QStringLiteral("Action")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
+     QStringLiteral("doom.exe "), QStringLiteral(" -iwad doom.wad"), QString(),
+     QStringLiteral("CD 1")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Quake")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
+     QStringLiteral("autre.exe"), QString(), QString(), QStringLiteral("CD 2")},
+    {QStringLiteral("Jeux"), QStringLiteral("Course")},
+};
+// Contents listed for Jeux / Action: Doom, Doom, Quake.
+} // namespace
+
+class TestCommandesContenus : public QObject {
+    Q_OBJECT
+private slots:
+    void sansChoix_data();
+    void sansChoix();
+    void effacer_data();
+    void effacer();
+    void effacerQuiEchoueGardeLEntree();
+    void executer_data();
+    void executer();
+    void executerUnEnregistrementDisparu();
+    void executerPourDeVrai();
+    void executerUnProgrammeAbsent();
+};
+
+void TestCommandesContenus::sansChoix_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("supprimer") << "MenuContenuEfface" << R();
+    QTest::newRow("exécuter") << "Menucontenuexecuter" << R();
+    QTest::newRow("afficher") << "MenuContenuTexte"
+                              << R{QStringLiteral("Attention !|0|Choisissez une entrée !")};
+}
+
+void TestCommandesContenus::sansChoix() {
+    QFETCH(QString, action);
+    QFETCH(QStringList, messages);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.feuille->findChild<QAction*>(action)->trigger();
+    QCOMPARE(banc.dialogues.messages(), messages);
+    QCOMPARE(banc.dialogues.boites().size(), messages.size());
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(Catalogue));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesContenus::effacer_data() {
+    QTest::addColumn<int>("reponse");
+    QTest::addColumn<QStringList>("contenus");
+    QTest::addColumn<QList<int>>("restants");
+    QTest::newRow("Oui : les deux fiches partent")
+        << int(Dialogues::ReponseOui) << R{QStringLiteral("Doom"), QStringLiteral("Quake")}
+        << QList<int>{0, 2, 4};
+    QTest::newRow("Non") << int(Dialogues::ReponseNon)
+                         << R{QStringLiteral("Doom"), QStringLiteral("Doom"),
+                              QStringLiteral("Quake")}
+                         << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("Annuler") << int(Dialogues::ReponseAnnuler)
+                             << R{QStringLiteral("Doom"), QStringLiteral("Doom"),
+                                  QStringLiteral("Quake")}
+                             << QList<int>{0, 1, 2, 3, 4};
+}
+
+void TestCommandesContenus::effacer() {
+    QFETCH(int, reponse);
+    QFETCH(QStringList, contenus);
+    QFETCH(QList<int>, restants);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    banc.feuille->choisit(ListesCatalogue::Contenus, 1);
+    banc.dialogues.repondMsgBox(reponse);
+    banc.feuille->BoutonContenuEfface->click();
+    QCOMPARE(banc.dialogues.messages(),
+             R{QStringLiteral("Attention !|3|Voulez-vous réellement effacer le contenu  Doom")});
+    QList<QStringList> attendus;
+    for (int i : restants)
+        attendus << Catalogue[i];
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(attendus));
+    QCOMPARE(banc.contenus(), contenus);
+    QCOMPARE(banc.feuille->contenuCourant(),
+             reponse == Dialogues::ReponseOui ? QString() : QStringLiteral("Doom"));
+    QCOMPARE(banc.categories(), (R{QStringLiteral("Action"), QStringLiteral("Course")}));
+    QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Action"));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesContenus::effacerQuiEchoueGardeLEntree() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    banc.feuille->choisit(ListesCatalogue::Contenus, 2);
+    QVERIFY(QDir(banc.dossier.chemin(QString())).mkdir(QStringLiteral("pif.$$$")));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.feuille->BoutonContenuEfface->click();
+    QCOMPARE(banc.dialogues.messages().size(), 2);
+    QVERIFY(banc.dialogues.messages().at(1).startsWith(QStringLiteral("Erreur !|16|")));
+    QCOMPARE(banc.contenus(),
+             (R{QStringLiteral("Doom"), QStringLiteral("Doom"), QStringLiteral("Quake")}));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(Catalogue));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesContenus::executer_data() {
+    QTest::addColumn<int>("ligne");
+    QTest::addColumn<int>("reponse");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("lancement");
+    QTest::newRow("Oui : la première fiche")
+        << 1 << int(Dialogues::ReponseOui) << QStringLiteral("Veulliez inserer le cd \"CD 1\"")
+        << R{QStringLiteral("doom.exe"), QStringLiteral("-iwad"), QStringLiteral("doom.wad")};
+    QTest::newRow("Non") << 0 << int(Dialogues::ReponseNon)
+                         << QStringLiteral("Veulliez inserer le cd \"CD 1\"") << R();
+    QTest::newRow("nom de CD vide")
+        << 2 << int(Dialogues::ReponseNon) << QStringLiteral("Veulliez inserer le cd \"\"") << R();
+}
+
+void TestCommandesContenus::executer() {
+    QFETCH(int, ligne);
+    QFETCH(int, reponse);
+    QFETCH(QString, question);
+    QFETCH(QStringList, lancement);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    banc.feuille->choisit(ListesCatalogue::Contenus, ligne);
+    banc.dialogues.repondMsgBox(reponse);
+    if (!lancement.isEmpty())
+        banc.dialogues.accepteLancement();
+    banc.feuille->findChild<QAction*>(QStringLiteral("Menucontenuexecuter"))->trigger();
+    QCOMPARE(banc.dialogues.messages(), R{QStringLiteral("Inserrez|68|") + question});
+    if (!lancement.isEmpty()) {
+        const auto& b = banc.dialogues.boites().at(1);
+        QCOMPARE(R{b.prompt} + b.arguments, lancement);
+        QCOMPARE(b.style, 1);
+    } else {
+        QCOMPARE(banc.dialogues.boites().size(), 1);
+    }
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesContenus::executerUnEnregistrementDisparu() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    banc.feuille->choisit(ListesCatalogue::Contenus, 2);
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes({Catalogue[1]}));
+    banc.feuille->BoutonContenuExecuter->click();
+    QVERIFY(banc.dialogues.boites().isEmpty());
+}
+
+void TestCommandesContenus::executerPourDeVrai() {
+    BancPrincipal banc;
+    const QString programme = qEnvironmentVariable("ECRIT_ARGUMENTS");
+    QVERIFY2(!programme.isEmpty(), "lancer par ctest, qui nomme le programme de test");
+    const QString sortie = banc.dossier.chemin(QStringLiteral("sortie.txt"));
+    banc.demarre({{QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"), programme,
+                   sortie + QStringLiteral(" un deux"), QString(), QStringLiteral("CD")}});
+    banc.feuille->choisit(ListesCatalogue::Contenus, 0);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.dialogues.accepteLancement(true);
+    banc.feuille->BoutonContenuExecuter->click();
+    QTRY_COMPARE_WITH_TIMEOUT(banc.dossier.lit(QStringLiteral("sortie.txt")),
+                              QByteArray("un\ndeux\n"), 10000);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesContenus::executerUnProgrammeAbsent() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"),
+                   QStringLiteral("/nulle/part/absent"), QStringLiteral("x.txt")}});
+    banc.feuille->choisit(ListesCatalogue::Contenus, 0);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.dialogues.accepteLancement(true);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.feuille->BoutonContenuExecuter->click();
+    QCOMPARE(
+        banc.dialogues.messages().at(1),
+        QStringLiteral("Erreure !|16|Impossible de lancer le programme « /nulle/part/absent »"));
+    VERIFIE_DIALOGUES(banc);
+}
+
+QTEST_MAIN(TestCommandesContenus)
+#include "TestCommandesContenus.moc"
