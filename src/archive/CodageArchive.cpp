@@ -3,28 +3,120 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-// Windows-1252 differs from Latin-1 only in 0x80-0x9F, so texts without those
-// bytes (nearly all of them) take Latin-1's much faster path.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
-QString CodageArchive::decode(const char* octets, qsizetype taille) {
-    for (qsizetype i = 0; i < taille; ++i) {
-        const auto octet = static_cast<unsigned char>(octets[i]);
-        if (octet >= 0x80 && octet < 0xA0) {
-            QStringDecoder decodeur("windows-1252");
-            return decodeur.decode(QByteArrayView(octets, taille));
+// Windows-1252 is Latin-1 but for the bytes 0x80-0x9F. Their characters are
+// taken once from the library's codec; everything else widens or narrows as
+// Latin-1, which is far faster than a codec call per field.
+
+namespace {
+struct Table1252 {
+    char16_t haut[32];
+
+    Table1252() {
+        QStringDecoder decodeur("windows-1252");
+        for (int octet = 0x80; octet < 0xA0; ++octet) {
+            const QString c = decodeur.decode(QByteArray(1, static_cast<char>(octet)));
+            haut[octet - 0x80] = c.size() == 1 ? c.at(0).unicode() : char16_t(0xFFFD);
+            decodeur.resetState();
         }
     }
-    return QString::fromLatin1(octets, taille);
+
+    // The byte of a character outside Latin-1's common range, or -1.
+    int octet(char16_t u) const {
+        for (int i = 0; i < 32; ++i) {
+            if (haut[i] == u)
+                return 0x80 + i;
+        }
+        return -1;
+    }
+};
+
+const Table1252& table() {
+    static const Table1252 instance;
+    return instance;
+}
+} // namespace
+
+QString CodageArchive::decode(QByteArrayView octets) {
+    QString texte;
+    decode(octets, texte);
+    return texte;
+}
+
+void CodageArchive::decode(QByteArrayView octets, QString& texte) {
+    const qsizetype taille = octets.size();
+    if (texte.size() != taille)
+        texte.resize(taille);
+    char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
+    const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
+    qsizetype i = 0;
+    bool propre = true;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i masque = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i zone = _mm_set1_epi8(static_cast<char>(0x80));
+    __m128i differents = zero;
+    for (; i + 16 <= taille; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        differents = _mm_or_si128(differents, _mm_cmpeq_epi8(_mm_and_si128(v, masque), zone));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    if (i + 8 <= taille) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i));
+        differents = _mm_or_si128(differents, _mm_cmpeq_epi8(_mm_and_si128(v, masque), zone));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i), _mm_unpacklo_epi8(v, zero));
+        i += 8;
+    }
+    // The upper half of a short load is zero, which never matches.
+    propre = _mm_movemask_epi8(differents) == 0;
+#endif
+    unsigned hors = 0;
+    for (; i < taille; ++i) {
+        cible[i] = source[i];
+        hors |= (source[i] & 0xE0) == 0x80;
+    }
+    if (!propre || hors)
+        corrige(octets, cible);
+}
+
+void CodageArchive::corrige(QByteArrayView octets, char16_t* texte) {
+    const Table1252& t = table();
+    const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
+    for (qsizetype i = 0; i < octets.size(); ++i) {
+        if ((source[i] & 0xE0) == 0x80)
+            texte[i] = t.haut[source[i] - 0x80];
+    }
 }
 
 void CodageArchive::encode(const QString& texte, QByteArray& sortie) {
-    for (const QChar c : texte) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) {
+    const qsizetype debut = sortie.size();
+    sortie.resize(debut + texte.size());
+    char* cible = sortie.data() + debut;
+    const char16_t* source = reinterpret_cast<const char16_t*>(texte.constData());
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const char16_t u = source[i];
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            cible[i] = static_cast<char>(u);
+            continue;
+        }
+        const int octet = table().octet(u);
+        if (octet < 0) {
+            // A character the code page lacks: the codec decides what stands for it.
+            sortie.resize(debut);
             QStringEncoder encodeur("windows-1252");
             sortie += QByteArray(encodeur.encode(texte));
             return;
         }
+        cible[i] = static_cast<char>(octet);
     }
-    sortie += texte.toLatin1();
+}
+
+QByteArray CodageArchive::encode(const QString& texte) {
+    QByteArray sortie;
+    encode(texte, sortie);
+    return sortie;
 }

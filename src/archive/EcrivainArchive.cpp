@@ -42,6 +42,23 @@ void EcrivainArchive::ecrit(const Enregistrement& enregistrement) {
         vide();
 }
 
+void EcrivainArchive::ecrit(const LecteurArchive::ChampsBruts& champs) {
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
+        m_tampon += i == 0 ? "\"" : ",\"";
+        m_tampon += champs[i];
+        m_tampon += '"';
+    }
+    m_tampon += "\r\n";
+    if (m_tampon.size() >= TailleTampon)
+        vide();
+}
+
+void EcrivainArchive::ecritTel(QByteArrayView octets) {
+    m_tampon += octets;
+    if (m_tampon.size() >= TailleTampon)
+        vide();
+}
+
 void EcrivainArchive::vide() {
     const char* donnees = m_tampon.constData();
     qsizetype reste = m_tampon.size();

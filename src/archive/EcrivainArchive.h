@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/Enregistrement.h"
+#include "archive/LecteurArchive.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,10 @@ public:
     EcrivainArchive& operator=(const EcrivainArchive&) = delete;
 
     void ecrit(const Enregistrement& enregistrement);
+    // A record as read, written anew from its fields' bytes.
+    void ecrit(const LecteurArchive::ChampsBruts& champs);
+    // Bytes already in the record form.
+    void ecritTel(QByteArrayView octets);
     void ferme();
 
     // One record: seven quoted fields joined by commas, then CR LF.

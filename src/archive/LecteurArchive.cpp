@@ -5,12 +5,19 @@
 
 #include <QFile>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+// Bytes kept readable past the data, so that decoding may load whole blocks.
+constexpr qsizetype Marge = 16;
+
 bool estEspaceFinal(char c) {
     // 0x1A closes many files written under DOS.
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1a';
@@ -18,7 +25,8 @@ bool estEspaceFinal(char c) {
 } // namespace
 
 LecteurArchive::LecteurArchive(const QString& chemin, qsizetype tailleTampon)
-    : m_chemin(chemin), m_tampon(qMax<qsizetype>(tailleTampon, 16), Qt::Uninitialized) {
+    : m_chemin(chemin),
+      m_tampon(qMax<qsizetype>(tailleTampon, 16) + Marge, Qt::Uninitialized) {
     m_fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         throw ErreurPlateforme::depuisErrno(errno, chemin);
@@ -32,24 +40,25 @@ LecteurArchive::~LecteurArchive() {
         ::close(m_fd);
 }
 
-// Moves what is left to the front, grows the buffer when it is full, and reads
-// more. Offsets taken from m_position stay valid.
+// Moves what is left from the record's start to the front, grows the buffer
+// when that fills it, and reads more.
 bool LecteurArchive::remplit() {
     if (m_finAtteinte)
         return false;
-    const qsizetype reste = m_fin - m_position;
-    if (m_position > 0) {
+    if (m_ancre > 0) {
+        const qsizetype reste = m_fin - m_ancre;
         if (reste > 0)
-            std::memmove(m_tampon.data(), m_tampon.constData() + m_position,
+            std::memmove(m_tampon.data(), m_tampon.constData() + m_ancre,
                          static_cast<size_t>(reste));
-        m_position = 0;
+        m_position -= m_ancre;
         m_fin = reste;
+        m_ancre = 0;
     }
-    if (m_fin == m_tampon.size())
-        m_tampon.resize(m_tampon.size() * 2);
+    if (m_fin == m_tampon.size() - Marge)
+        m_tampon.resize((m_tampon.size() - Marge) * 2 + Marge);
     for (;;) {
-        const ssize_t lus =
-            ::read(m_fd, m_tampon.data() + m_fin, static_cast<size_t>(m_tampon.size() - m_fin));
+        const ssize_t lus = ::read(m_fd, m_tampon.data() + m_fin,
+                                   static_cast<size_t>(m_tampon.size() - Marge - m_fin));
         if (lus < 0) {
             if (errno == EINTR)
                 continue;
@@ -74,6 +83,9 @@ bool LecteurArchive::disponible(qsizetype decalage) {
 }
 
 bool LecteurArchive::finFichier() {
+    m_ancre = m_position;
+    if (m_position < m_fin && !estEspaceFinal(m_tampon.at(m_position)))
+        return false;
     for (qsizetype i = 0;; ++i) {
         if (!disponible(i))
             return true;
@@ -94,7 +106,35 @@ void LecteurArchive::passeFinDeLigne() {
         ++m_position;
 }
 
-qsizetype LecteurArchive::litChamp(QString* destination) {
+void LecteurArchive::litChamp(int indice) {
+    // The form the program writes, wholly in the buffer: a quoted field and
+    // its separator.
+    const char* donnees = m_tampon.constData();
+    const char* p = donnees + m_position;
+    const char* fin = donnees + m_fin;
+    if (p < fin && *p == '"') {
+        const auto* q = static_cast<const char*>(std::memchr(p + 1, '"', fin - p - 1));
+        if (q && q + 2 < fin) {
+            const char separateur = q[1];
+            qsizetype saut = 0;
+            if (separateur == ',' || separateur == '\n')
+                saut = 2;
+            else if (separateur == '\r')
+                saut = q[2] == '\n' ? 3 : 2;
+            const bool attendu = indice + 1 < Enregistrement::NombreChamps
+                                     ? separateur == ','
+                                     : separateur == '\r' && saut == 3;
+            m_canonique = m_canonique && attendu;
+            if (saut > 0) {
+                m_debuts[indice] = (p + 1 - donnees) - m_ancre;
+                m_longueurs[indice] = q - p - 1;
+                m_position = (q - donnees) + saut;
+                return;
+            }
+        }
+    }
+    m_canonique = false;
+
     for (;;) {
         if (!disponible(0))
             finPrematuree();
@@ -119,23 +159,23 @@ qsizetype LecteurArchive::litChamp(QString* destination) {
             }
             longueur = m_fin - m_position;
         }
-        if (destination)
-            *destination = CodageArchive::decode(m_tampon.constData() + m_position, longueur);
+        m_debuts[indice] = m_position - m_ancre;
+        m_longueurs[indice] = longueur;
         m_position += longueur + 1;
         // Whatever stands between the closing quote and the separator is dropped.
         while (disponible(0)) {
             const char c = m_tampon.at(m_position);
             if (c == ',') {
                 ++m_position;
-                break;
+                return;
             }
             if (c == '\r' || c == '\n') {
                 passeFinDeLigne();
-                break;
+                return;
             }
             ++m_position;
         }
-        return longueur;
+        return;
     }
 
     // A bare field runs to the next comma or line end, its outer spaces removed.
@@ -153,8 +193,8 @@ qsizetype LecteurArchive::litChamp(QString* destination) {
         ++gauche;
     while (droite > gauche && (debut[droite - 1] == ' ' || debut[droite - 1] == '\t'))
         --droite;
-    if (destination)
-        *destination = CodageArchive::decode(debut + gauche, droite - gauche);
+    m_debuts[indice] = m_position + gauche - m_ancre;
+    m_longueurs[indice] = droite - gauche;
     m_position += longueur;
     if (disponible(0)) {
         if (m_tampon.at(m_position) == ',')
@@ -162,20 +202,75 @@ qsizetype LecteurArchive::litChamp(QString* destination) {
         else
             passeFinDeLigne();
     }
-    return droite - gauche;
 }
 
-void LecteurArchive::lit(Enregistrement& enregistrement, unsigned champs, qsizetype* longueurs) {
-    for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
-        QString& champ = enregistrement.champ(i);
-        qsizetype longueur;
-        if (champs & (1u << i)) {
-            longueur = litChamp(&champ);
-        } else {
-            champ.clear();
-            longueur = litChamp(nullptr);
-        }
-        if (longueurs)
-            longueurs[i] = longueur;
+const LecteurArchive::ChampsBruts& LecteurArchive::litBrut() {
+    m_ancre = m_position;
+    m_canonique = true;
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+        litChamp(i);
+    // Offsets only now become addresses: the buffer may have moved meanwhile.
+    const char* base = m_tampon.constData() + m_ancre;
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+        m_champs[i] = QByteArrayView(base + m_debuts[i], m_longueurs[i]);
+    return m_champs;
+}
+
+QByteArrayView LecteurArchive::enregistrementCanonique() const {
+    if (!m_canonique)
+        return {};
+    return QByteArrayView(m_tampon.constData() + m_ancre, m_position - m_ancre);
+}
+
+namespace {
+// Widens a field as Latin-1 by whole blocks: the reader's buffer has bytes to
+// spare past the field, and the text gets room to spare past its end.
+void decodeParBlocs(QByteArrayView octets, QString& texte) {
+    const qsizetype taille = octets.size();
+    if (!texte.isDetached() || texte.capacity() < taille + Marge) {
+        texte = QString();
+        texte.reserve(qMax<qsizetype>(taille + Marge, 32));
     }
+    if (texte.size() != taille)
+        texte.resize(taille);
+    char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
+    const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i masque = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i zone = _mm_set1_epi8(static_cast<char>(0x80));
+    __m128i differents = zero;
+    for (qsizetype i = 0; i < taille; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        differents = _mm_or_si128(differents, _mm_cmpeq_epi8(_mm_and_si128(v, masque), zone));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+    cible[taille] = 0;
+    // Bytes past the field may raise the flag: the correction looks at the
+    // field's own bytes only.
+    if (_mm_movemask_epi8(differents) != 0)
+        CodageArchive::corrige(octets, cible);
+#else
+    CodageArchive::decode(octets, texte);
+#endif
+}
+} // namespace
+
+void LecteurArchive::lit(Enregistrement& enregistrement, unsigned champs) {
+    const ChampsBruts& bruts = litBrut();
+    QString* const destinations[Enregistrement::NombreChamps] = {
+        &enregistrement.Rubrique,   &enregistrement.Categorie,   &enregistrement.Contenu,
+        &enregistrement.OuvrirAvec, &enregistrement.NomFichier, &enregistrement.Commentaire,
+        &enregistrement.NomCd};
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
+        if (champs & (1u << i))
+            decodeParBlocs(bruts[i], *destinations[i]);
+        else
+            destinations[i]->clear();
+    }
+}
+
+void LecteurArchive::decode(QByteArrayView brut, QString& texte) {
+    CodageArchive::decode(brut, texte);
 }

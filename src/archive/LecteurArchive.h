@@ -3,12 +3,18 @@
 #include "archive/Enregistrement.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <array>
 
 // Reads an archive from its start, one record at a time, in a single pass over
 // a buffer of fixed size: the file is never held whole.
 class LecteurArchive {
 public:
+    // The seven fields of the record just read, as the file's bytes (outer
+    // quotes gone, a bare field's outer spaces gone). Valid until the next read.
+    using ChampsBruts = std::array<QByteArrayView, Enregistrement::NombreChamps>;
+
     // Which fields to decode; the others are read past and left empty.
     enum Champ : unsigned {
         ChampRubrique = 1u << 0,
@@ -26,22 +32,32 @@ public:
     // the end of the file.
     bool finFichier();
     // Raises error 62 when the file ends before the record's seventh field.
-    // When longueurs is given, it receives the byte length of each of the seven
-    // fields, decoded or not.
-    void lit(Enregistrement& enregistrement, unsigned champs = TousLesChamps,
-             qsizetype* longueurs = nullptr);
+    const ChampsBruts& litBrut();
+    // The whole record just read, when it stands in the file exactly as the
+    // program writes it (its bytes can then be copied as they are); else empty.
+    QByteArrayView enregistrementCanonique() const;
+    void lit(Enregistrement& enregistrement, unsigned champs = TousLesChamps);
+
+    // Decodes into the given text, reusing its storage.
+    static void decode(QByteArrayView brut, QString& texte);
 
 private:
     bool remplit();
     bool disponible(qsizetype decalage);
-    qsizetype litChamp(QString* destination);
+    void litChamp(int indice);
     void passeFinDeLigne();
     [[noreturn]] void finPrematuree() const;
 
     QString m_chemin;
     int m_fd = -1;
     QByteArray m_tampon;
+    // The record being read starts at m_ancre; refills keep it in the buffer.
+    qsizetype m_ancre = 0;
     qsizetype m_position = 0;
     qsizetype m_fin = 0;
     bool m_finAtteinte = false;
+    std::array<qsizetype, Enregistrement::NombreChamps> m_debuts{};
+    std::array<qsizetype, Enregistrement::NombreChamps> m_longueurs{};
+    ChampsBruts m_champs;
+    bool m_canonique = false;
 };

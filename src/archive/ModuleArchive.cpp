@@ -1,5 +1,6 @@
 #include "archive/ModuleArchive.h"
 
+#include "archive/CodageArchive.h"
 #include "archive/EcrivainArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/ListesCatalogue.h"
@@ -8,35 +9,57 @@
 #include "plateforme/Plateforme.h"
 #include "plateforme/ServicesFichiers.h"
 
-#include <QSet>
+#include <cstring>
 #include <functional>
+#include <string_view>
+#include <unordered_set>
 
 const QString ModuleArchive::ArchiveParDefaut = QStringLiteral("Archive.arv");
 const QString ModuleArchive::FichierTemporaire = QStringLiteral("pif.$$$");
 
 namespace {
-using Filtre = std::function<bool(const Enregistrement&)>;
+using Champs = LecteurArchive::ChampsBruts;
+using Filtre = std::function<bool(const Champs&)>;
+
+// Names are compared as the file's bytes: the code page maps each character to
+// one byte and back, so equal bytes mean equal names.
+bool egal(QByteArrayView brut, const QByteArray& nom) {
+    return brut.size() == nom.size() && std::memcmp(brut.data(), nom.constData(), nom.size()) == 0;
+}
 
 // Collects the distinct non-empty values of one field among the records that
 // pass, in file order. What was read before an error still reaches the list.
-void remplitListe(ListesCatalogue& listes, ListesCatalogue::Liste liste, unsigned champs,
-                  const std::function<const QString*(const Enregistrement&)>& nom, bool distincts) {
+void remplitListe(ListesCatalogue& listes, ListesCatalogue::Liste liste, int champ,
+                  const Filtre& retenu, bool distincts) {
     LecteurArchive lecteur(listes.cheminArchive());
-    QSet<QString> vus;
+    // The names met so far; the set holds views of the kept copies, whose
+    // bytes stay put while the list grows.
+    QList<QByteArray> copies;
+    std::unordered_set<std::string_view> vus;
+    std::string_view precedent;
     QStringList noms;
-    Enregistrement enregistrement;
     try {
         while (!lecteur.finFichier()) {
-            lecteur.lit(enregistrement, champs);
-            const QString* n = nom(enregistrement);
-            if (!n || n->isEmpty())
+            const Champs& champs = lecteur.litBrut();
+            const QByteArrayView nom = champs[champ];
+            if (nom.isEmpty() || !retenu(champs))
                 continue;
             if (distincts) {
-                if (vus.contains(*n))
+                const std::string_view cle(nom.data(), static_cast<size_t>(nom.size()));
+                // Records of one name mostly follow each other.
+                if (cle == precedent)
                     continue;
-                vus.insert(*n);
+                const auto connu = vus.find(cle);
+                if (connu != vus.end()) {
+                    precedent = *connu;
+                    continue;
+                }
+                copies.append(nom.toByteArray());
+                precedent = *vus.insert(std::string_view(copies.constLast().constData(),
+                                                         static_cast<size_t>(nom.size())))
+                                 .first;
             }
-            noms << *n;
+            noms << CodageArchive::decode(nom);
         }
     } catch (...) {
         listes.ajoute(liste, noms);
@@ -52,17 +75,30 @@ void efface(const QString& archive, const Filtre& abandonne,
         LecteurArchive lecteur(archive);
         EcrivainArchive temporaire(ModuleArchive::FichierTemporaire,
                                    EcrivainArchive::Mode::DepuisVide);
-        Enregistrement enregistrement;
         while (!lecteur.finFichier()) {
-            lecteur.lit(enregistrement);
-            if (!abandonne(enregistrement))
-                temporaire.ecrit(enregistrement);
+            const Champs& champs = lecteur.litBrut();
+            if (abandonne(champs))
+                continue;
+            // A record in the program's own form is copied as it stands: the
+            // same bytes as writing it anew.
+            const QByteArrayView tel = lecteur.enregistrementCanonique();
+            if (!tel.isEmpty())
+                temporaire.ecritTel(tel);
+            else
+                temporaire.ecrit(champs);
         }
         if (ajout)
             temporaire.ecrit(*ajout);
         temporaire.ferme();
     }
     ServicesFichiers::remplace(ModuleArchive::FichierTemporaire, archive);
+}
+
+Filtre memeContenu(const QString& rubrique, const QString& categorie, const QString& contenu) {
+    return [r = CodageArchive::encode(rubrique), c = CodageArchive::encode(categorie),
+            n = CodageArchive::encode(contenu)](const Champs& champs) {
+        return egal(champs[2], n) && egal(champs[1], c) && egal(champs[0], r);
+    };
 }
 } // namespace
 
@@ -88,8 +124,7 @@ void ModuleArchive::RemplitRubriques(ListesCatalogue& listes) {
     listes.vide(ListesCatalogue::Contenus);
     Plateforme::rendDossierApplicationCourant();
     remplitListe(
-        listes, ListesCatalogue::Rubriques, LecteurArchive::ChampRubrique,
-        [](const Enregistrement& e) { return &e.Rubrique; }, true);
+        listes, ListesCatalogue::Rubriques, 0, [](const Champs&) { return true; }, true);
     if (listes.nombre(ListesCatalogue::Rubriques) > 0)
         listes.choisit(ListesCatalogue::Rubriques, 0);
 }
@@ -114,9 +149,8 @@ void ModuleArchive::RemplitCategories(ListesCatalogue& listes, const QString& ru
     listes.vide(ListesCatalogue::Categories);
     listes.vide(ListesCatalogue::Contenus);
     remplitListe(
-        listes, ListesCatalogue::Categories,
-        LecteurArchive::ChampRubrique | LecteurArchive::ChampCategorie,
-        [&](const Enregistrement& e) { return e.Rubrique == rubrique ? &e.Categorie : nullptr; },
+        listes, ListesCatalogue::Categories, 1,
+        [r = CodageArchive::encode(rubrique)](const Champs& champs) { return egal(champs[0], r); },
         true);
     if (listes.nombre(ListesCatalogue::Categories) > 0)
         listes.choisit(ListesCatalogue::Categories, 0);
@@ -126,11 +160,10 @@ void ModuleArchive::RemplitContenus(ListesCatalogue& listes, const QString& rubr
                                     const QString& categorie) {
     listes.vide(ListesCatalogue::Contenus);
     remplitListe(
-        listes, ListesCatalogue::Contenus,
-        LecteurArchive::ChampRubrique | LecteurArchive::ChampCategorie |
-            LecteurArchive::ChampContenu,
-        [&](const Enregistrement& e) {
-            return e.Categorie == categorie && e.Rubrique == rubrique ? &e.Contenu : nullptr;
+        listes, ListesCatalogue::Contenus, 2,
+        [r = CodageArchive::encode(rubrique),
+         c = CodageArchive::encode(categorie)](const Champs& champs) {
+            return egal(champs[1], c) && egal(champs[0], r);
         },
         false);
 }
@@ -149,32 +182,28 @@ void ModuleArchive::SelectionneElement(ListesCatalogue& listes, const QString& r
 }
 
 void ModuleArchive::EffaceRubrique(const QString& archive, const QString& rubrique) {
-    efface(archive, [&](const Enregistrement& e) { return e.Rubrique == rubrique; });
+    efface(archive, [r = CodageArchive::encode(rubrique)](const Champs& champs) {
+        return egal(champs[0], r);
+    });
 }
 
 void ModuleArchive::EffaceCategorie(const QString& archive, const QString& rubrique,
                                     const QString& categorie) {
-    efface(archive, [&](const Enregistrement& e) {
-        return e.Rubrique == rubrique && e.Categorie == categorie;
+    efface(archive, [r = CodageArchive::encode(rubrique),
+                     c = CodageArchive::encode(categorie)](const Champs& champs) {
+        return egal(champs[1], c) && egal(champs[0], r);
     });
 }
 
 void ModuleArchive::EffaceContenu(const QString& archive, const QString& rubrique,
                                   const QString& categorie, const QString& contenu) {
-    efface(archive, [&](const Enregistrement& e) {
-        return e.Rubrique == rubrique && e.Categorie == categorie && e.Contenu == contenu;
-    });
+    efface(archive, memeContenu(rubrique, categorie, contenu));
 }
 
 void ModuleArchive::RemplaceContenu(const QString& archive, const QString& rubrique,
                                     const QString& categorie, const QString& contenu,
                                     const Enregistrement& nouveau) {
-    efface(
-        archive,
-        [&](const Enregistrement& e) {
-            return e.Rubrique == rubrique && e.Categorie == categorie && e.Contenu == contenu;
-        },
-        &nouveau);
+    efface(archive, memeContenu(rubrique, categorie, contenu), &nouveau);
 }
 
 std::optional<Enregistrement> ModuleArchive::ChercheContenu(const QString& archive,
@@ -182,12 +211,15 @@ std::optional<Enregistrement> ModuleArchive::ChercheContenu(const QString& archi
                                                             const QString& categorie,
                                                             const QString& contenu) {
     LecteurArchive lecteur(archive);
-    Enregistrement enregistrement;
+    const Filtre cherche = memeContenu(rubrique, categorie, contenu);
     while (!lecteur.finFichier()) {
-        lecteur.lit(enregistrement);
-        if (enregistrement.Rubrique == rubrique && enregistrement.Categorie == categorie &&
-            enregistrement.Contenu == contenu)
-            return enregistrement;
+        const Champs& champs = lecteur.litBrut();
+        if (cherche(champs)) {
+            Enregistrement trouve;
+            for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+                CodageArchive::decode(champs[i], trouve.champ(i));
+            return trouve;
+        }
     }
     return std::nullopt;
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Writes a realistic archive: up to 60 rubriques of 5 to 30 catégories each,
+// their own records first, then the contents, with accented names, commas
+// inside fields, one comment in five on several lines and some empty fields.
+class GenerateurArchive {
+public:
+    static void genere(const QString& chemin, quint32 graine, qint64 nombreContenus);
+    // A word that the generated archives hold, for the comparison with grep.
+    static QString motPresent();
+};

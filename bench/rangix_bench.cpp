@@ -1,0 +1,202 @@
+// Measures how fast Rangix reads and rewrites large archives, next to grep and
+// cp on the same file, and how much memory loading the largest one takes.
+
+#include "GenerateurArchive.h"
+#include "archive/CompteurArchive.h"
+#include "archive/LecteurArchive.h"
+#include "archive/ModuleArchive.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Plateforme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+QTextStream sortie(stdout);
+
+double mediane(int fois, const std::function<void()>& preparation,
+               const std::function<void()>& action) {
+    std::vector<double> temps;
+    for (int i = 0; i < fois; ++i) {
+        if (preparation)
+            preparation();
+        QElapsedTimer chrono;
+        chrono.start();
+        action();
+        temps.push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e9);
+    }
+    std::sort(temps.begin(), temps.end());
+    return temps[temps.size() / 2];
+}
+
+void lance(const QStringList& commande) {
+    std::vector<QByteArray> octets;
+    for (const QString& morceau : commande)
+        octets.push_back(morceau.toLocal8Bit());
+    std::vector<char*> arguments;
+    for (QByteArray& o : octets)
+        arguments.push_back(o.data());
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Not /dev/null: grep stops at its first match when it writes there.
+    posix_spawn_file_actions_addopen(&actions, 1, "/tmp/rangix-bench-sortie.txt",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) == 0) {
+        int etat = 0;
+        waitpid(pid, &etat, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+QString secondes(double s) {
+    return QString::number(s, 'f', 4) + QStringLiteral(" s");
+}
+
+QString rapport(double valeur, double reference) {
+    return QString::number(valeur / reference, 'f', 2);
+}
+
+// The process that loads the archive into the main window, alone, so that its
+// peak memory is the program's own.
+int mesureMemoire(const QString& fichier) {
+    FeuillePrincipale feuille;
+    Plateforme::fixeDossierApplication(QFileInfo(fichier).absolutePath());
+    feuille.fixeCheminArchive(fichier);
+    ModuleArchive::ChargeArchive(feuille);
+    QFile etat(QStringLiteral("/proc/self/status"));
+    if (etat.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& ligne : etat.readAll().split('\n')) {
+            if (ligne.startsWith("VmHWM:"))
+                sortie << ligne.mid(6).trimmed() << Qt::endl;
+        }
+    }
+    return 0;
+}
+
+void mesure(const QString& dossier, qint64 nombre, bool memoire) {
+    const QString fichier = QDir(dossier).filePath(QStringLiteral("archive-%1.arv").arg(nombre));
+    if (!QFileInfo::exists(fichier))
+        GenerateurArchive::genere(fichier, 1234, nombre);
+    const QString travail = QDir(dossier).filePath(QStringLiteral("travail.arv"));
+    const QString copie = QDir(dossier).filePath(QStringLiteral("copie.arv"));
+    const int fois = nombre >= 1000000 ? 5 : 9;
+    const QString mot = GenerateurArchive::motPresent();
+
+    lance({QStringLiteral("cat"), fichier});
+    const double grep = mediane(fois, {}, [&] {
+        lance({QStringLiteral("grep"), QStringLiteral("-c"), QStringLiteral("-i"),
+               QStringLiteral("-F"), mot, fichier});
+    });
+    const double cp = mediane(fois, {}, [&] { lance({QStringLiteral("cp"), fichier, copie}); });
+
+    const double lecture = mediane(fois, {}, [&] {
+        LecteurArchive lecteur(fichier);
+        Enregistrement e;
+        while (!lecteur.finFichier())
+            lecteur.lit(e);
+    });
+
+    FeuillePrincipale feuille;
+    Plateforme::fixeDossierApplication(dossier);
+    feuille.fixeCheminArchive(fichier);
+    const double charge = mediane(fois, {}, [&] { ModuleArchive::ChargeArchive(feuille); });
+    const double choix =
+        mediane(fois, {}, [&] { feuille.choisit(ListesCatalogue::Rubriques, 1); });
+    const QString rubrique = feuille.rubriqueCourante();
+    const QString categorie = feuille.categorieCourante();
+    const QString contenu = feuille.texte(ListesCatalogue::Contenus, 0);
+
+    const double compter = mediane(fois, {}, [&] { CompteurArchive::compte(fichier); });
+
+    const auto prepare = [&] {
+        QFile::remove(travail);
+        QFile::copy(fichier, travail);
+        lance({QStringLiteral("cat"), travail});
+    };
+    const double effacement = mediane(fois, prepare, [&] {
+        ModuleArchive::EffaceContenu(travail, rubrique, categorie, contenu);
+    });
+    const double ajout = mediane(fois, {}, [&] {
+        ModuleArchive::AjouteEnregistrement(rubrique, categorie, QStringLiteral("Nouveau"), {}, {},
+                                            {}, {}, travail);
+    });
+    QFile::remove(travail);
+    QFile::remove(copie);
+
+    sortie << Qt::endl
+           << QStringLiteral("### %L1 contenus (%2 Mo)")
+                  .arg(nombre)
+                  .arg(QString::number(QFileInfo(fichier).size() / 1e6, 'f', 1))
+           << Qt::endl
+           << Qt::endl;
+    sortie << "| opération | temps | rapport | cible |" << Qt::endl;
+    sortie << "|---|---|---|---|" << Qt::endl;
+    sortie << "| `grep -c -i -F " << mot << "` | " << secondes(grep) << " | | |" << Qt::endl;
+    sortie << "| `cp` | " << secondes(cp) << " | | |" << Qt::endl;
+    sortie << "| lecture de tous les enregistrements | " << secondes(lecture) << " | "
+           << rapport(lecture, grep) << " × grep | ≤ 1,0 |" << Qt::endl;
+    sortie << "| ChargeArchive et sa cascade | " << secondes(charge) << " | "
+           << rapport(charge, grep) << " × grep | ≤ 3 |" << Qt::endl;
+    sortie << "| choix d'une autre rubrique | " << secondes(choix) << " | "
+           << rapport(choix, grep) << " × grep | |" << Qt::endl;
+    sortie << "| Compter | " << secondes(compter) << " | " << rapport(compter, grep)
+           << " × grep | ≤ 1,2 |" << Qt::endl;
+    sortie << "| effacer un contenu | " << secondes(effacement) << " | "
+           << rapport(effacement, grep + cp) << " × (grep + cp) | ≤ 2 |" << Qt::endl;
+    sortie << "| ajouter un enregistrement | " << secondes(ajout) << " | | |" << Qt::endl;
+
+    if (memoire) {
+        QProcess enfant;
+        enfant.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--memoire"), fichier});
+        enfant.waitForFinished(-1);
+        sortie << Qt::endl
+               << "Pic de mémoire du processus qui charge cette archive dans la fenêtre "
+                  "principale : "
+               << QString::fromLocal8Bit(enfant.readAllStandardOutput()).trimmed()
+               << " (cible ≤ 120 Mio)" << Qt::endl;
+    }
+    sortie.flush();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--memoire"))
+        return mesureMemoire(arguments[2]);
+
+    QString dossier = QDir::current().filePath(QStringLiteral("donnees-bench"));
+    QList<qint64> tailles{10000, 100000, 1000000};
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--dossier"))
+            dossier = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--tailles")) {
+            tailles.clear();
+            for (const QString& t : arguments[i + 1].split(QLatin1Char(',')))
+                tailles << t.toLongLong();
+        }
+    }
+    QDir().mkpath(dossier);
+    sortie << "Archives générées dans " << dossier << " ; médiane de plusieurs passes, fichier en "
+           << "cache." << Qt::endl;
+    for (qsizetype i = 0; i < tailles.size(); ++i)
+        mesure(dossier, tailles[i], i + 1 == tailles.size());
+    return 0;
+}
