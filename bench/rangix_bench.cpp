@@ -28,8 +28,9 @@ extern char** environ;
 namespace {
 QTextStream sortie(stdout);
 
-double mediane(int fois, const std::function<void()>& preparation,
-               const std::function<void()>& action) {
+// The shortest of several runs: on a shared machine, noise only ever adds time.
+double meilleur(int fois, const std::function<void()>& preparation,
+                const std::function<void()>& action) {
     std::vector<double> temps;
     for (int i = 0; i < fois; ++i) {
         if (preparation)
@@ -39,8 +40,7 @@ double mediane(int fois, const std::function<void()>& preparation,
         action();
         temps.push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e9);
     }
-    std::sort(temps.begin(), temps.end());
-    return temps[temps.size() / 2];
+    return *std::min_element(temps.begin(), temps.end());
 }
 
 void lance(const QStringList& commande) {
@@ -65,7 +65,8 @@ void lance(const QStringList& commande) {
 }
 
 QString secondes(double s) {
-    return QString::number(s, 'f', 4) + QStringLiteral(" s");
+    return s < 0.001 ? QString::number(s * 1e6, 'f', 0) + QStringLiteral(" µs")
+                     : QString::number(s, 'f', 4) + QStringLiteral(" s");
 }
 
 QString rapport(double valeur, double reference) {
@@ -99,13 +100,13 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     const QString mot = GenerateurArchive::motPresent();
 
     lance({QStringLiteral("cat"), fichier});
-    const double grep = mediane(fois, {}, [&] {
+    const double grep = meilleur(fois, {}, [&] {
         lance({QStringLiteral("grep"), QStringLiteral("-c"), QStringLiteral("-i"),
                QStringLiteral("-F"), mot, fichier});
     });
-    const double cp = mediane(fois, {}, [&] { lance({QStringLiteral("cp"), fichier, copie}); });
+    const double cp = meilleur(fois, {}, [&] { lance({QStringLiteral("cp"), fichier, copie}); });
 
-    const double lecture = mediane(fois, {}, [&] {
+    const double lecture = meilleur(fois, {}, [&] {
         LecteurArchive lecteur(fichier);
         Enregistrement e;
         while (!lecteur.finFichier())
@@ -115,24 +116,24 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     FeuillePrincipale feuille;
     Plateforme::fixeDossierApplication(dossier);
     feuille.fixeCheminArchive(fichier);
-    const double charge = mediane(fois, {}, [&] { ModuleArchive::ChargeArchive(feuille); });
+    const double charge = meilleur(fois, {}, [&] { ModuleArchive::ChargeArchive(feuille); });
     const double choix =
-        mediane(fois, {}, [&] { feuille.choisit(ListesCatalogue::Rubriques, 1); });
+        meilleur(fois, {}, [&] { feuille.choisit(ListesCatalogue::Rubriques, 1); });
     const QString rubrique = feuille.rubriqueCourante();
     const QString categorie = feuille.categorieCourante();
     const QString contenu = feuille.texte(ListesCatalogue::Contenus, 0);
 
-    const double compter = mediane(fois, {}, [&] { CompteurArchive::compte(fichier); });
+    const double compter = meilleur(fois, {}, [&] { CompteurArchive::compte(fichier); });
 
     const auto prepare = [&] {
         QFile::remove(travail);
         QFile::copy(fichier, travail);
         lance({QStringLiteral("cat"), travail});
     };
-    const double effacement = mediane(fois, prepare, [&] {
+    const double effacement = meilleur(fois, prepare, [&] {
         ModuleArchive::EffaceContenu(travail, rubrique, categorie, contenu);
     });
-    const double ajout = mediane(fois, {}, [&] {
+    const double ajout = meilleur(fois, {}, [&] {
         ModuleArchive::AjouteEnregistrement(rubrique, categorie, QStringLiteral("Nouveau"), {}, {},
                                             {}, {}, travail);
     });
@@ -153,8 +154,8 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
            << rapport(lecture, grep) << " × grep | ≤ 1,0 |" << Qt::endl;
     sortie << "| ChargeArchive et sa cascade | " << secondes(charge) << " | "
            << rapport(charge, grep) << " × grep | ≤ 3 |" << Qt::endl;
-    sortie << "| choix d'une autre rubrique | " << secondes(choix) << " | "
-           << rapport(choix, grep) << " × grep | |" << Qt::endl;
+    sortie << "| choix d'une autre rubrique | " << secondes(choix) << " | " << rapport(choix, grep)
+           << " × grep | |" << Qt::endl;
     sortie << "| Compter | " << secondes(compter) << " | " << rapport(compter, grep)
            << " × grep | ≤ 1,2 |" << Qt::endl;
     sortie << "| effacer un contenu | " << secondes(effacement) << " | "
@@ -194,8 +195,8 @@ int main(int argc, char** argv) {
         }
     }
     QDir().mkpath(dossier);
-    sortie << "Archives générées dans " << dossier << " ; médiane de plusieurs passes, fichier en "
-           << "cache." << Qt::endl;
+    sortie << "Archives générées dans " << dossier << " ; meilleur temps de plusieurs passes, "
+           << "fichier en cache." << Qt::endl;
     for (qsizetype i = 0; i < tailles.size(); ++i)
         mesure(dossier, tailles[i], i + 1 == tailles.size());
     return 0;

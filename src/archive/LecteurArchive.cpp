@@ -25,8 +25,7 @@ bool estEspaceFinal(char c) {
 } // namespace
 
 LecteurArchive::LecteurArchive(const QString& chemin, qsizetype tailleTampon)
-    : m_chemin(chemin),
-      m_tampon(qMax<qsizetype>(tailleTampon, 16) + Marge, Qt::Uninitialized) {
+    : m_chemin(chemin), m_tampon(qMax<qsizetype>(tailleTampon, 16) + Marge, Qt::Uninitialized) {
     m_fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         throw ErreurPlateforme::depuisErrno(errno, chemin);
@@ -106,33 +105,53 @@ void LecteurArchive::passeFinDeLigne() {
         ++m_position;
 }
 
-void LecteurArchive::litChamp(int indice) {
+// Inlined into the record loop: it runs once per field.
+[[gnu::always_inline]] inline bool LecteurArchive::litChampRapide(int indice) {
     // The form the program writes, wholly in the buffer: a quoted field and
     // its separator.
     const char* donnees = m_tampon.constData();
     const char* p = donnees + m_position;
     const char* fin = donnees + m_fin;
-    if (p < fin && *p == '"') {
-        const auto* q = static_cast<const char*>(std::memchr(p + 1, '"', fin - p - 1));
-        if (q && q + 2 < fin) {
-            const char separateur = q[1];
-            qsizetype saut = 0;
-            if (separateur == ',' || separateur == '\n')
-                saut = 2;
-            else if (separateur == '\r')
-                saut = q[2] == '\n' ? 3 : 2;
-            const bool attendu = indice + 1 < Enregistrement::NombreChamps
-                                     ? separateur == ','
-                                     : separateur == '\r' && saut == 3;
-            m_canonique = m_canonique && attendu;
-            if (saut > 0) {
-                m_debuts[indice] = (p + 1 - donnees) - m_ancre;
-                m_longueurs[indice] = q - p - 1;
-                m_position = (q - donnees) + saut;
-                return;
-            }
+    if (p >= fin || *p != '"')
+        return false;
+    const char* q = nullptr;
+#ifdef __SSE2__
+    // Blocks may run into the margin past the data: a quote found there is
+    // not taken.
+    const __m128i guillemet = _mm_set1_epi8('"');
+    for (const char* d = p + 1; d < fin; d += 16) {
+        const int masque = _mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), guillemet));
+        if (masque != 0) {
+            q = d + __builtin_ctz(static_cast<unsigned>(masque));
+            break;
         }
     }
+    if (q && q >= fin)
+        q = nullptr;
+#else
+    q = static_cast<const char*>(std::memchr(p + 1, '"', fin - p - 1));
+#endif
+    if (!q || q + 2 >= fin)
+        return false;
+    const char separateur = q[1];
+    qsizetype saut = 0;
+    if (separateur == ',' || separateur == '\n')
+        saut = 2;
+    else if (separateur == '\r')
+        saut = q[2] == '\n' ? 3 : 2;
+    if (saut == 0)
+        return false;
+    m_canonique = m_canonique &&
+                  (indice + 1 < Enregistrement::NombreChamps ? separateur == ','
+                                                             : separateur == '\r' && saut == 3);
+    m_debuts[indice] = (p + 1 - donnees) - m_ancre;
+    m_longueurs[indice] = q - p - 1;
+    m_position = (q - donnees) + saut;
+    return true;
+}
+
+void LecteurArchive::litChamp(int indice) {
     m_canonique = false;
 
     for (;;) {
@@ -207,8 +226,10 @@ void LecteurArchive::litChamp(int indice) {
 const LecteurArchive::ChampsBruts& LecteurArchive::litBrut() {
     m_ancre = m_position;
     m_canonique = true;
-    for (int i = 0; i < Enregistrement::NombreChamps; ++i)
-        litChamp(i);
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
+        if (!litChampRapide(i))
+            litChamp(i);
+    }
     // Offsets only now become addresses: the buffer may have moved meanwhile.
     const char* base = m_tampon.constData() + m_ancre;
     for (int i = 0; i < Enregistrement::NombreChamps; ++i)
@@ -231,25 +252,29 @@ void decodeParBlocs(QByteArrayView octets, QString& texte) {
         texte = QString();
         texte.reserve(qMax<qsizetype>(taille + Marge, 32));
     }
-    if (texte.size() != taille)
-        texte.resize(taille);
+    // Detached, with room to spare: the size is set in place, without the
+    // out-of-line resize that would otherwise cost as much as the copy.
+    texte.data_ptr().size = taille;
     char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
     const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i masque = _mm_set1_epi8(static_cast<char>(0xE0));
     const __m128i zone = _mm_set1_epi8(static_cast<char>(0x80));
-    __m128i differents = zero;
+    unsigned differents = 0;
     for (qsizetype i = 0; i < taille; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        differents = _mm_or_si128(differents, _mm_cmpeq_epi8(_mm_and_si128(v, masque), zone));
+        unsigned bloc = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, masque), zone)));
+        // Bytes past the field do not count.
+        if (taille - i < 16)
+            bloc &= (1u << (taille - i)) - 1;
+        differents |= bloc;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i), _mm_unpacklo_epi8(v, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i + 8), _mm_unpackhi_epi8(v, zero));
     }
     cible[taille] = 0;
-    // Bytes past the field may raise the flag: the correction looks at the
-    // field's own bytes only.
-    if (_mm_movemask_epi8(differents) != 0)
+    if (differents != 0)
         CodageArchive::corrige(octets, cible);
 #else
     CodageArchive::decode(octets, texte);
@@ -260,7 +285,7 @@ void decodeParBlocs(QByteArrayView octets, QString& texte) {
 void LecteurArchive::lit(Enregistrement& enregistrement, unsigned champs) {
     const ChampsBruts& bruts = litBrut();
     QString* const destinations[Enregistrement::NombreChamps] = {
-        &enregistrement.Rubrique,   &enregistrement.Categorie,   &enregistrement.Contenu,
+        &enregistrement.Rubrique,   &enregistrement.Categorie,  &enregistrement.Contenu,
         &enregistrement.OuvrirAvec, &enregistrement.NomFichier, &enregistrement.Commentaire,
         &enregistrement.NomCd};
     for (int i = 0; i < Enregistrement::NombreChamps; ++i) {

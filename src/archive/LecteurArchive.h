@@ -44,6 +44,7 @@ public:
 private:
     bool remplit();
     bool disponible(qsizetype decalage);
+    bool litChampRapide(int indice);
     void litChamp(int indice);
     void passeFinDeLigne();
     [[noreturn]] void finPrematuree() const;

@@ -161,10 +161,8 @@ void ModuleArchive::RemplitContenus(ListesCatalogue& listes, const QString& rubr
     listes.vide(ListesCatalogue::Contenus);
     remplitListe(
         listes, ListesCatalogue::Contenus, 2,
-        [r = CodageArchive::encode(rubrique),
-         c = CodageArchive::encode(categorie)](const Champs& champs) {
-            return egal(champs[1], c) && egal(champs[0], r);
-        },
+        [r = CodageArchive::encode(rubrique), c = CodageArchive::encode(categorie)](
+            const Champs& champs) { return egal(champs[1], c) && egal(champs[0], r); },
         false);
 }
 
@@ -189,10 +187,8 @@ void ModuleArchive::EffaceRubrique(const QString& archive, const QString& rubriq
 
 void ModuleArchive::EffaceCategorie(const QString& archive, const QString& rubrique,
                                     const QString& categorie) {
-    efface(archive, [r = CodageArchive::encode(rubrique),
-                     c = CodageArchive::encode(categorie)](const Champs& champs) {
-        return egal(champs[1], c) && egal(champs[0], r);
-    });
+    efface(archive, [r = CodageArchive::encode(rubrique), c = CodageArchive::encode(categorie)](
+                        const Champs& champs) { return egal(champs[1], c) && egal(champs[0], r); });
 }
 
 void ModuleArchive::EffaceContenu(const QString& archive, const QString& rubrique,
