@@ -4,6 +4,7 @@
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -64,6 +65,13 @@ FormQuiLoad::FormQuiLoad(const QComboBox* rubriques, const QComboBox* categories
     Ver->setObjectName(QStringLiteral("Ver"));
     Ver->setFont(police(18));
     Ver->setGeometry(120 / 15, 240 / 15, 7335 / 15, 495 / 15);
+    // Where the design's font is missing, a wider one stands in: shrink it
+    // until the version line fits its label.
+    QFont f = Ver->font();
+    while (QFontMetrics(f).horizontalAdvance(Ver->text()) > Ver->width() && f.pointSizeF() > 8) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        Ver->setFont(f);
+    }
 
     TexteLogo = new QLabel(TexteCredits, Bordure);
     TexteLogo->setObjectName(QStringLiteral("TexteLogo"));

@@ -4,6 +4,7 @@
 #include "plateforme/Dialogues.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QtTest>
@@ -42,7 +43,9 @@ void TestFormQuiLoad::contenu() {
     QCOMPARE(boite->Bordure->geometry(), QRect(8, 0, 499, 189));
     QCOMPARE(boite->Ver->geometry(), QRect(8, 16, 489, 33));
     QCOMPARE(boite->TexteLogo->geometry(), QRect(8, 56, 481, 121));
-    // The credit text fits its label.
+    // Both texts fit their labels.
+    QVERIFY(QFontMetrics(boite->Ver->font()).horizontalAdvance(boite->Ver->text()) <=
+            boite->Ver->width());
     QVERIFY2(boite->TexteLogo->heightForWidth(481) <= 121,
              qPrintable(QString::number(boite->TexteLogo->heightForWidth(481))));
     boite->resize(400, 150);
