@@ -12,6 +12,7 @@
 class TestPlateforme : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void msgBoxEtInputBoxPassentParLesDialoguesInstalles();
     void uneBoiteInattendueEstSignalee();
     void dialogueFichierGardeSesProprietes();
@@ -56,6 +57,7 @@ void TestPlateforme::uneBoiteInattendueEstSignalee() {
     QCOMPARE(problemes.size(), 2);
     QVERIFY(problemes[0].contains(QStringLiteral("Surprise")));
     QVERIFY(problemes[1].contains(QStringLiteral("InputBox")));
+    dialogues.oublieProblemes();
 }
 
 void TestPlateforme::dialogueFichierGardeSesProprietes() {
@@ -252,6 +254,11 @@ void TestPlateforme::creeSiAbsentLaisseUnFichierExistant() {
     QCOMPARE(dossier.lit(QStringLiteral("a")), QByteArray("garde"));
     QVERIFY(dossier.existe(QStringLiteral("neuf")));
     QCOMPARE(dossier.lit(QStringLiteral("neuf")), QByteArray());
+}
+
+void TestPlateforme::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestPlateforme)

@@ -6,6 +6,8 @@
 #include <QDialog>
 
 namespace {
+QStringList g_problemesRestants;
+
 QString nomSorte(DialoguesScriptes::Sorte sorte) {
     switch (sorte) {
     case DialoguesScriptes::Sorte::MsgBox:
@@ -30,6 +32,18 @@ DialoguesScriptes::DialoguesScriptes() {
 
 DialoguesScriptes::~DialoguesScriptes() {
     Plateforme::installeDialogues(nullptr);
+    g_problemesRestants += problemes();
+}
+
+QStringList DialoguesScriptes::problemesRestants() {
+    QStringList problemes;
+    problemes.swap(g_problemesRestants);
+    return problemes;
+}
+
+void DialoguesScriptes::oublieProblemes() {
+    m_problemes.clear();
+    m_reponses.clear();
 }
 
 void DialoguesScriptes::repondMsgBox(int reponse) {

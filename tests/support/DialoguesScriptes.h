@@ -40,6 +40,11 @@ public:
     // Unexpected boxes and answers that nobody asked for.
     QStringList problemes() const;
     void oublie();
+    // Problems left by scripted dialogs already destroyed; taking them clears
+    // them. Each test's cleanup checks that none were left.
+    static QStringList problemesRestants();
+    // For a test that provokes problems on purpose.
+    void oublieProblemes();
 
     int msgBox(const QString& prompt, int style, const QString& titre) override;
     QString inputBox(const QString& prompt, const QString& titre, const QString& defaut) override;

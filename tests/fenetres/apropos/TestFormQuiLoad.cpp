@@ -22,6 +22,7 @@ const QString Astuce = QStringLiteral(
 class TestFormQuiLoad : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void contenu();
     void unSeulExemplaire();
     void combinaison_data();
@@ -130,6 +131,11 @@ void TestFormQuiLoad::unePressionSurLaVersionNeFermePas() {
     QCoreApplication::processEvents();
     QVERIFY(!boite.isNull());
     QVERIFY(boite->isVisible());
+}
+
+void TestFormQuiLoad::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestFormQuiLoad)

@@ -50,6 +50,7 @@ R champs(const FeuilleAffichage& f) {
 class TestFeuilleAffichage : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void chargeLePremierEnregistrement();
     void commandeDeLancement_data();
     void commandeDeLancement();
@@ -344,6 +345,11 @@ void TestFeuilleAffichage::guillemetsTapes() {
         vus << f.AfficheTexte->toPlainText();
     });
     QCOMPARE(vus, (R(7, QStringLiteral("x")) << QStringLiteral("a b")));
+}
+
+void TestFeuilleAffichage::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestFeuilleAffichage)

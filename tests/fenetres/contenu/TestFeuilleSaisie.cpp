@@ -38,6 +38,7 @@ void remplit(FeuilleSaisie* s, const QString& contenu, const QString& fichier,
 class TestFeuilleSaisie : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void ajouterSansCategorieNOuvreRien();
     void laFenetre();
     void saisieDeContenusLUnApresLAutre();
@@ -327,6 +328,11 @@ void TestFeuilleSaisie::parcourir() {
     QCOMPARE(banc.dialogues.boites().at(0).prompt, QString());
     QCOMPARE(QDir::currentPath(), QDir(banc.dossier.chemin(QString())).canonicalPath());
     VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleSaisie::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestFeuilleSaisie)

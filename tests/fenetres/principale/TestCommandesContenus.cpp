@@ -26,6 +26,7 @@ const QList<QStringList> Catalogue{
 class TestCommandesContenus : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void sansChoix_data();
     void sansChoix();
     void effacer_data();
@@ -192,6 +193,11 @@ void TestCommandesContenus::executerUnProgrammeAbsent() {
         banc.dialogues.messages().at(1),
         QStringLiteral("Erreure !|16|Impossible de lancer le programme « /nulle/part/absent »"));
     VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesContenus::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestCommandesContenus)

@@ -33,6 +33,7 @@ void quitte(BancPrincipal& banc, int reponse) {
 class TestCommandesFichier : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void ajoutPuisNonAuDemarrageSuivant();
     void enregistrerDeplaceLePointDeRetour();
     void enregistrerQuiEchoueLeDit();
@@ -234,6 +235,11 @@ void TestCommandesFichier::ouvrirAnnuleALaQuestion() {
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), modifiee);
     QVERIFY(banc.dossier.existe(QStringLiteral("Archive.Tmp")));
     VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestCommandesFichier)

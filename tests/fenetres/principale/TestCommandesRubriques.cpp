@@ -42,6 +42,7 @@ QStringList saisies(const DialoguesScriptes& dialogues) {
 class TestCommandesRubriques : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void ajouteDesRubriquesLUneApresLAutre();
     void ajouteDesCategories();
     void ajouterUneCategorieSansRubrique();
@@ -306,6 +307,11 @@ void TestCommandesRubriques::uneSuppressionQuiEchoueGardeLArchive() {
     QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Course"));
     QCOMPARE(banc.contenus(), R{QStringLiteral("Rally")});
     VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesRubriques::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestCommandesRubriques)

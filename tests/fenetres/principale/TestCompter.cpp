@@ -8,6 +8,7 @@
 class TestCompter : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void compte_data();
     void compte();
     void leChoixNeChangeRien();
@@ -88,6 +89,11 @@ void TestCompter::archiveIllisible() {
     QCOMPARE(banc.dialogues.messages(),
              QStringList{QStringLiteral("Compter|16|Fin de fichier inattendue dans Archive.arv")});
     VERIFIE_DIALOGUES(banc);
+}
+
+void TestCompter::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestCompter)

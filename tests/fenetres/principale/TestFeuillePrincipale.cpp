@@ -32,6 +32,7 @@ const QList<QStringList> Zoo{
 class TestFeuillePrincipale : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void controles_data();
     void controles();
     void menus_data();
@@ -513,6 +514,11 @@ void TestFeuillePrincipale::quitterDechargeLaFeuilleSaisieMemeSiLOnAnnule() {
     QVERIFY(banc.feuille->isVisible());
     QTRY_VERIFY(saisie.isNull());
     VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestFeuillePrincipale)
