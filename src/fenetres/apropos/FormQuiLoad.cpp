@@ -1,6 +1,7 @@
 #include "fenetres/apropos/FormQuiLoad.h"
 
 #include "archive/ModuleArchive.h"
+#include "plateforme/Dessin.h"
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
@@ -35,12 +36,6 @@ int codeEtat(Qt::KeyboardModifiers touches) {
            (touches & Qt::AltModifier ? 4 : 0);
 }
 
-QFont police(qreal taille) {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(taille);
-    return f;
-}
 } // namespace
 
 FormQuiLoad::FormQuiLoad(const QComboBox* rubriques, const QComboBox* categories, QWidget* parent)
@@ -53,8 +48,7 @@ FormQuiLoad::FormQuiLoad(const QComboBox* rubriques, const QComboBox* categories
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(p);
-    // Drawn in twips, 15 to a pixel.
-    setGeometry(2220 / 15, 3030 / 15, 7725 / 15, 2955 / 15);
+    setGeometry(Dessin::place(2220, 3030, 7725, 2955));
 
     Bordure = new QFrame(this);
     Bordure->setObjectName(QStringLiteral("Bordure"));
@@ -63,8 +57,8 @@ FormQuiLoad::FormQuiLoad(const QComboBox* rubriques, const QComboBox* categories
 
     Ver = new QLabel(QStringLiteral("Rangix version 1.00.970 pour Windows 95"), Bordure);
     Ver->setObjectName(QStringLiteral("Ver"));
-    Ver->setFont(police(18));
-    Ver->setGeometry(120 / 15, 240 / 15, 7335 / 15, 495 / 15);
+    Ver->setFont(Dessin::police(QStringLiteral("MS Sans Serif"), 18));
+    Ver->setGeometry(Dessin::place(120, 240, 7335, 495));
     // Where the design's font is missing, a wider one stands in: shrink it
     // until the version line fits its label.
     QFont f = Ver->font();
@@ -75,10 +69,10 @@ FormQuiLoad::FormQuiLoad(const QComboBox* rubriques, const QComboBox* categories
 
     TexteLogo = new QLabel(TexteCredits, Bordure);
     TexteLogo->setObjectName(QStringLiteral("TexteLogo"));
-    TexteLogo->setFont(police(9.75));
+    TexteLogo->setFont(Dessin::police(QStringLiteral("MS Sans Serif"), 9.75));
     TexteLogo->setWordWrap(true);
     TexteLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TexteLogo->setGeometry(120 / 15, 840 / 15, 7215 / 15, 1815 / 15);
+    TexteLogo->setGeometry(Dessin::place(120, 840, 7215, 1815));
     TexteLogo->setAccessibleName(QStringLiteral("À propos de Rangix"));
     TexteLogo->installEventFilter(this);
 }

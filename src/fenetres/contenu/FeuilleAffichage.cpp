@@ -5,6 +5,7 @@
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/contenu/FiltreGuillemets.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
@@ -17,11 +18,6 @@
 #include <QPushButton>
 
 namespace {
-// Drawn in twips, 15 to a pixel.
-QRect enPixels(int gauche, int haut, int largeur, int hauteur) {
-    return {gauche / 15, haut / 15, largeur / 15, hauteur / 15};
-}
-
 constexpr int EssaisDeChargement = 3;
 } // namespace
 
@@ -35,7 +31,7 @@ FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(p);
-    const QRect place = enPixels(990, 1275, 9195, 6195);
+    const QRect place = Dessin::place(990, 1275, 9195, 6195);
     move(place.topLeft());
     resize(place.size());
 
@@ -64,22 +60,19 @@ FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nom));
         e->setAccessibleName(Texte::Trim(QString(etiquette).remove(QLatin1Char('-'))));
-        e->setGeometry(enPixels(0, haut, 5895, 375));
+        e->setGeometry(Dessin::place(0, haut, 5895, 375));
         FiltreGuillemets::installe(e);
         auto* l = new QLabel(etiquette, this);
         l->setObjectName(QString::fromLatin1(nomEtiquette));
-        QFont f(QStringLiteral("MS Sans Serif"));
-        f.setStyleHint(QFont::SansSerif);
-        f.setPointSizeF(12);
-        l->setFont(f);
-        l->setGeometry(enPixels(6000, haut, 1935, 375));
+        l->setFont(Dessin::police(QStringLiteral("MS Sans Serif"), 12));
+        l->setGeometry(Dessin::place(6000, haut, 1935, 375));
         return e;
     };
 
     executer = bouton("executer", QStringLiteral("EXECUTER "), QStringLiteral("Exécuter"),
-                      enPixels(0, 0, 9135, 495));
+                      Dessin::place(0, 0, 9135, 495));
     description =
-        multiligne("description", QStringLiteral("Commentaire"), enPixels(0, 600, 9135, 2655));
+        multiligne("description", QStringLiteral("Commentaire"), Dessin::place(0, 600, 9135, 2655));
     nomcd = ligne("nomcd", "Label1_0", QStringLiteral("---Nom du CD"), 3360);
     Nomfich = ligne("Nomfich", "Label1_1", QStringLiteral("---Nom du fichier"), 3840);
     OuvrirAvec = ligne("OuvrirAvec", "Label1_2", QStringLiteral("---Ouvrir avec"), 4320);
@@ -87,15 +80,15 @@ FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
     rubrique = ligne("rubrique", "Label1_5", QStringLiteral("---Rubrique"), 5280);
     donnee = ligne("donnee", "Label1_4", QStringLiteral("---Contenu"), 5760);
     OtherName = bouton("OtherName", QStringLiteral("Dernier nom"), QStringLiteral("Dernier nom"),
-                       enPixels(8040, 3360, 1095, 375));
-    BoutonFileName =
-        bouton("BoutonFileName", QStringLiteral("Parcourir ..."),
-               QStringLiteral("Parcourir pour le nom du fichier"), enPixels(8040, 3840, 1095, 375));
+                       Dessin::place(8040, 3360, 1095, 375));
+    BoutonFileName = bouton("BoutonFileName", QStringLiteral("Parcourir ..."),
+                            QStringLiteral("Parcourir pour le nom du fichier"),
+                            Dessin::place(8040, 3840, 1095, 375));
     BoutoOuvrirAvecParcourir =
         bouton("BoutoOuvrirAvecParcourir", QStringLiteral("Parcourir ..."),
-               QStringLiteral("Parcourir pour le programme"), enPixels(8040, 4320, 1095, 375));
+               QStringLiteral("Parcourir pour le programme"), Dessin::place(8040, 4320, 1095, 375));
     AfficheTexte = multiligne("AfficheTexte", QStringLiteral("Commande de lancement"),
-                              enPixels(0, 0, 855, 615));
+                              Dessin::place(0, 0, 855, 615));
     AfficheTexte->setVisible(false);
 
     const QList<QWidget*> ordre{executer,

@@ -3,6 +3,7 @@
 #include "archive/ModuleArchive.h"
 #include "fenetres/contenu/FiltreGuillemets.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
@@ -16,20 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace {
-// Drawn in twips, 15 to a pixel.
-QRect enPixels(int gauche, int haut, int largeur, int hauteur) {
-    return {gauche / 15, haut / 15, largeur / 15, hauteur / 15};
-}
-
-QFont police(const QString& famille, qreal taille, bool gras) {
-    QFont f(famille);
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(taille);
-    f.setBold(gras);
-    return f;
-}
-} // namespace
+namespace {} // namespace
 
 FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
     : QWidget(&principale, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
@@ -38,7 +26,7 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
     setObjectName(QStringLiteral("FeuilleSaisie"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(principale.windowIcon());
-    const QRect place = enPixels(1350, 405, 6450, 6750);
+    const QRect place = Dessin::place(1350, 405, 6450, 6750);
     move(place.topLeft());
     setFixedSize(place.size());
 
@@ -48,10 +36,10 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
         f->setFrameShape(QFrame::Box);
         f->setGeometry(r);
     };
-    cadre("Shape1", enPixels(120, 120, 6255, 735));
-    cadre("Shape2", enPixels(120, 960, 6255, 1455));
-    cadre("Shape4", enPixels(120, 2520, 6255, 735));
-    cadre("Shape3", enPixels(120, 5760, 6255, 855));
+    cadre("Shape1", Dessin::place(120, 120, 6255, 735));
+    cadre("Shape2", Dessin::place(120, 960, 6255, 1455));
+    cadre("Shape4", Dessin::place(120, 2520, 6255, 735));
+    cadre("Shape3", Dessin::place(120, 5760, 6255, 855));
 
     const auto etiquette = [this](const char* nom, const QString& texte, QRect r) {
         auto* l = new QLabel(texte, this);
@@ -75,18 +63,18 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
         return b;
     };
 
-    etiquette("Label1", QStringLiteral("Contenu"), enPixels(240, 240, 1215, 375))
-        ->setFont(police(QStringLiteral("Arial"), 12, true));
+    etiquette("Label1", QStringLiteral("Contenu"), Dessin::place(240, 240, 1215, 375))
+        ->setFont(Dessin::police(QStringLiteral("Arial"), 12, true));
     SaisieContenu =
-        ligne("SaisieContenu", QStringLiteral("Contenu"), enPixels(1560, 240, 4695, 495));
+        ligne("SaisieContenu", QStringLiteral("Contenu"), Dessin::place(1560, 240, 4695, 495));
     parcourir =
-        bouton("parcourir", QStringLiteral("PARCOURIR ....."), enPixels(240, 1080, 1935, 495));
+        bouton("parcourir", QStringLiteral("PARCOURIR ....."), Dessin::place(240, 1080, 1935, 495));
     parcourir->setAccessibleName(QStringLiteral("Parcourir pour le chemin d'accès"));
-    etiquette("Label3", QStringLiteral("Chemin d'accès"), enPixels(2400, 1080, 3735, 495))
-        ->setFont(police(QStringLiteral("MS Sans Serif"), 12, false));
-    SaisieNomFichier =
-        ligne("SaisieNomFichier", QStringLiteral("Chemin d'accès"), enPixels(240, 1800, 6015, 495));
-    etiquette("Label4", QStringLiteral("OUVRIR AVEC"), enPixels(240, 2760, 1335, 255));
+    etiquette("Label3", QStringLiteral("Chemin d'accès"), Dessin::place(2400, 1080, 3735, 495))
+        ->setFont(Dessin::police(QStringLiteral("MS Sans Serif"), 12, false));
+    SaisieNomFichier = ligne("SaisieNomFichier", QStringLiteral("Chemin d'accès"),
+                             Dessin::place(240, 1800, 6015, 495));
+    etiquette("Label4", QStringLiteral("OUVRIR AVEC"), Dessin::place(240, 2760, 1335, 255));
     ouvriravec = new QComboBox(this);
     ouvriravec->setObjectName(QStringLiteral("ouvriravec"));
     ouvriravec->setAccessibleName(QStringLiteral("Ouvrir avec"));
@@ -96,24 +84,25 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
                           QStringLiteral("Start"), QStringLiteral("Edit")});
     ouvriravec->setCurrentIndex(-1);
     ouvriravec->setEditText(QString());
-    ouvriravec->setGeometry(enPixels(1440, 2760, 3255, 315));
+    ouvriravec->setGeometry(Dessin::place(1440, 2760, 3255, 315));
     FiltreGuillemets::installe(ouvriravec);
-    PARCOUR = bouton("PARCOUR", QStringLiteral("parcourir ...."), enPixels(4800, 2640, 1455, 495));
+    PARCOUR =
+        bouton("PARCOUR", QStringLiteral("parcourir ...."), Dessin::place(4800, 2640, 1455, 495));
     PARCOUR->setAccessibleName(QStringLiteral("Parcourir pour le programme"));
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Commentaire"));
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setTabChangesFocus(true);
-    Text1->setGeometry(enPixels(120, 3360, 6255, 1455));
+    Text1->setGeometry(Dessin::place(120, 3360, 6255, 1455));
     FiltreGuillemets::installe(Text1);
-    etiquette("Label2", QStringLiteral("NOM DU CD -------"), enPixels(120, 5160, 1575, 255));
-    nomcd = ligne("nomcd", QStringLiteral("Nom du CD"), enPixels(1680, 5040, 4815, 495));
-    BoutonOk = bouton("BoutonOk", QStringLiteral("O.K."), enPixels(360, 5880, 1695, 615));
+    etiquette("Label2", QStringLiteral("NOM DU CD -------"), Dessin::place(120, 5160, 1575, 255));
+    nomcd = ligne("nomcd", QStringLiteral("Nom du CD"), Dessin::place(1680, 5040, 4815, 495));
+    BoutonOk = bouton("BoutonOk", QStringLiteral("O.K."), Dessin::place(360, 5880, 1695, 615));
     BoutonNouveau =
-        bouton("BoutonNouveau", QStringLiteral("Nouveau"), enPixels(2280, 5880, 1815, 615));
-    BoutonEchap =
-        bouton("BoutonEchap", QStringLiteral("Annuler (Echap)"), enPixels(4320, 5880, 1815, 615));
+        bouton("BoutonNouveau", QStringLiteral("Nouveau"), Dessin::place(2280, 5880, 1815, 615));
+    BoutonEchap = bouton("BoutonEchap", QStringLiteral("Annuler (Echap)"),
+                         Dessin::place(4320, 5880, 1815, 615));
 
     const QList<QWidget*> ordre{
         SaisieContenu, parcourir, SaisieNomFichier, ouvriravec,    PARCOUR,

@@ -5,6 +5,7 @@
 #include "archive/ModuleArchive.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/principale/OrdreNoms.h"
+#include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
@@ -28,17 +29,6 @@ const QString FeuillePrincipale::FiltreArchive =
     QStringLiteral("tous les fichier d'archivage(*.arv)|*.arv|tous les fichiers (*.*)|*.*");
 
 namespace {
-// The window was drawn in twips, 15 to a pixel.
-QRect enPixels(int gauche, int haut, int largeur, int hauteur) {
-    return {gauche / 15, haut / 15, largeur / 15, hauteur / 15};
-}
-
-QFont police(qreal taille, bool gras) {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(taille);
-    f.setBold(gras);
-    return f;
-}
 
 QIcon iconeRangix() {
     QPixmap image(32, 32);
@@ -69,7 +59,7 @@ FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(iconeRangix());
     construitControles();
     construitMenus();
-    const QRect place = enPixels(1740, 1095, 6555, 6210);
+    const QRect place = Dessin::place(1740, 1095, 6555, 6210);
     move(place.topLeft());
     // The designed height leaves the menu bar out of the controls' area.
     resize(place.width(), place.height() + menuBar()->sizeHint().height());
@@ -88,8 +78,8 @@ void FeuillePrincipale::construitControles() {
         f->setGeometry(place);
         return f;
     };
-    cadre("Shape1", enPixels(120, 120, 6375, 2655));
-    cadre("Shape2", enPixels(120, 2880, 6375, 3255));
+    cadre("Shape1", Dessin::place(120, 120, 6375, 2655));
+    cadre("Shape2", Dessin::place(120, 2880, 6375, 3255));
 
     const auto titre = [&](const char* nom, const QString& texte, QRect place) {
         auto* l = new QLabel(texte, centre);
@@ -99,74 +89,74 @@ void FeuillePrincipale::construitControles() {
         QPalette p = l->palette();
         p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
         l->setPalette(p);
-        l->setFont(police(11.25, true));
+        l->setFont(Dessin::police(QStringLiteral("Arial"), 11.25, true));
         l->setGeometry(place);
         return l;
     };
-    titre("Label3", QStringLiteral("Rubrique"), enPixels(240, 240, 3015, 375));
-    titre("Label1", QStringLiteral("Catégorie"), enPixels(3240, 240, 3135, 375));
-    titre("Label2", QStringLiteral("Contenu"), enPixels(240, 3000, 4215, 375));
+    titre("Label3", QStringLiteral("Rubrique"), Dessin::place(240, 240, 3015, 375));
+    titre("Label1", QStringLiteral("Catégorie"), Dessin::place(3240, 240, 3135, 375));
+    titre("Label2", QStringLiteral("Contenu"), Dessin::place(240, 3000, 4215, 375));
 
     const auto liste = [&](const char* nom, const QString& accessible, QRect place) {
         auto* c = new QComboBox(centre);
         c->setObjectName(QString::fromLatin1(nom));
         c->setAccessibleName(accessible);
         c->setEditable(false);
-        c->setFont(police(12, false));
+        c->setFont(Dessin::police(QStringLiteral("Arial"), 12));
         c->setGeometry(place);
         return c;
     };
     ComboRubrique =
-        liste("ComboRubrique", QStringLiteral("Rubrique"), enPixels(240, 720, 3135, 390));
+        liste("ComboRubrique", QStringLiteral("Rubrique"), Dessin::place(240, 720, 3135, 390));
     ComboCategorie =
-        liste("ComboCategorie", QStringLiteral("Catégorie"), enPixels(3360, 720, 3015, 390));
+        liste("ComboCategorie", QStringLiteral("Catégorie"), Dessin::place(3360, 720, 3015, 390));
 
     const auto bouton = [&](const char* nom, const QString& texte, const QString& accessible,
                             QRect place) {
         auto* b = new QPushButton(texte, centre);
         b->setObjectName(QString::fromLatin1(nom));
         b->setAccessibleName(accessible);
-        b->setFont(police(11.25, true));
+        b->setFont(Dessin::police(QStringLiteral("Arial"), 11.25, true));
         b->setAutoDefault(false);
         b->setGeometry(place);
         return b;
     };
     BoutonRubriqueAjout =
         bouton("BoutonRubriqueAjout", QStringLiteral("Ajouter"),
-               QStringLiteral("Ajouter une rubrique"), enPixels(840, 1560, 1572, 372));
+               QStringLiteral("Ajouter une rubrique"), Dessin::place(840, 1560, 1572, 372));
     BoutonRubriqueSuppr =
         bouton("BoutonRubriqueSuppr", QStringLiteral("Supprimer"),
-               QStringLiteral("Supprimer la rubrique"), enPixels(840, 2160, 1572, 372));
+               QStringLiteral("Supprimer la rubrique"), Dessin::place(840, 2160, 1572, 372));
     BoutonCategorieAjout =
         bouton("BoutonCategorieAjout", QStringLiteral("Ajouter"),
-               QStringLiteral("Ajouter une catégorie"), enPixels(3960, 1560, 1572, 372));
+               QStringLiteral("Ajouter une catégorie"), Dessin::place(3960, 1560, 1572, 372));
     BoutonCategorieSuppr =
         bouton("BoutonCategorieSuppr", QStringLiteral("Supprimer"),
-               QStringLiteral("Supprimer la catégorie"), enPixels(3960, 2160, 1572, 372));
+               QStringLiteral("Supprimer la catégorie"), Dessin::place(3960, 2160, 1572, 372));
 
     ListeContenu = new QListWidget(centre);
     ListeContenu->setObjectName(QStringLiteral("ListeContenu"));
     ListeContenu->setAccessibleName(QStringLiteral("Contenu"));
     ListeContenu->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListeContenu->setGeometry(enPixels(225, 3360, 4215, 2595));
+    ListeContenu->setGeometry(Dessin::place(225, 3360, 4215, 2595));
     ListeContenu->installEventFilter(this);
     ListeContenu->viewport()->installEventFilter(this);
 
     BouttonDeCommandPourChercherUnContenu =
         bouton("BouttonDeCommandPourChercherUnContenu", QStringLiteral("Recherche"),
-               QStringLiteral("Recherche"), enPixels(4545, 3360, 1575, 375));
+               QStringLiteral("Recherche"), Dessin::place(4545, 3360, 1575, 375));
     BoutonContenuAjout =
         bouton("BoutonContenuAjout", QStringLiteral("Ajouter"),
-               QStringLiteral("Ajouter un contenu"), enPixels(4560, 3840, 1575, 375));
+               QStringLiteral("Ajouter un contenu"), Dessin::place(4560, 3840, 1575, 375));
     BoutonContenuEfface =
         bouton("BoutonContenuEfface", QStringLiteral("Supprimer"),
-               QStringLiteral("Supprimer le contenu"), enPixels(4560, 4320, 1575, 375));
+               QStringLiteral("Supprimer le contenu"), Dessin::place(4560, 4320, 1575, 375));
     BoutonContenuAfficher =
         bouton("BoutonContenuAfficher", QStringLiteral("Afficher"),
-               QStringLiteral("Afficher le contenu"), enPixels(4545, 4800, 1575, 375));
+               QStringLiteral("Afficher le contenu"), Dessin::place(4545, 4800, 1575, 375));
     BoutonContenuExecuter =
         bouton("BoutonContenuExecuter", QStringLiteral("Exécuter"),
-               QStringLiteral("Exécuter le contenu"), enPixels(4560, 5280, 1575, 375));
+               QStringLiteral("Exécuter le contenu"), Dessin::place(4560, 5280, 1575, 375));
 
     nomfichierarchive = new QLabel(ModuleArchive::ArchiveParDefaut, centre);
     nomfichierarchive->setObjectName(QStringLiteral("nomfichierarchive"));

@@ -239,10 +239,17 @@ void TestFeuilleSaisie::laCaseDeFermetureDecharge() {
     QVERIFY(banc.dialogues.boites().isEmpty());
 }
 
-void TestFeuilleSaisie::guillemetsTapes_data() {
+namespace {
+// The five fields that feed the record.
+void champsFiltres() {
     QTest::addColumn<QString>("champ");
     for (const char* nom : {"SaisieContenu", "SaisieNomFichier", "ouvriravec", "Text1", "nomcd"})
         QTest::newRow(nom) << QString::fromLatin1(nom);
+}
+} // namespace
+
+void TestFeuilleSaisie::guillemetsTapes_data() {
+    champsFiltres();
 }
 
 void TestFeuilleSaisie::guillemetsTapes() {
@@ -261,9 +268,7 @@ void TestFeuilleSaisie::guillemetsTapes() {
 }
 
 void TestFeuilleSaisie::guillemetsColles_data() {
-    QTest::addColumn<QString>("champ");
-    for (const char* nom : {"SaisieContenu", "SaisieNomFichier", "ouvriravec", "Text1", "nomcd"})
-        QTest::newRow(nom) << QString::fromLatin1(nom);
+    champsFiltres();
 }
 
 void TestFeuilleSaisie::guillemetsColles() {
