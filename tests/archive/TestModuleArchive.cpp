@@ -89,6 +89,7 @@ private slots:
     void effaceVersUnAutreSystemeDeFichiers();
     void nomCopieTravail_data();
     void nomCopieTravail();
+    void nomCopieTravailDUnCheminTropCourt();
 };
 
 void TestModuleArchive::ajouteEnFinDeFichier() {
@@ -257,6 +258,15 @@ void TestModuleArchive::nomCopieTravail() {
     QFETCH(QString, archive);
     QFETCH(QString, copie);
     QCOMPARE(ModuleArchive::NomCopieTravail(archive), copie);
+}
+
+void TestModuleArchive::nomCopieTravailDUnCheminTropCourt() {
+    try {
+        ModuleArchive::NomCopieTravail(QStringLiteral("ab"));
+        QFAIL("un chemin de deux caractères n'a pas de copie de travail");
+    } catch (const ErreurPlateforme& e) {
+        QCOMPARE(e.numero(), int(ErreurPlateforme::AppelIncorrect));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestModuleArchive)
