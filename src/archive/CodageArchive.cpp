@@ -3,10 +3,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 // Windows-1252 is Latin-1 but for the bytes 0x80-0x9F. Their characters are
 // taken once from the library's codec; everything else widens or narrows as
 // Latin-1, which is far faster than a codec call per field.
@@ -48,38 +44,15 @@ QString CodageArchive::decode(QByteArrayView octets) {
 
 void CodageArchive::decode(QByteArrayView octets, QString& texte) {
     const qsizetype taille = octets.size();
-    if (texte.size() != taille)
-        texte.resize(taille);
+    texte.resize(taille);
     char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
     const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
-    qsizetype i = 0;
-    bool propre = true;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i masque = _mm_set1_epi8(static_cast<char>(0xE0));
-    const __m128i zone = _mm_set1_epi8(static_cast<char>(0x80));
-    __m128i differents = zero;
-    for (; i + 16 <= taille; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        differents = _mm_or_si128(differents, _mm_cmpeq_epi8(_mm_and_si128(v, masque), zone));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i + 8), _mm_unpackhi_epi8(v, zero));
-    }
-    if (i + 8 <= taille) {
-        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i));
-        differents = _mm_or_si128(differents, _mm_cmpeq_epi8(_mm_and_si128(v, masque), zone));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i), _mm_unpacklo_epi8(v, zero));
-        i += 8;
-    }
-    // The upper half of a short load is zero, which never matches.
-    propre = _mm_movemask_epi8(differents) == 0;
-#endif
-    unsigned hors = 0;
-    for (; i < taille; ++i) {
+    bool hors = false;
+    for (qsizetype i = 0; i < taille; ++i) {
         cible[i] = source[i];
         hors |= (source[i] & 0xE0) == 0x80;
     }
-    if (!propre || hors)
+    if (hors)
         corrige(octets, cible);
 }
 

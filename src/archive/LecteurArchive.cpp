@@ -295,7 +295,3 @@ void LecteurArchive::lit(Enregistrement& enregistrement, unsigned champs) {
             destinations[i]->clear();
     }
 }
-
-void LecteurArchive::decode(QByteArrayView brut, QString& texte) {
-    CodageArchive::decode(brut, texte);
-}

@@ -38,9 +38,6 @@ public:
     QByteArrayView enregistrementCanonique() const;
     void lit(Enregistrement& enregistrement, unsigned champs = TousLesChamps);
 
-    // Decodes into the given text, reusing its storage.
-    static void decode(QByteArrayView brut, QString& texte);
-
 private:
     bool remplit();
     bool disponible(qsizetype decalage);

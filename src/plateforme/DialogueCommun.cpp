@@ -29,6 +29,18 @@ void DialogueCommun::ShowSave() {
     montre(*this, Dialogues::ModeFichier::Enregistrer);
 }
 
+std::optional<QString> DialogueCommun::ChoisitFichierAOuvrir() {
+    std::optional<QString> choix;
+    try {
+        CancelError = true;
+        ShowOpen();
+        choix = FileName;
+    } catch (const std::exception&) {
+    }
+    Plateforme::revientAuDossierApplication();
+    return choix;
+}
+
 void DialogueCommun::ShowHelp() {
     const QString chemin = QDir::current().absoluteFilePath(HelpFile);
     if (HelpFile.isEmpty() || !ServicesFichiers::existe(chemin))

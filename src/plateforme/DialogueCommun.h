@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The common file dialog control: its properties keep their values between
 // calls on the same object, as the windows expect.
@@ -16,6 +17,10 @@ public:
     // 32755 when CancelError is set and changes nothing otherwise.
     void ShowOpen();
     void ShowSave();
+    // The browse buttons' use: the open dialog with CancelError set; the path
+    // chosen, or nothing on a cancel or a failure. The application folder is
+    // current again afterwards, whatever happened.
+    std::optional<QString> ChoisitFichierAOuvrir();
     // Opens the help viewer on HelpFile, looked for from the current folder.
     void ShowHelp();
 };

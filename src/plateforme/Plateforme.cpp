@@ -4,6 +4,8 @@
 #include "plateforme/DialoguesQt.h"
 #include "plateforme/ErreurPlateforme.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -68,6 +70,13 @@ QString Plateforme::dossierCourant() {
     return QDir::currentPath();
 }
 
+void Plateforme::revientAuDossierApplication() noexcept {
+    try {
+        rendDossierApplicationCourant();
+    } catch (const std::exception&) {
+    }
+}
+
 void Plateforme::protege(const std::function<void()>& action) {
     try {
         action();
@@ -77,4 +86,12 @@ void Plateforme::protege(const std::function<void()>& action) {
         MsgBox(QString::fromLocal8Bit(erreur.what()), Dialogues::StyleArret,
                QStringLiteral("Erreur"));
     }
+}
+
+void Plateforme::relie(QAbstractButton* bouton, const std::function<void()>& action) {
+    QObject::connect(bouton, &QAbstractButton::clicked, bouton, [action] { protege(action); });
+}
+
+void Plateforme::relie(QAction* entree, const std::function<void()>& action) {
+    QObject::connect(entree, &QAction::triggered, entree, [action] { protege(action); });
 }

@@ -5,6 +5,8 @@
 #include <functional>
 
 class Dialogues;
+class QAbstractButton;
+class QAction;
 
 // The process-wide services: the dialogs in use, program launching, the
 // application folder and the current folder.
@@ -27,8 +29,13 @@ public:
     static void fixeDossierApplication(const QString& dossier);
     static void rendDossierApplicationCourant();
     static QString dossierCourant();
+    // After a file dialog: the application folder is current again, if it can be.
+    static void revientAuDossierApplication() noexcept;
 
     // Runs an event's action and shows any error that nobody caught, so that
     // the program goes on.
     static void protege(const std::function<void()>& action);
+    // A click, or a menu entry, runs the action under protege.
+    static void relie(QAbstractButton* bouton, const std::function<void()>& action);
+    static void relie(QAction* entree, const std::function<void()>& action);
 };

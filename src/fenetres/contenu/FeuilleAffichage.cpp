@@ -107,8 +107,7 @@ FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
     executer->setFocus();
 
     const auto relie = [this](QPushButton* b, void (FeuilleAffichage::*methode)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, methode] { Plateforme::protege([&] { (this->*methode)(); }); });
+        Plateforme::relie(b, [this, methode] { (this->*methode)(); });
     };
     relie(executer, &FeuilleAffichage::executer_Click);
     relie(OtherName, &FeuilleAffichage::OtherName_Click);
@@ -171,18 +170,9 @@ void FeuilleAffichage::OtherName_Click() {
 }
 
 void FeuilleAffichage::parcourt(QLineEdit* champ) {
-    try {
-        m_principale.Dialog.Filter = QStringLiteral("tous les fichiers (*.*)|*.*");
-        m_principale.Dialog.CancelError = true;
-        m_principale.Dialog.ShowOpen();
-        champ->setText(m_principale.Dialog.FileName);
-    } catch (const std::exception&) {
-        // A cancel, or a dialog that failed: the field stays as it was.
-    }
-    try {
-        Plateforme::rendDossierApplicationCourant();
-    } catch (const std::exception&) {
-    }
+    m_principale.Dialog.Filter = QStringLiteral("tous les fichiers (*.*)|*.*");
+    if (const auto chemin = m_principale.Dialog.ChoisitFichierAOuvrir())
+        champ->setText(*chemin);
 }
 
 void FeuilleAffichage::BoutonFileName_Click() {

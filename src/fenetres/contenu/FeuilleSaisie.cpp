@@ -111,8 +111,7 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
         setTabOrder(ordre[i], ordre[i + 1]);
 
     const auto relie = [this](QPushButton* b, void (FeuilleSaisie::*methode)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, methode] { Plateforme::protege([&] { (this->*methode)(); }); });
+        Plateforme::relie(b, [this, methode] { (this->*methode)(); });
     };
     relie(BoutonOk, &FeuilleSaisie::BoutonOk_Click);
     relie(BoutonNouveau, &FeuilleSaisie::BoutonNouveau_Click);
@@ -192,24 +191,12 @@ void FeuilleSaisie::BoutonEchap_Click() {
     hide();
 }
 
-void FeuilleSaisie::parcourt(const std::function<void(const QString&)>& remplit) {
-    try {
-        CommonDialog1.CancelError = true;
-        CommonDialog1.ShowOpen();
-        remplit(CommonDialog1.FileName);
-    } catch (const std::exception&) {
-        // A cancel, or a dialog that failed: the field stays as it was.
-    }
-    try {
-        Plateforme::rendDossierApplicationCourant();
-    } catch (const std::exception&) {
-    }
-}
-
 void FeuilleSaisie::parcourir_Click() {
-    parcourt([this](const QString& chemin) { SaisieNomFichier->setText(chemin); });
+    if (const auto chemin = CommonDialog1.ChoisitFichierAOuvrir())
+        SaisieNomFichier->setText(*chemin);
 }
 
 void FeuilleSaisie::PARCOUR_Click() {
-    parcourt([this](const QString& chemin) { ouvriravec->setEditText(chemin); });
+    if (const auto chemin = CommonDialog1.ChoisitFichierAOuvrir())
+        ouvriravec->setEditText(*chemin);
 }

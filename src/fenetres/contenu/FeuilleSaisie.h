@@ -44,7 +44,5 @@ protected:
     void keyPressEvent(QKeyEvent* evenement) override;
 
 private:
-    void parcourt(const std::function<void(const QString&)>& remplit);
-
     FeuillePrincipale& m_principale;
 };

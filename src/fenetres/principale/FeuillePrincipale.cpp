@@ -44,13 +44,6 @@ QIcon iconeRangix() {
     peintre.drawEllipse(14, 14, 4, 4);
     return QIcon(image);
 }
-
-void ignoreErreur(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception&) {
-    }
-}
 } // namespace
 
 FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
@@ -183,25 +176,17 @@ void FeuillePrincipale::construitControles() {
     connect(ListeContenu, &QListWidget::itemDoubleClicked, BoutonContenuAfficher,
             &QPushButton::click);
 
-    const auto commande = [this](QPushButton* bouton, void (CommandesRubriques::*methode)()) {
-        connect(bouton, &QPushButton::clicked, this, [this, methode] {
-            Plateforme::protege([&] { (m_commandesRubriques.*methode)(); });
-        });
-    };
-    commande(BoutonRubriqueAjout, &CommandesRubriques::AjouteRubrique);
-    commande(BoutonRubriqueSuppr, &CommandesRubriques::SupprimeRubrique);
-    commande(BoutonCategorieAjout, &CommandesRubriques::AjouteCategorie);
-    commande(BoutonCategorieSuppr, &CommandesRubriques::SupprimeCategorie);
+    CommandesRubriques* rubriques = &m_commandesRubriques;
+    Plateforme::relie(BoutonRubriqueAjout, [rubriques] { rubriques->AjouteRubrique(); });
+    Plateforme::relie(BoutonRubriqueSuppr, [rubriques] { rubriques->SupprimeRubrique(); });
+    Plateforme::relie(BoutonCategorieAjout, [rubriques] { rubriques->AjouteCategorie(); });
+    Plateforme::relie(BoutonCategorieSuppr, [rubriques] { rubriques->SupprimeCategorie(); });
 
-    const auto contenu = [this](QPushButton* bouton, void (CommandesContenus::*methode)()) {
-        connect(bouton, &QPushButton::clicked, this, [this, methode] {
-            Plateforme::protege([&] { (m_commandesContenus.*methode)(); });
-        });
-    };
-    contenu(BoutonContenuAjout, &CommandesContenus::Ajoute);
-    contenu(BoutonContenuEfface, &CommandesContenus::Efface);
-    contenu(BoutonContenuAfficher, &CommandesContenus::Affiche);
-    contenu(BoutonContenuExecuter, &CommandesContenus::Execute);
+    CommandesContenus* contenus = &m_commandesContenus;
+    Plateforme::relie(BoutonContenuAjout, [contenus] { contenus->Ajoute(); });
+    Plateforme::relie(BoutonContenuEfface, [contenus] { contenus->Efface(); });
+    Plateforme::relie(BoutonContenuAfficher, [contenus] { contenus->Affiche(); });
+    Plateforme::relie(BoutonContenuExecuter, [contenus] { contenus->Execute(); });
 }
 
 void FeuillePrincipale::construitMenus() {
@@ -216,8 +201,7 @@ void FeuillePrincipale::construitMenus() {
         connect(action, &QAction::triggered, bouton, &QPushButton::click);
     };
     const auto commande = [this](QAction* action, void (FeuillePrincipale::*methode)()) {
-        connect(action, &QAction::triggered, this,
-                [this, methode] { Plateforme::protege([&] { (this->*methode)(); }); });
+        Plateforme::relie(action, [this, methode] { (this->*methode)(); });
     };
 
     QMenu* fichier = menuBar()->addMenu(QStringLiteral("Fichier"));
@@ -333,7 +317,7 @@ void FeuillePrincipale::EnregistrerSous() {
         try {
             Dialog.ShowSave();
         } catch (...) {
-            ignoreErreur(&Plateforme::rendDossierApplicationCourant);
+            Plateforme::revientAuDossierApplication();
             throw;
         }
         Plateforme::rendDossierApplicationCourant();
@@ -371,7 +355,7 @@ void FeuillePrincipale::Ouvrir() {
         ModuleArchive::ChargeArchive(*this);
     } catch (const std::exception&) {
         if (dialogueMontre)
-            ignoreErreur(&Plateforme::rendDossierApplicationCourant);
+            Plateforme::revientAuDossierApplication();
     }
 }
 

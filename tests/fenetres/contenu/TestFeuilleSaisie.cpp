@@ -246,6 +246,20 @@ void champsFiltres() {
     for (const char* nom : {"SaisieContenu", "SaisieNomFichier", "ouvriravec", "Text1", "nomcd"})
         QTest::newRow(nom) << QString::fromLatin1(nom);
 }
+
+// The box the user types into: a combo's is its line edit.
+QWidget* zoneDeSaisie(FeuilleSaisie* s, const QString& champ) {
+    QWidget* cible = s->findChild<QWidget*>(champ);
+    if (auto* combo = qobject_cast<QComboBox*>(cible))
+        return combo->lineEdit();
+    return cible;
+}
+
+QString texteDe(QWidget* zone) {
+    if (auto* ligne = qobject_cast<QLineEdit*>(zone))
+        return ligne->text();
+    return qobject_cast<QPlainTextEdit*>(zone)->toPlainText();
+}
 } // namespace
 
 void TestFeuilleSaisie::guillemetsTapes_data() {
@@ -257,14 +271,9 @@ void TestFeuilleSaisie::guillemetsTapes() {
     BancPrincipal banc;
     banc.demarre(Catalogue);
     FeuilleSaisie* s = ouvre(banc);
-    QWidget* cible = s->findChild<QWidget*>(champ);
-    if (auto* combo = qobject_cast<QComboBox*>(cible))
-        cible = combo->lineEdit();
+    QWidget* cible = zoneDeSaisie(s, champ);
     QTest::keyClicks(cible, QStringLiteral("a\"b\""));
-    const QString texte = qobject_cast<QLineEdit*>(cible)
-                              ? qobject_cast<QLineEdit*>(cible)->text()
-                              : qobject_cast<QPlainTextEdit*>(cible)->toPlainText();
-    QCOMPARE(texte, QStringLiteral("ab"));
+    QCOMPARE(texteDe(cible), QStringLiteral("ab"));
 }
 
 void TestFeuilleSaisie::guillemetsColles_data() {
@@ -276,9 +285,7 @@ void TestFeuilleSaisie::guillemetsColles() {
     BancPrincipal banc;
     banc.demarre(Catalogue);
     FeuilleSaisie* s = ouvre(banc);
-    QWidget* cible = s->findChild<QWidget*>(champ);
-    if (auto* combo = qobject_cast<QComboBox*>(cible))
-        cible = combo->lineEdit();
+    QWidget* cible = zoneDeSaisie(s, champ);
     QTest::keyClicks(cible, QStringLiteral("debutfin"));
     if (auto* ligne = qobject_cast<QLineEdit*>(cible)) {
         ligne->setCursorPosition(5);
@@ -325,11 +332,8 @@ void TestFeuilleSaisie::parcourir() {
         annule ? std::nullopt : std::optional<QString>(QStringLiteral("/mnt/cd/\"x\".txt")));
     QDir::setCurrent(QDir::rootPath());
     s->findChild<QPushButton*>(bouton)->click();
-    QWidget* cible = s->findChild<QWidget*>(champ);
-    const QString texte = qobject_cast<QComboBox*>(cible)
-                              ? qobject_cast<QComboBox*>(cible)->currentText()
-                              : qobject_cast<QLineEdit*>(cible)->text();
-    QCOMPARE(texte, annule ? QStringLiteral("avant") : QStringLiteral("/mnt/cd/x.txt"));
+    QCOMPARE(texteDe(zoneDeSaisie(s, champ)),
+             annule ? QStringLiteral("avant") : QStringLiteral("/mnt/cd/x.txt"));
     QCOMPARE(banc.dialogues.boites().at(0).prompt, QString());
     QCOMPARE(QDir::currentPath(), QDir(banc.dossier.chemin(QString())).canonicalPath());
     VERIFIE_DIALOGUES(banc);
