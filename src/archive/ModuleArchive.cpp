@@ -231,3 +231,46 @@ void ModuleArchive::AfficheAstuce() {
     Plateforme::MsgBox(QStringLiteral("comment avez vous fait pour trouver cette astuce geniale"),
                        Dialogues::StyleOk, QStringLiteral("???????????????????????????"));
 }
+
+namespace {
+// One cut from position debut: the text between the next two double quotes;
+// debut moves past the second.
+QString coupeNom(const QString& ligne, qsizetype& debut) {
+    const qsizetype ouvre = ligne.indexOf(QLatin1Char('"'), debut);
+    const qsizetype ferme = ouvre < 0 ? -1 : ligne.indexOf(QLatin1Char('"'), ouvre + 1);
+    if (ferme < 0) {
+        debut = ligne.size();
+        return QString();
+    }
+    debut = ferme + 1;
+    return ligne.mid(ouvre + 1, ferme - ouvre - 1);
+}
+
+bool vaAuResultat(ListesCatalogue& listes, const QString& ligne) {
+    qsizetype position = 0;
+    const QString rubrique = coupeNom(ligne, position);
+    if (rubrique.isEmpty())
+        return false;
+    const QString categorie = coupeNom(ligne, position);
+    const QString contenu = coupeNom(ligne, position);
+    bool trouve = false;
+    {
+        // Closed before the lists are filled again.
+        LecteurArchive lecteur(listes.cheminArchive());
+        const Filtre cherche = memeContenu(rubrique, categorie, contenu);
+        while (!trouve && !lecteur.finFichier())
+            trouve = cherche(lecteur.litBrut());
+    }
+    if (trouve)
+        ModuleArchive::SelectionneElement(listes, rubrique, categorie, contenu);
+    return trouve;
+}
+} // namespace
+
+bool ModuleArchive::VaAuResultatRecherche(ListesCatalogue& listes, const QString& ligne) {
+    return vaAuResultat(listes, ligne);
+}
+
+bool ModuleArchive::VaAuResultatApprofondi(ListesCatalogue& listes, const QString& ligne) {
+    return vaAuResultat(listes, ligne);
+}

@@ -55,4 +55,12 @@ public:
 
     // The about box's hidden message.
     static void AfficheAstuce();
+
+    // The search windows' way to a result line: the three names cut out of the
+    // line, between its double quotes; when the archive holds a record with
+    // exactly these names, SelectionneElement chooses them in the lists.
+    // False, the lists untouched, when it holds none or the rubrique name is
+    // empty.
+    static bool VaAuResultatRecherche(ListesCatalogue& listes, const QString& ligne);
+    static bool VaAuResultatApprofondi(ListesCatalogue& listes, const QString& ligne);
 };

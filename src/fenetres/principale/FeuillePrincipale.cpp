@@ -5,6 +5,8 @@
 #include "archive/ModuleArchive.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/principale/OrdreNoms.h"
+#include "fenetres/recherche/FeuilleRecherche.h"
+#include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
@@ -182,6 +184,9 @@ void FeuillePrincipale::construitControles() {
     Plateforme::relie(BoutonCategorieAjout, [rubriques] { rubriques->AjouteCategorie(); });
     Plateforme::relie(BoutonCategorieSuppr, [rubriques] { rubriques->SupprimeCategorie(); });
 
+    connect(BouttonDeCommandPourChercherUnContenu, &QPushButton::clicked, this,
+            &FeuillePrincipale::AfficheRecherche);
+
     CommandesContenus* contenus = &m_commandesContenus;
     Plateforme::relie(BoutonContenuAjout, [contenus] { contenus->Ajoute(); });
     Plateforme::relie(BoutonContenuEfface, [contenus] { contenus->Efface(); });
@@ -244,10 +249,12 @@ void FeuillePrincipale::construitMenus() {
                   QKeySequence(Qt::CTRL | Qt::Key_F)),
            BoutonContenuEfface);
     Menucontenu->addSeparator();
-    entree(Menucontenu, QStringLiteral("Rechercher un contenu "), "Rechercer",
-           QKeySequence(Qt::CTRL | Qt::Key_R));
-    entree(Menucontenu, QStringLiteral("Recherche approfondie"), "MenucontenuRechercheComplette",
-           QKeySequence(Qt::CTRL | Qt::Key_S));
+    presse(entree(Menucontenu, QStringLiteral("Rechercher un contenu "), "Rechercer",
+                  QKeySequence(Qt::CTRL | Qt::Key_R)),
+           BouttonDeCommandPourChercherUnContenu);
+    connect(entree(Menucontenu, QStringLiteral("Recherche approfondie"),
+                   "MenucontenuRechercheComplette", QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, &FeuillePrincipale::AfficheRechercheComplette);
     Menucontenu->addSeparator();
     presse(entree(Menucontenu, QStringLiteral("Afficher"), "MenuContenuTexte",
                   QKeySequence(Qt::CTRL | Qt::Key_G)),
@@ -387,6 +394,22 @@ FormQuiLoad* FeuillePrincipale::AfficheAPropos() {
     m_aPropos->show();
     m_aPropos->raise();
     return m_aPropos;
+}
+
+FeuilleRecherche* FeuillePrincipale::AfficheRecherche() {
+    if (!m_recherche)
+        m_recherche = new FeuilleRecherche(*this);
+    m_recherche->show();
+    m_recherche->raise();
+    return m_recherche;
+}
+
+RechercheComplette* FeuillePrincipale::AfficheRechercheComplette() {
+    if (!m_rechercheComplette)
+        m_rechercheComplette = new RechercheComplette(*this);
+    m_rechercheComplette->show();
+    m_rechercheComplette->raise();
+    return m_rechercheComplette;
 }
 
 void FeuillePrincipale::fixeFeuilleSaisie(QWidget* feuille) {

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class FeuilleRecherche;
 class FormQuiLoad;
 class QComboBox;
 class QFrame;
@@ -15,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class RechercheComplette;
 
 // The start-up window. Its three lists are the catalogue's structure in memory;
 // its two hidden labels hold the archive path and the last CD name entered.
@@ -42,6 +44,9 @@ public:
     void Compter();
     // Shows the about box, the one already open if there is one.
     FormQuiLoad* AfficheAPropos();
+    // The search windows, one of each: the one already open if there is one.
+    FeuilleRecherche* AfficheRecherche();
+    RechercheComplette* AfficheRechercheComplette();
 
     // The entry window, when loaded, is unloaded before the leaving question.
     void fixeFeuilleSaisie(QWidget* feuille);
@@ -90,6 +95,8 @@ private:
 
     QPointer<QWidget> m_feuilleSaisie;
     QPointer<FormQuiLoad> m_aPropos;
+    QPointer<FeuilleRecherche> m_recherche;
+    QPointer<RechercheComplette> m_rechercheComplette;
     CommandesRubriques m_commandesRubriques{*this};
     CommandesContenus m_commandesContenus{*this};
 };

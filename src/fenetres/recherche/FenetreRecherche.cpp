@@ -1,0 +1,193 @@
+#include "fenetres/recherche/FenetreRecherche.h"
+
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/recherche/ModeleResultats.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/Plateforme.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+
+FenetreRecherche::FenetreRecherche(FeuillePrincipale& principale, const char* nomListe,
+                                   QWidget* parent)
+    : QMainWindow(parent, Qt::Window), m_principale(principale) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(principale.windowIcon());
+    auto* surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("surface"));
+    setCentralWidget(surface);
+
+    m_modele = new ModeleResultats(this);
+    m_liste = new QListView(surface);
+    m_liste->setObjectName(QString::fromLatin1(nomListe));
+    m_liste->setAccessibleName(QStringLiteral("Résultats de la recherche"));
+    m_liste->setModel(m_modele);
+    m_liste->setUniformItemSizes(true);
+    m_liste->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_liste->installEventFilter(this);
+    m_liste->viewport()->installEventFilter(this);
+    connect(m_liste, &QListView::doubleClicked, this,
+            [this] { Plateforme::protege([this] { Afficher(); }); });
+    surface->installEventFilter(this);
+}
+
+void FenetreRecherche::construitMenu(const char* nomMenu, const QList<Entree>& entrees) {
+    m_menu = menuBar()->addMenu(QStringLiteral("Contenu"));
+    m_menu->setObjectName(QString::fromLatin1(nomMenu));
+    for (const Entree& e : entrees) {
+        if (e.action == Action::Separateur) {
+            m_menu->addSeparator()->setObjectName(QString::fromLatin1(e.nom));
+            continue;
+        }
+        QAction* action = nullptr;
+        switch (e.action) {
+        case Action::Afficher:
+            action = m_menu->addAction(QStringLiteral("Afficher"));
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+            Plateforme::relie(action, [this] { Afficher(); });
+            break;
+        case Action::Supprimer:
+            action = m_menu->addAction(QStringLiteral("Supprimer"));
+            action->setShortcut(QKeySequence(Qt::Key_Delete));
+            Plateforme::relie(action, [this] { Supprimer(); });
+            break;
+        default:
+            action = m_menu->addAction(QStringLiteral("Executer"));
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+            Plateforme::relie(action, [this] { Executer(); });
+            break;
+        }
+        action->setObjectName(QString::fromLatin1(e.nom));
+        m_raccourcis << action;
+    }
+}
+
+void FenetreRecherche::partageRaccourcis(QWidget* boite) {
+    m_boites << boite;
+    boite->installEventFilter(this);
+}
+
+int FenetreRecherche::ligneChoisie() const {
+    const QModelIndex courant = m_liste->currentIndex();
+    if (!courant.isValid() || !m_liste->selectionModel()->isSelected(courant))
+        return -1;
+    return courant.row();
+}
+
+void FenetreRecherche::choisitLigne(int ligne) {
+    m_liste->setCurrentIndex(m_modele->index(ligne, 0));
+}
+
+bool FenetreRecherche::choisiPuisVa(int& ligne) {
+    ligne = ligneChoisie();
+    if (ligne < 0)
+        return false;
+    if (vaAuResultat(m_modele->ligne(ligne)))
+        return true;
+    // The archive has changed since the list was made: the main window's own
+    // choice is not the line's, so no button is pressed.
+    rafraichit();
+    return false;
+}
+
+void FenetreRecherche::Afficher() {
+    int ligne = -1;
+    if (!choisiPuisVa(ligne))
+        return;
+    m_principale.BoutonContenuAfficher->click();
+    apresAfficher();
+}
+
+void FenetreRecherche::Supprimer() {
+    int ligne = -1;
+    if (!choisiPuisVa(ligne))
+        return;
+    // The line names what goes: a content, a catégorie or a rubrique.
+    const std::array<QString, 3> noms = m_modele->noms(ligne);
+    if (!noms[2].isEmpty())
+        m_principale.BoutonContenuEfface->click();
+    else if (!noms[1].isEmpty())
+        m_principale.BoutonCategorieSuppr->click();
+    else
+        m_principale.BoutonRubriqueSuppr->click();
+    m_modele->retire(ligne);
+    rafraichit();
+}
+
+void FenetreRecherche::Executer() {
+    int ligne = -1;
+    if (!choisiPuisVa(ligne))
+        return;
+    m_principale.BoutonContenuExecuter->click();
+    apresExecuter(ligne);
+}
+
+void FenetreRecherche::montreErreur(const QString& description) {
+    Plateforme::MsgBox(description, Dialogues::StyleArret, QStringLiteral("Erreur"));
+}
+
+int FenetreRecherche::largeurCase(const QCheckBox& c) {
+    return c.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &c) +
+           c.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &c) +
+           c.fontMetrics().horizontalAdvance(c.text());
+}
+
+void FenetreRecherche::ajustePolice(QWidget* controle, int largeur) {
+    const auto besoin = [controle] {
+        if (auto* case_ = qobject_cast<QCheckBox*>(controle))
+            return largeurCase(*case_);
+        if (auto* etiquette = qobject_cast<QLabel*>(controle))
+            return etiquette->fontMetrics().horizontalAdvance(etiquette->text());
+        if (auto* bouton = qobject_cast<QAbstractButton*>(controle))
+            return bouton->fontMetrics().horizontalAdvance(bouton->text()) + 8;
+        return 0;
+    };
+    QFont police = controle->font();
+    while (besoin() > largeur && police.pointSizeF() > 5) {
+        police.setPointSizeF(police.pointSizeF() - 0.25);
+        controle->setFont(police);
+    }
+}
+
+bool FenetreRecherche::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == centralWidget() && evenement->type() == QEvent::Resize) {
+        place();
+        return false;
+    }
+    if (objet == m_liste && evenement->type() == QEvent::KeyPress) {
+        const auto* touche = static_cast<QKeyEvent*>(evenement);
+        if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {
+            Plateforme::protege([this] { Afficher(); });
+            return true;
+        }
+    }
+    if (objet == m_liste->viewport() && evenement->type() == QEvent::MouseButtonPress) {
+        const auto* souris = static_cast<QMouseEvent*>(evenement);
+        if (souris->button() == Qt::RightButton) {
+            // The right button leaves the chosen line as it is.
+            m_menu->popup(souris->globalPosition().toPoint());
+            return true;
+        }
+    }
+    if (evenement->type() == QEvent::ShortcutOverride &&
+        m_boites.contains(qobject_cast<QWidget*>(objet)) && ligneChoisie() >= 0) {
+        auto* touche = static_cast<QKeyEvent*>(evenement);
+        const QKeySequence sequence(touche->keyCombination());
+        for (QAction* action : std::as_const(m_raccourcis)) {
+            if (action->shortcut() == sequence) {
+                // Left unaccepted, the key goes to the menu's shortcut.
+                touche->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(objet, evenement);
+}

@@ -1,0 +1,77 @@
+#include "fenetres/recherche/FiltreRapide.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+FiltreRapide::FiltreRapide(QObject* parent) : QObject(parent) {
+    m_fil = std::thread([this] { travaille(); });
+}
+
+FiltreRapide::~FiltreRapide() {
+    {
+        std::lock_guard verrou(m_verrou);
+        m_arret = true;
+        m_annule = true;
+    }
+    m_reveil.notify_one();
+    m_fil.join();
+}
+
+void FiltreRapide::demande(const QString& archive, const std::array<QString, 3>& debuts) {
+    {
+        std::lock_guard verrou(m_verrou);
+        m_attente = Demande{++m_derniere, archive, debuts};
+        m_annule = true;
+    }
+    m_reveil.notify_one();
+}
+
+void FiltreRapide::fixeAvantRemise(std::function<void()> etape) {
+    std::lock_guard verrou(m_verrou);
+    m_avantRemise = std::move(etape);
+}
+
+bool FiltreRapide::attend(int millisecondes) {
+    const QDeadlineTimer limite(millisecondes);
+    while (enCours()) {
+        if (limite.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void FiltreRapide::travaille() {
+    for (;;) {
+        Demande demande;
+        std::function<void()> avantRemise;
+        {
+            std::unique_lock verrou(m_verrou);
+            m_reveil.wait(verrou, [this] { return m_arret || m_attente.has_value(); });
+            if (m_arret)
+                return;
+            demande = std::move(*m_attente);
+            m_attente.reset();
+            m_annule = false;
+            avantRemise = m_avantRemise;
+        }
+        auto resultats = ResultatsRecherche::filtre(demande.archive, demande.debuts, m_annule);
+        if (!resultats)
+            continue;
+        if (avantRemise)
+            avantRemise();
+        auto partage = std::make_shared<ResultatsRecherche>(std::move(*resultats));
+        QMetaObject::invokeMethod(
+            this,
+            [this, numero = demande.numero, partage] {
+                // A later request makes this result stale.
+                if (numero != m_derniere)
+                    return;
+                m_remise = numero;
+                emit termine(partage);
+            },
+            Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "fenetres/recherche/ResultatsRecherche.h"
+
+#include <QObject>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// Runs the quick search's filter on a thread of its own, so that typing never
+// waits for it: a new request stops the run in progress, and only the result
+// of the latest request is handed over.
+class FiltreRapide : public QObject {
+    Q_OBJECT
+public:
+    explicit FiltreRapide(QObject* parent = nullptr);
+    ~FiltreRapide() override;
+
+    void demande(const QString& archive, const std::array<QString, 3>& debuts);
+    // A request whose result has not been handed over yet.
+    bool enCours() const { return m_remise != m_derniere; }
+    // Handles events until the latest result is handed over; false when the
+    // time runs out first.
+    bool attend(int millisecondes = 120000);
+    // Run on the worker thread just before a finished run hands its result
+    // over, so that tests can hold a run back.
+    void fixeAvantRemise(std::function<void()> etape);
+
+signals:
+    void termine(std::shared_ptr<ResultatsRecherche> resultats);
+
+private:
+    struct Demande {
+        quint64 numero;
+        QString archive;
+        std::array<QString, 3> debuts;
+    };
+    void travaille();
+
+    std::mutex m_verrou;
+    std::condition_variable m_reveil;
+    std::optional<Demande> m_attente;
+    bool m_arret = false;
+    std::atomic<bool> m_annule{false};
+    std::function<void()> m_avantRemise;
+    // Used on the window's thread only.
+    quint64 m_derniere = 0;
+    quint64 m_remise = 0;
+    std::thread m_fil;
+};

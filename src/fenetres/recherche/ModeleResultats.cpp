@@ -1,0 +1,41 @@
+#include "fenetres/recherche/ModeleResultats.h"
+
+void ModeleResultats::remplace(std::shared_ptr<ResultatsRecherche> resultats) {
+    beginResetModel();
+    m_resultats = std::move(resultats);
+    endResetModel();
+}
+
+void ModeleResultats::vide() {
+    remplace(nullptr);
+}
+
+void ModeleResultats::retire(int ligne) {
+    if (ligne < 0 || ligne >= rowCount())
+        return;
+    beginRemoveRows({}, ligne, ligne);
+    m_resultats->retire(ligne);
+    endRemoveRows();
+}
+
+QString ModeleResultats::ligne(int ligne) const {
+    return m_resultats->ligne(ligne);
+}
+
+std::array<QString, 3> ModeleResultats::noms(int ligne) const {
+    return m_resultats->noms(ligne);
+}
+
+int ModeleResultats::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_resultats)
+        return 0;
+    return static_cast<int>(m_resultats->nombre());
+}
+
+QVariant ModeleResultats::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return m_resultats->ligne(index.row());
+    return {};
+}

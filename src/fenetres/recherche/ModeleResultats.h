@@ -1,0 +1,26 @@
+#pragma once
+
+#include "fenetres/recherche/ResultatsRecherche.h"
+
+#include <QAbstractListModel>
+#include <memory>
+
+// The result lines as a list view shows them: each line is made only when
+// it is drawn.
+class ModeleResultats : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void remplace(std::shared_ptr<ResultatsRecherche> resultats);
+    void vide();
+    void retire(int ligne);
+    QString ligne(int ligne) const;
+    std::array<QString, 3> noms(int ligne) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::shared_ptr<ResultatsRecherche> m_resultats;
+};

@@ -1,0 +1,168 @@
+#include "fenetres/recherche/RechercheComplette.h"
+
+#include "archive/ModuleArchive.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/recherche/ModeleResultats.h"
+#include "fenetres/recherche/ResultatsRecherche.h"
+#include "plateforme/Dessin.h"
+#include "plateforme/Plateforme.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+
+RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
+    : FenetreRecherche(principale, "ListeContenu", &principale) {
+    setObjectName(QStringLiteral("RechercheComplette"));
+    setWindowTitle(QStringLiteral("Recherche approfondie"));
+    QWidget* surface = centralWidget();
+
+    LabelAide = new QLabel(QStringLiteral("Entrez un texte à rechercher dans les Rubriques , "
+                                          "Categories ,Contenu ,Comentaire  , Nom du C.D et "
+                                          "Nom du fichier"),
+                           surface);
+    LabelAide->setObjectName(QStringLiteral("LabelAide"));
+    LabelAide->setAccessibleName(QStringLiteral("Aide de la recherche"));
+    LabelAide->setAutoFillBackground(true);
+    QPalette gris = LabelAide->palette();
+    gris.setColor(QPalette::Window, QColor(192, 192, 192));
+    LabelAide->setPalette(gris);
+    LabelAide->setFont(Dessin::police(QStringLiteral("Times New Roman"), 8.25));
+    LabelAide->setGeometry(Dessin::place(0, 0, 8175, 375));
+
+    TexteARechercher = new QLineEdit(surface);
+    TexteARechercher->setObjectName(QStringLiteral("TexteARechercher"));
+    TexteARechercher->setAccessibleName(QStringLiteral("Texte à rechercher"));
+    TexteARechercher->setGeometry(Dessin::place(0, 480, 8175, 495));
+    partageRaccourcis(TexteARechercher);
+
+    BouttonRecherCher = new QPushButton(QStringLiteral("Rechercher"), surface);
+    BouttonRecherCher->setObjectName(QStringLiteral("BouttonRecherCher"));
+    BouttonRecherCher->setAccessibleName(QStringLiteral("Rechercher"));
+    BouttonRecherCher->setAutoDefault(false);
+    BouttonRecherCher->setDefault(false);
+    BouttonRecherCher->setGeometry(Dessin::place(0, 960, 1215, 375));
+    Plateforme::relie(BouttonRecherCher, [this] { Recherche(); });
+
+    const auto caseACocher = [&](const char* nom, const QString& texte, const QString& accessible,
+                                 QRect place) {
+        auto* c = new QCheckBox(texte, surface);
+        c->setObjectName(QString::fromLatin1(nom));
+        c->setAccessibleName(accessible);
+        c->setChecked(true);
+        c->setGeometry(place);
+        return c;
+    };
+    CheckRubriques = caseACocher("CheckRubriques", QStringLiteral("Rubrique"),
+                                 QStringLiteral("Chercher dans les rubriques"),
+                                 Dessin::place(1320, 960, 1095, 375));
+    CheckCategorie = caseACocher("CheckCategorie", QStringLiteral("Catégorie"),
+                                 QStringLiteral("Chercher dans les catégories"),
+                                 Dessin::place(2400, 960, 1095, 375));
+    CheckContenu = caseACocher("CheckContenu", QStringLiteral("Contenu"),
+                               QStringLiteral("Chercher dans les contenus"),
+                               Dessin::place(3480, 960, 975, 375));
+    CheckComentaire = caseACocher("CheckComentaire", QStringLiteral("Commentaire"),
+                                  QStringLiteral("Chercher dans les commentaires"),
+                                  Dessin::place(4440, 960, 1335, 375));
+    NomCdValue = caseACocher("NomCdValue", QStringLiteral("C.D."),
+                             QStringLiteral("Chercher dans les noms de CD"),
+                             Dessin::place(5880, 960, 615, 375));
+    FileName = caseACocher("FileName", QStringLiteral("Nom du fichier"),
+                           QStringLiteral("Chercher dans les noms de fichier"),
+                           Dessin::place(6600, 960, 1455, 375));
+    liste()->setGeometry(Dessin::place(0, 1440, 8175, 4350));
+
+    const QList<QWidget*> ordre{TexteARechercher, BouttonRecherCher, CheckRubriques,
+                                CheckCategorie,   CheckContenu,      CheckComentaire,
+                                NomCdValue,       FileName,          liste()};
+    for (qsizetype i = 0; i + 1 < ordre.size(); ++i)
+        setTabOrder(ordre[i], ordre[i + 1]);
+
+    construitMenu("LeMenuContenu", {{Action::Supprimer, "MenuContenuSupprimer"},
+                                    {Action::Separateur, "MenuContenuSeparateur1"},
+                                    {Action::Afficher, "MenuContenuAfficher"},
+                                    {Action::Executer, "MenuContenuExecuter"}});
+
+    // The designed size is the area the controls have.
+    const QRect place = Dessin::place(540, 915, 8145, 5805);
+    move(place.topLeft());
+    resize(place.width(), place.height() + menuBar()->sizeHint().height());
+    // The captions fit the widths the layout gives at the designed size.
+    const int septieme = Dessin::pixels(8145 / 7);
+    for (QWidget* c :
+         {static_cast<QWidget*>(BouttonRecherCher), static_cast<QWidget*>(CheckRubriques),
+          static_cast<QWidget*>(CheckCategorie), static_cast<QWidget*>(CheckContenu),
+          static_cast<QWidget*>(CheckComentaire), static_cast<QWidget*>(FileName)})
+        ajustePolice(c, septieme);
+    ajustePolice(NomCdValue, Dessin::pixels(8145 / 14));
+    ajustePolice(LabelAide, Dessin::pixels(8145));
+    TexteARechercher->setFocus();
+}
+
+void RechercheComplette::Recherche() {
+    unsigned champs = 0;
+    const std::pair<QCheckBox*, unsigned> cases[] = {
+        {CheckRubriques, ResultatsRecherche::ChampRubrique},
+        {CheckCategorie, ResultatsRecherche::ChampCategorie},
+        {CheckContenu, ResultatsRecherche::ChampContenu},
+        {CheckComentaire, ResultatsRecherche::ChampCommentaire},
+        {NomCdValue, ResultatsRecherche::ChampNomCd},
+        {FileName, ResultatsRecherche::ChampNomFichier}};
+    for (const auto& [c, champ] : cases) {
+        if (c->isChecked())
+            champs |= champ;
+    }
+    modele().vide();
+    auto resultats = std::make_shared<ResultatsRecherche>(ResultatsRecherche::cherche(
+        m_principale.cheminArchive(), TexteARechercher->text(), champs));
+    modele().remplace(resultats);
+    if (resultats->erreur())
+        montreErreur(*resultats->erreur());
+}
+
+bool RechercheComplette::vaAuResultat(const QString& ligne) {
+    return ModuleArchive::VaAuResultatApprofondi(m_principale, ligne);
+}
+
+void RechercheComplette::rafraichit() {
+    Recherche();
+}
+
+void RechercheComplette::apresAfficher() {
+    Recherche();
+}
+
+void RechercheComplette::apresExecuter(int ligne) {
+    modele().retire(ligne);
+}
+
+void RechercheComplette::place() {
+    // Twips, from the area the controls have.
+    const auto twips = [](int pixels) { return pixels * Dessin::TwipsParPixel; };
+    const int largeur = twips(centralWidget()->width());
+    const int hauteur = twips(centralWidget()->height());
+    // No room at all, as in a minimized window: everything stays put.
+    if (largeur < 16)
+        return;
+    const auto pose = [&](QWidget* controle, int gauche, int haut, int l, int h) {
+        controle->setGeometry(Dessin::place(gauche, haut, l, h));
+    };
+    const auto bas = [&](QWidget* c) { return twips(c->y()) + twips(c->height()); };
+    const auto droite = [&](QWidget* c) { return twips(c->x()) + twips(c->width()); };
+    pose(LabelAide, 0, 0, largeur, hauteur / 17);
+    pose(TexteARechercher, 8, bas(LabelAide) + 8, largeur - 16, twips(TexteARechercher->height()));
+    pose(BouttonRecherCher, 8, bas(TexteARechercher) + 8, largeur / 7,
+         twips(BouttonRecherCher->height()));
+    const int rangee = bas(TexteARechercher) + 32;
+    QWidget* precedent = BouttonRecherCher;
+    for (QCheckBox* c :
+         {CheckRubriques, CheckCategorie, CheckContenu, CheckComentaire, NomCdValue, FileName}) {
+        pose(c, droite(precedent) + 32, rangee, c == NomCdValue ? largeur / 14 : largeur / 7,
+             twips(c->height()));
+        precedent = c;
+    }
+}

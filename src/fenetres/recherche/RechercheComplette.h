@@ -1,0 +1,36 @@
+#pragma once
+
+#include "fenetres/recherche/FenetreRecherche.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The deep search: every record holding a text in one of the fields ticked,
+// in archive order, searched when the button asks for it.
+class RechercheComplette : public FenetreRecherche {
+    Q_OBJECT
+public:
+    explicit RechercheComplette(FeuillePrincipale& principale);
+
+    // The click of BouttonRecherCher.
+    void Recherche();
+
+    QLabel* LabelAide;
+    QLineEdit* TexteARechercher;
+    QPushButton* BouttonRecherCher;
+    QCheckBox* CheckRubriques;
+    QCheckBox* CheckCategorie;
+    QCheckBox* CheckContenu;
+    QCheckBox* CheckComentaire;
+    QCheckBox* NomCdValue;
+    QCheckBox* FileName;
+
+protected:
+    bool vaAuResultat(const QString& ligne) override;
+    void rafraichit() override;
+    void apresAfficher() override;
+    void apresExecuter(int ligne) override;
+    void place() override;
+};

@@ -1,0 +1,136 @@
+#include "fenetres/recherche/ResultatsRecherche.h"
+
+#include "archive/LecteurArchive.h"
+#include "fenetres/recherche/OrdreRapide.h"
+#include "fenetres/recherche/PliageCasse.h"
+#include "plateforme/ErreurPlateforme.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace {
+// Records of one rubrique or catégorie often follow each other: the last
+// name met in a field is checked before the table.
+class DernierNom {
+public:
+    std::int32_t numero(ReserveNoms& noms, QByteArrayView nom) {
+        if (m_numero >= 0) {
+            const QByteArrayView connu = noms.nom(m_numero);
+            if (connu.size() == nom.size() &&
+                std::memcmp(connu.data(), nom.data(), static_cast<std::size_t>(nom.size())) == 0)
+                return m_numero;
+        }
+        m_numero = noms.ajoute(nom);
+        return m_numero;
+    }
+
+private:
+    std::int32_t m_numero = -1;
+};
+
+QString description(const std::exception& erreur) {
+    if (const auto* e = dynamic_cast<const ErreurPlateforme*>(&erreur))
+        return e->description();
+    return QString::fromLocal8Bit(erreur.what());
+}
+} // namespace
+
+std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& archive,
+                                                             const std::array<QString, 3>& debuts,
+                                                             const std::atomic<bool>& annule) {
+    ResultatsRecherche resultats;
+    std::array<QByteArray, 3> motifs;
+    for (int i = 0; i < 3; ++i) {
+        const auto plie = PliageCasse::plie(debuts[static_cast<std::size_t>(i)]);
+        // A character the archive cannot hold: no record begins with it.
+        if (!plie)
+            return resultats;
+        motifs[static_cast<std::size_t>(i)] = *plie;
+    }
+    std::array<DernierNom, 3> derniers;
+    try {
+        LecteurArchive lecteur(archive);
+        std::uint32_t compte = 0;
+        while (!lecteur.finFichier()) {
+            if ((++compte & 0xFFF) == 0 && annule.load(std::memory_order_relaxed))
+                return std::nullopt;
+            const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
+            if (!PliageCasse::commencePar(champs[2], motifs[2]) ||
+                !PliageCasse::commencePar(champs[0], motifs[0]) ||
+                !PliageCasse::commencePar(champs[1], motifs[1]))
+                continue;
+            Ligne ligne;
+            for (std::size_t i = 0; i < 3; ++i)
+                ligne[i] = derniers[i].numero(resultats.m_noms, champs[i]);
+            resultats.m_lignes.push_back(ligne);
+        }
+    } catch (const std::exception& erreur) {
+        resultats.m_erreur = description(erreur);
+    }
+    if (annule.load())
+        return std::nullopt;
+    resultats.trie();
+    return resultats;
+}
+
+ResultatsRecherche ResultatsRecherche::cherche(const QString& archive, const QString& texte,
+                                               unsigned champs) {
+    ResultatsRecherche resultats;
+    const auto motif = PliageCasse::plie(texte);
+    if (!motif || champs == 0)
+        return resultats;
+    std::array<DernierNom, 3> derniers;
+    try {
+        LecteurArchive lecteur(archive);
+        while (!lecteur.finFichier()) {
+            const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
+            bool trouve = false;
+            for (int i = 0; i < 7 && !trouve; ++i) {
+                if (champs & (1u << i))
+                    trouve = PliageCasse::contient(bruts[static_cast<std::size_t>(i)], *motif);
+            }
+            if (!trouve)
+                continue;
+            Ligne ligne;
+            for (std::size_t i = 0; i < 3; ++i)
+                ligne[i] = derniers[i].numero(resultats.m_noms, bruts[i]);
+            resultats.m_lignes.push_back(ligne);
+        }
+    } catch (const std::exception& erreur) {
+        resultats.m_erreur = description(erreur);
+    }
+    return resultats;
+}
+
+void ResultatsRecherche::trie() {
+    const OrdreRapide ordre;
+    m_parRang = ordre.ordonne(m_noms);
+    std::vector<std::int32_t> rang(m_parRang.size());
+    for (std::size_t r = 0; r < m_parRang.size(); ++r)
+        rang[static_cast<std::size_t>(m_parRang[r])] = static_cast<std::int32_t>(r);
+    for (Ligne& ligne : m_lignes) {
+        for (std::int32_t& valeur : ligne)
+            valeur = rang[static_cast<std::size_t>(valeur)];
+    }
+    std::sort(m_lignes.begin(), m_lignes.end());
+}
+
+std::int32_t ResultatsRecherche::numero(std::int32_t valeur) const {
+    return m_parRang.empty() ? valeur : m_parRang[static_cast<std::size_t>(valeur)];
+}
+
+std::array<QString, 3> ResultatsRecherche::noms(qsizetype indice) const {
+    const Ligne& l = m_lignes[static_cast<std::size_t>(indice)];
+    return {m_noms.texte(numero(l[0])), m_noms.texte(numero(l[1])), m_noms.texte(numero(l[2]))};
+}
+
+QString ResultatsRecherche::ligne(qsizetype indice) const {
+    const std::array<QString, 3> n = noms(indice);
+    const QChar g = QLatin1Char('"');
+    return g + n[0] + g + g + n[1] + g + g + n[2] + g;
+}
+
+void ResultatsRecherche::retire(qsizetype indice) {
+    m_lignes.erase(m_lignes.begin() + indice);
+}

@@ -1,0 +1,551 @@
+#include "BancPrincipal.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/recherche/FeuilleRecherche.h"
+#include "fenetres/recherche/FiltreRapide.h"
+#include "fenetres/recherche/ModeleResultats.h"
+#include "plateforme/Dessin.h"
+#include "plateforme/Dialogues.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QtTest>
+
+namespace {
+using R = QStringList;
+
+const QList<QStringList> Catalogue{
+    {QStringLiteral("Jeux")},
+    {QStringLiteral("Musique")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
+     QStringLiteral("doom.exe"), QStringLiteral("doom.wad"), QStringLiteral("Version CD-ROM"),
+     QStringLiteral("CD 1")},
+    {QStringLiteral("jeux de cartes"), QStringLiteral("Solitaire")},
+    {QStringLiteral("jeux de cartes"), QStringLiteral("Solitaire"), QStringLiteral("Éléphant"),
+     QStringLiteral("sol.exe"), QString(), QString(), QStringLiteral("CD 2")},
+    {QStringLiteral("Musique"), QStringLiteral("Été")},
+    {QStringLiteral("Musique"), QStringLiteral("Été"), QStringLiteral("écho"),
+     QStringLiteral("lecteur.exe"), QStringLiteral("ete.mp3"), QString(), QStringLiteral("CD 3")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
+     QStringLiteral("autre.exe"), QString(), QString(), QStringLiteral("CD 4")},
+    {QStringLiteral("Bureautique")},
+    {QStringLiteral("Jeux"), QStringLiteral("Course")},
+};
+
+QString ligne(const QString& r, const QString& c = {}, const QString& n = {}) {
+    return QStringLiteral("\"%1\"\"%2\"\"%3\"").arg(r, c, n);
+}
+
+const QString Bureautique = ligne(QStringLiteral("Bureautique"));
+const QString Jeux = ligne(QStringLiteral("Jeux"));
+const QString Action = ligne(QStringLiteral("Jeux"), QStringLiteral("Action"));
+const QString Doom =
+    ligne(QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"));
+const QString Course = ligne(QStringLiteral("Jeux"), QStringLiteral("Course"));
+const QString Solitaire = ligne(QStringLiteral("jeux de cartes"), QStringLiteral("Solitaire"));
+const QString Elephant = ligne(QStringLiteral("jeux de cartes"), QStringLiteral("Solitaire"),
+                               QStringLiteral("Éléphant"));
+const QString Musique = ligne(QStringLiteral("Musique"));
+const QString Ete = ligne(QStringLiteral("Musique"), QStringLiteral("Été"));
+const QString Echo =
+    ligne(QStringLiteral("Musique"), QStringLiteral("Été"), QStringLiteral("écho"));
+const R Tout{Bureautique, Jeux,     Action,  Doom, Doom, Course,
+             Solitaire,   Elephant, Musique, Ete,  Echo};
+
+QStringList lignes(const FeuilleRecherche& f) {
+    QStringList l;
+    for (int i = 0; i < f.modele().rowCount(); ++i)
+        l << f.modele().ligne(i);
+    return l;
+}
+
+// Opens the window through the main window's button and waits for its list.
+FeuilleRecherche* ouvre(BancPrincipal& banc) {
+    banc.feuille->BouttonDeCommandPourChercherUnContenu->click();
+    auto* f = banc.feuille->findChild<FeuilleRecherche*>();
+    if (f)
+        f->filtre().attend();
+    return f;
+}
+
+void tape(FeuilleRecherche& f, const QString& r, const QString& c, const QString& n) {
+    f.NomRubriques->setText(r);
+    f.NomCategories->setText(c);
+    f.nomcontenu->setText(n);
+    QVERIFY(f.filtre().attend());
+}
+
+void choisit(FeuilleRecherche& f, const QString& texte) {
+    f.choisitLigne(static_cast<int>(lignes(f).indexOf(texte)));
+    QCOMPARE(f.ligneChoisie(), lignes(f).indexOf(texte));
+}
+
+QList<QStringList> sauf(const QList<int>& exclus) {
+    QList<QStringList> restants;
+    for (int i = 0; i < Catalogue.size(); ++i) {
+        if (!exclus.contains(i))
+            restants << Catalogue[i];
+    }
+    return restants;
+}
+} // namespace
+
+class TestFeuilleRecherche : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void ouvertureListeToutTrie();
+    void uneSeuleFenetre();
+    void filtre_data();
+    void filtre();
+    void chaqueToucheRefiltre();
+    void unResultatPerimeNeSAffichePas();
+    void afficher_data();
+    void afficher();
+    void executer_data();
+    void executer();
+    void supprimer_data();
+    void supprimer();
+    void enregistrementDisparu();
+    void sansLigneChoisieRienNeSePasse();
+    void raccourcisDansLesBoites();
+    void archiveIllisible();
+    void disposition_data();
+    void disposition();
+    void fenetreMinuscule();
+    void legendesEtNomsAccessibles();
+};
+
+void TestFeuilleRecherche::cleanup() {
+    const QStringList problemes = DialoguesScriptes::problemesRestants();
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
+}
+
+void TestFeuilleRecherche::ouvertureListeToutTrie() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->windowTitle(), QStringLiteral("Rechercher un contenu"));
+    QCOMPARE(f->pos(), Dessin::place(270, 765, 0, 0).topLeft());
+    QCOMPARE(f->windowIcon().cacheKey(), banc.feuille->windowIcon().cacheKey());
+    QCOMPARE(lignes(*f), Tout);
+    QVERIFY(f->NomRubriques->hasFocus() || QApplication::focusWidget() == nullptr ||
+            f->focusWidget() == f->NomRubriques);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::uneSeuleFenetre() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    tape(*f, QStringLiteral("mus"), {}, {});
+    choisit(*f, Ete);
+    banc.feuille->findChild<QAction*>(QStringLiteral("Rechercer"))->trigger();
+    QCOMPARE(banc.feuille->findChildren<FeuilleRecherche*>().size(), 1);
+    QCOMPARE(f->NomRubriques->text(), QStringLiteral("mus"));
+    QCOMPARE(f->ligneChoisie(), 1);
+    // Closed, it starts afresh; it also closes with the main window.
+    f->close();
+    QTRY_VERIFY(banc.feuille->findChildren<FeuilleRecherche*>().isEmpty());
+    FeuilleRecherche* g = ouvre(banc);
+    QCOMPARE(g->NomRubriques->text(), QString());
+    QCOMPARE(lignes(*g), Tout);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.feuille->close();
+    QVERIFY(!g->isVisible());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::filtre_data() {
+    QTest::addColumn<QString>("rubrique");
+    QTest::addColumn<QString>("categorie");
+    QTest::addColumn<QString>("contenu");
+    QTest::addColumn<QStringList>("attendu");
+    QTest::newRow("boîtes vides : toutes les fiches, doublons compris")
+        << QString() << QString() << QString() << Tout;
+    QTest::newRow("début de rubrique, casse mêlée")
+        << QStringLiteral("jEu") << QString() << QString()
+        << R{Jeux, Action, Doom, Doom, Course, Solitaire, Elephant};
+    QTest::newRow("rubrique plus longue")
+        << QStringLiteral("JEUX D") << QString() << QString() << R{Solitaire, Elephant};
+    QTest::newRow("catégorie accentuée en minuscules")
+        << QString() << QStringLiteral("été") << QString() << R{Ete, Echo};
+    QTest::newRow("catégorie accentuée en capitales")
+        << QString() << QStringLiteral("ÉT") << QString() << R{Ete, Echo};
+    QTest::newRow("contenu : ni rubriques ni catégories")
+        << QString() << QString() << QStringLiteral("É") << R{Elephant, Echo};
+    QTest::newRow("contenu et doublons")
+        << QStringLiteral("Jeux") << QString() << QStringLiteral("doom") << R{Doom, Doom};
+    QTest::newRow("milieu du nom") << QString() << QString() << QStringLiteral("oom") << R();
+    QTest::newRow("les trois boîtes")
+        << QStringLiteral("mu") << QStringLiteral("é") << QStringLiteral("ÉC") << R{Echo};
+    QTest::newRow("catégorie seule")
+        << QString() << QStringLiteral("action") << QString() << R{Action, Doom, Doom};
+    QTest::newRow("plus long que le nom")
+        << QStringLiteral("Jeux de cartes et") << QString() << QString() << R();
+    QTest::newRow("caractère hors du jeu de l'archive")
+        << QStringLiteral("Ω") << QString() << QString() << R();
+}
+
+void TestFeuilleRecherche::filtre() {
+    QFETCH(QString, rubrique);
+    QFETCH(QString, categorie);
+    QFETCH(QString, contenu);
+    QFETCH(QStringList, attendu);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    tape(*f, rubrique, categorie, contenu);
+    QCOMPARE(lignes(*f), attendu);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::chaqueToucheRefiltre() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    f->activateWindow();
+    f->NomRubriques->setFocus();
+    QTest::keyClicks(f->NomRubriques, QStringLiteral("je"));
+    QVERIFY(f->filtre().attend());
+    QCOMPARE(lignes(*f).size(), 7);
+    QTest::keyClicks(f->NomRubriques, QStringLiteral("ux "));
+    QVERIFY(f->filtre().attend());
+    QCOMPARE(lignes(*f), (R{Solitaire, Elephant}));
+    QTest::keyClick(f->NomRubriques, Qt::Key_Backspace);
+    QVERIFY(f->filtre().attend());
+    QCOMPARE(lignes(*f).size(), 7);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::unResultatPerimeNeSAffichePas() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    // The first run is held back until a later keystroke has asked for another.
+    QSemaphore retenue;
+    QSemaphore arrivee;
+    std::atomic<int> passages{0};
+    f->filtre().fixeAvantRemise([&] {
+        if (passages++ == 0) {
+            arrivee.release();
+            retenue.acquire();
+        }
+    });
+    QSignalSpy remises(&f->filtre(), &FiltreRapide::termine);
+    f->NomRubriques->setText(QStringLiteral("j"));
+    QVERIFY(arrivee.tryAcquire(1, 30000));
+    f->NomRubriques->setText(QStringLiteral("m"));
+    retenue.release();
+    QVERIFY(f->filtre().attend());
+    QTest::qWait(50);
+    QCOMPARE(lignes(*f), (R{Musique, Ete, Echo}));
+    QCOMPARE(remises.size(), 1);
+    QCOMPARE(passages.load(), 2);
+    f->filtre().fixeAvantRemise({});
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::afficher_data() {
+    QTest::addColumn<QString>("choisie");
+    QTest::addColumn<QString>("geste");
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("menu, contenu")
+        << Doom << "menu"
+        << R{QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom")} << true;
+    QTest::newRow("double clic") << Echo << "double"
+                                 << R{QStringLiteral("Musique"), QStringLiteral("Été"),
+                                      QStringLiteral("écho")}
+                                 << true;
+    QTest::newRow("Entrée") << Elephant << "entree"
+                            << R{QStringLiteral("jeux de cartes"), QStringLiteral("Solitaire"),
+                                 QStringLiteral("Éléphant")}
+                            << true;
+    QTest::newRow("ligne de catégorie")
+        << Ete << "menu" << R{QStringLiteral("Musique"), QStringLiteral("Été"), QString()} << false;
+    QTest::newRow("ligne de rubrique : sa première catégorie")
+        << Jeux << "menu" << R{QStringLiteral("Jeux"), QStringLiteral("Action"), QString()}
+        << false;
+}
+
+void TestFeuilleRecherche::afficher() {
+    QFETCH(QString, choisie);
+    QFETCH(QString, geste);
+    QFETCH(QStringList, selection);
+    QFETCH(bool, modal);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    choisit(*f, choisie);
+    if (modal)
+        banc.dialogues.repondModal([](QDialog&) { return 0; });
+    else
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    if (geste == QLatin1String("menu")) {
+        f->findChild<QAction*>(QStringLiteral("MenuContenuAfficher"))->trigger();
+    } else if (geste == QLatin1String("entree")) {
+        QTest::keyClick(f->liste(), Qt::Key_Return);
+    } else {
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->liste()->scrollTo(f->modele().index(f->ligneChoisie(), 0));
+        QCoreApplication::processEvents();
+        const QRect zone = f->liste()->visualRect(f->modele().index(f->ligneChoisie(), 0));
+        // A double click is a click, then a second press that is a double click.
+        QTest::mouseClick(f->liste()->viewport(), Qt::LeftButton, {}, zone.center());
+        QTest::mouseDClick(f->liste()->viewport(), Qt::LeftButton, {}, zone.center());
+    }
+    QCOMPARE((R{banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
+                banc.feuille->contenuCourant()}),
+             selection);
+    QCOMPARE(banc.dialogues.messages(),
+             modal ? R() : R{QStringLiteral("Attention !|0|Choisissez une entrée !")});
+    QCOMPARE(lignes(*f), Tout);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::executer_data() {
+    QTest::addColumn<QString>("choisie");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("contenu") << Echo
+                             << R{QStringLiteral("Inserrez|68|Veulliez inserer le cd \"CD 3\"")};
+    QTest::newRow("doublon : la première fiche")
+        << Doom << R{QStringLiteral("Inserrez|68|Veulliez inserer le cd \"CD 1\"")};
+    QTest::newRow("catégorie : rien à lancer") << Ete << R();
+}
+
+void TestFeuilleRecherche::executer() {
+    QFETCH(QString, choisie);
+    QFETCH(QStringList, messages);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    choisit(*f, choisie);
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    f->findChild<QAction*>(QStringLiteral("MenuContenuExecuterInRecherche"))->trigger();
+    QCOMPARE(banc.dialogues.messages(), messages);
+    QCOMPARE(lignes(*f), Tout);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::supprimer_data() {
+    QTest::addColumn<QString>("choisie");
+    QTest::addColumn<int>("reponse");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QList<int>>("effaces");
+    QTest::newRow("contenu, Oui : ses deux fiches")
+        << Doom << int(Dialogues::ReponseOui)
+        << QStringLiteral("Voulez-vous réellement effacer le contenu  Doom") << QList<int>{3, 8};
+    QTest::newRow("contenu, Non") << Doom << int(Dialogues::ReponseNon)
+                                  << QStringLiteral(
+                                         "Voulez-vous réellement effacer le contenu  Doom")
+                                  << QList<int>{};
+    QTest::newRow("catégorie, Oui")
+        << Ete << int(Dialogues::ReponseOui)
+        << QStringLiteral("Voulez-vous réellement effacer la catégorie  Été Et tout son contenu")
+        << QList<int>{6, 7};
+    QTest::newRow("rubrique qui a des catégories, Oui")
+        << Jeux << int(Dialogues::ReponseOui)
+        << QStringLiteral("Voulez-vous réellement effacer la rubrique  Jeux Et tout son contenu")
+        << QList<int>{0, 2, 3, 8, 10};
+    QTest::newRow("rubrique, Annuler")
+        << Bureautique << int(Dialogues::ReponseAnnuler)
+        << QStringLiteral(
+               "Voulez-vous réellement effacer la rubrique  Bureautique Et tout son contenu")
+        << QList<int>{};
+}
+
+void TestFeuilleRecherche::supprimer() {
+    QFETCH(QString, choisie);
+    QFETCH(int, reponse);
+    QFETCH(QString, question);
+    QFETCH(QList<int>, effaces);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    choisit(*f, choisie);
+    banc.dialogues.repondMsgBox(reponse);
+    f->findChild<QAction*>(QStringLiteral("Menucontenusuprimer"))->trigger();
+    QVERIFY(f->filtre().attend());
+    QCOMPARE(banc.dialogues.messages(), R{QStringLiteral("Attention !|3|") + question});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(sauf(effaces)));
+    QStringList restantes = Tout;
+    if (!effaces.isEmpty()) {
+        restantes.removeIf([&](const QString& l) {
+            return l == choisie ||
+                   (choisie != Doom && l.startsWith(choisie.left(choisie.size() - 4)));
+        });
+    }
+    QCOMPARE(lignes(*f), restantes);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::enregistrementDisparu() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    banc.feuille->choisit(ListesCatalogue::Rubriques,
+                          static_cast<int>(banc.rubriques().indexOf(QStringLiteral("Musique"))));
+    choisit(*f, Echo);
+    // The archive loses the record behind the window's back.
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(sauf({7})));
+    for (const char* action :
+         {"MenuContenuAfficher", "MenuContenuExecuterInRecherche", "Menucontenusuprimer"}) {
+        choisit(*f, Echo);
+        f->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        QVERIFY(f->filtre().attend());
+        QVERIFY(!lignes(*f).contains(Echo));
+        QCOMPARE(banc.feuille->rubriqueCourante(), QStringLiteral("Musique"));
+        QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Été"));
+        QCOMPARE(banc.feuille->contenuCourant(), QString());
+        QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(sauf({7})));
+        QVERIFY(banc.dialogues.boites().isEmpty());
+        f->NomRubriques->clear();
+        QVERIFY(f->filtre().attend());
+        banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(Catalogue));
+        f->AppliqueFiltre();
+        QVERIFY(f->filtre().attend());
+        choisit(*f, Echo);
+        banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(sauf({7})));
+    }
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::sansLigneChoisieRienNeSePasse() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    QCOMPARE(f->ligneChoisie(), -1);
+    for (const char* action :
+         {"MenuContenuAfficher", "MenuContenuExecuterInRecherche", "Menucontenusuprimer"})
+        f->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+    QTest::keyClick(f->liste(), Qt::Key_Return);
+    QVERIFY(f->filtre().attend());
+    QVERIFY(banc.dialogues.boites().isEmpty());
+    QCOMPARE(lignes(*f), Tout);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::raccourcisDansLesBoites() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    tape(*f, QStringLiteral("mus"), {}, {});
+    choisit(*f, Echo);
+    f->NomRubriques->setFocus();
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    QTest::keyClick(f->NomRubriques, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(banc.dialogues.messages(),
+             R{QStringLiteral("Inserrez|68|Veulliez inserer le cd \"CD 3\"")});
+    QCOMPARE(f->NomRubriques->text(), QStringLiteral("mus"));
+    // Without a chosen line the box keeps its own keys.
+    f->liste()->clearSelection();
+    f->NomRubriques->setCursorPosition(0);
+    QTest::keyClick(f->NomRubriques, Qt::Key_Delete);
+    QCOMPARE(f->NomRubriques->text(), QStringLiteral("us"));
+    QVERIFY(f->filtre().attend());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::archiveIllisible() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    // A last record cut short: what comes before it is read.
+    QByteArray octets = BancPrincipal::lignes(Catalogue.mid(0, 2));
+    octets += "\"Jeux\",\"Act";
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), octets);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    f->NomRubriques->setText(QStringLiteral("j"));
+    QVERIFY(f->filtre().attend());
+    QCOMPARE(banc.dialogues.messages().size(), 1);
+    QVERIFY2(banc.dialogues.messages().at(0).startsWith(
+                 QStringLiteral("Erreur|16|Fin de fichier inattendue")),
+             qPrintable(banc.dialogues.messages().at(0)));
+    QCOMPARE(lignes(*f), R{Jeux});
+    QVERIFY(f->isVisible());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::disposition_data() {
+    QTest::addColumn<QSize>("taille");
+    QTest::newRow("dessin") << Dessin::place(0, 0, 9270, 5955).size();
+    QTest::newRow("élargie") << QSize(900, 500);
+    QTest::newRow("étroite") << QSize(301, 250);
+}
+
+void TestFeuilleRecherche::disposition() {
+    QFETCH(QSize, taille);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    f->resize(taille);
+    QCoreApplication::processEvents();
+    const int w = f->frameGeometry().width() * 15;
+    const int h = f->frameGeometry().height() * 15;
+    const int tiers = Dessin::pixels(w / 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(f->Aficheaide[i]->geometry(), QRect(i * tiers, 0, tiers, 33));
+    }
+    QCOMPARE(f->NomRubriques->geometry(), QRect(0, 33, tiers, 33));
+    QCOMPARE(f->NomCategories->geometry(), QRect(tiers, 33, tiers, 33));
+    QCOMPARE(f->nomcontenu->geometry(), QRect(2 * tiers, 33, tiers, 33));
+    QCOMPARE(f->liste()->geometry(),
+             QRect(0, 66, Dessin::pixels(w - 100), Dessin::pixels(h - 990 - 600)));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::fenetreMinuscule() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    const QRect avant = f->liste()->geometry();
+    f->resize(5, 5);
+    QCoreApplication::processEvents();
+    f->showMinimized();
+    QCoreApplication::processEvents();
+    QCOMPARE(f->liste()->geometry(), avant);
+    QVERIFY(banc.dialogues.boites().isEmpty());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::legendesEtNomsAccessibles() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    QCoreApplication::processEvents();
+    for (QLabel* l : f->findChildren<QLabel*>()) {
+        QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                 qPrintable(l->text()));
+        QVERIFY(!l->accessibleName().isEmpty());
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{f->NomRubriques, f->NomCategories,
+                                                      f->nomcontenu, f->liste()}) {
+        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        QVERIFY(!w->objectName().isEmpty());
+    }
+    QMenu* menu = f->menu();
+    QCOMPARE(menu->title(), QStringLiteral("Contenu"));
+    QStringList entrees;
+    for (QAction* a : menu->actions())
+        entrees << (a->isSeparator() ? QStringLiteral("-")
+                                     : a->text() + QLatin1Char('|') + a->shortcut().toString());
+    QCOMPARE(entrees, (R{QStringLiteral("Afficher|Ctrl+A"), QStringLiteral("Supprimer|Del"),
+                         QStringLiteral("-"), QStringLiteral("Executer|Ctrl+E")}));
+    f->grab().save(QDir::temp().filePath(QStringLiteral("rangix-FeuilleRecherche.png")));
+    VERIFIE_DIALOGUES(banc);
+}
+
+QTEST_MAIN(TestFeuilleRecherche)
+#include "TestFeuilleRecherche.moc"
