@@ -92,13 +92,22 @@ RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
     move(place.topLeft());
     resize(place.width(), place.height() + menuBar()->sizeHint().height());
     // The captions fit the widths the layout gives at the designed size.
-    const int septieme = Dessin::pixels(8145 / 7);
-    for (QWidget* c :
-         {static_cast<QWidget*>(BouttonRecherCher), static_cast<QWidget*>(CheckRubriques),
-          static_cast<QWidget*>(CheckCategorie), static_cast<QWidget*>(CheckContenu),
-          static_cast<QWidget*>(CheckComentaire), static_cast<QWidget*>(FileName)})
-        ajustePolice(c, septieme);
-    ajustePolice(NomCdValue, Dessin::pixels(8145 / 14));
+    // The row of check boxes shares one font, the largest that fits them all;
+    // narrow columns take the condensed face.
+    const QList<QCheckBox*> rangee{CheckRubriques, CheckCategorie,  CheckContenu,
+                                   CheckComentaire, NomCdValue, FileName};
+    QFont serree = Dessin::police(QStringLiteral("MS Sans Serif"), 8.25);
+    serree.setStretch(QFont::Condensed);
+    qreal taille = serree.pointSizeF();
+    for (QCheckBox* c : rangee) {
+        c->setFont(serree);
+        ajustePolice(c, Dessin::pixels(c == NomCdValue ? 8145 / 14 : 8145 / 7));
+        taille = qMin(taille, c->font().pointSizeF());
+    }
+    serree.setPointSizeF(taille);
+    for (QCheckBox* c : rangee)
+        c->setFont(serree);
+    ajustePolice(BouttonRecherCher, Dessin::pixels(8145 / 7));
     ajustePolice(LabelAide, Dessin::pixels(8145));
     TexteARechercher->setFocus();
 }
