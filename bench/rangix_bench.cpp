@@ -6,6 +6,11 @@
 #include "archive/LecteurArchive.h"
 #include "archive/ModuleArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/recherche/FeuilleRecherche.h"
+#include "fenetres/recherche/FiltreRapide.h"
+#include "fenetres/recherche/ModeleResultats.h"
+#include "fenetres/recherche/RechercheComplette.h"
+#include "fenetres/recherche/ResultatsRecherche.h"
 #include "plateforme/Plateforme.h"
 
 #include <QApplication>
@@ -13,7 +18,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
 #include <QProcess>
+#include <QPushButton>
 #include <QTextStream>
 
 #include <algorithm>
@@ -73,13 +81,31 @@ QString rapport(double valeur, double reference) {
     return QString::number(valeur / reference, 'f', 2);
 }
 
+void ecritPicMemoire();
+
 // The process that loads the archive into the main window, alone, so that its
-// peak memory is the program's own.
-int mesureMemoire(const QString& fichier) {
+// peak memory is the program's own; then, as asked, the quick search window
+// opened on it, or a deep search that finds about a third of it.
+int mesureMemoire(const QString& fichier, const QString& quoi) {
     FeuillePrincipale feuille;
     Plateforme::fixeDossierApplication(QFileInfo(fichier).absolutePath());
     feuille.fixeCheminArchive(fichier);
     ModuleArchive::ChargeArchive(feuille);
+    if (quoi == QLatin1String("--memoire-recherche")) {
+        FeuilleRecherche* recherche = feuille.AfficheRecherche();
+        recherche->filtre().attend();
+        recherche->liste()->repaint();
+    } else if (quoi == QLatin1String("--memoire-approfondie")) {
+        RechercheComplette* recherche = feuille.AfficheRechercheComplette();
+        recherche->TexteARechercher->setText(GenerateurArchive::motPresent());
+        recherche->BouttonRecherCher->click();
+        sortie << recherche->modele().rowCount() << " lignes ; ";
+    }
+    ecritPicMemoire();
+    return 0;
+}
+
+void ecritPicMemoire() {
     QFile etat(QStringLiteral("/proc/self/status"));
     if (etat.open(QIODevice::ReadOnly)) {
         for (const QByteArray& ligne : etat.readAll().split('\n')) {
@@ -87,7 +113,82 @@ int mesureMemoire(const QString& fichier) {
                 sortie << ligne.mid(6).trimmed() << Qt::endl;
         }
     }
-    return 0;
+}
+
+QString picMemoire(const QString& fichier, const QString& quoi) {
+    QProcess enfant;
+    enfant.start(QCoreApplication::applicationFilePath(), {quoi, fichier});
+    enfant.waitForFinished(-1);
+    return QString::fromLocal8Bit(enfant.readAllStandardOutput()).trimmed();
+}
+
+// The search windows on the archive that the main window has loaded: rows of
+// the table, as ratios to grep.
+void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
+    int lignes = 0;
+    const auto rangee = [&](const QString& operation, double temps, const QString& cible) {
+        sortie << "| " << operation << " (" << QStringLiteral("%L1").arg(lignes) << " lignes) | "
+               << secondes(temps) << " | " << rapport(temps, grep) << " × grep | " << cible << " |"
+               << Qt::endl;
+    };
+    const std::atomic<bool> jamais{false};
+    const double filtre = meilleur(fois, {}, [&] {
+        const auto r = ResultatsRecherche::filtre(feuille.cheminArchive(), {}, jamais);
+        lignes = static_cast<int>(r->nombre());
+    });
+    rangee(QStringLiteral("filtre seul, boîtes vides, sans fenêtre"), filtre, QString());
+
+    FeuilleRecherche* rapide = nullptr;
+    const double ouverture = meilleur(
+        fois,
+        [&] {
+            delete rapide;
+            rapide = nullptr;
+        },
+        [&] {
+            rapide = new FeuilleRecherche(feuille);
+            rapide->show();
+            rapide->filtre().attend();
+            rapide->liste()->repaint();
+        });
+    lignes = rapide->modele().rowCount();
+    rangee(QStringLiteral("recherche rapide : ouverture"), ouverture, QStringLiteral("≤ 4"));
+
+    const auto frappe = [&](const QString& avant, const QString& apres) {
+        return meilleur(
+            fois,
+            [&] {
+                rapide->NomRubriques->setText(avant);
+                rapide->filtre().attend();
+            },
+            [&] {
+                rapide->NomRubriques->setText(apres);
+                rapide->filtre().attend();
+                rapide->liste()->repaint();
+            });
+    };
+    const double tout = frappe(QStringLiteral("x"), QString());
+    lignes = rapide->modele().rowCount();
+    rangee(QStringLiteral("frappe qui rend toute l'archive"), tout, QStringLiteral("≤ 3"));
+    const double jeux = frappe(QStringLiteral("Je"), QStringLiteral("J"));
+    lignes = rapide->modele().rowCount();
+    rangee(QStringLiteral("frappe « J » dans la rubrique"), jeux, QStringLiteral("≤ 1,2"));
+    delete rapide;
+
+    auto* approfondie = new RechercheComplette(feuille);
+    const auto cherche = [&](const QString& texte) {
+        approfondie->TexteARechercher->setText(texte);
+        const double t = meilleur(fois, {}, [&] { approfondie->BouttonRecherCher->click(); });
+        lignes = approfondie->modele().rowCount();
+        return t;
+    };
+    const double peu = cherche(QStringLiteral("n°12345"));
+    rangee(QStringLiteral("recherche approfondie, peu trouvées"), peu, QStringLiteral("≤ 1,0"));
+    const double beaucoup = cherche(GenerateurArchive::motPresent());
+    rangee(QStringLiteral("recherche approfondie « ") + GenerateurArchive::motPresent() +
+               QStringLiteral(" »"),
+           beaucoup, QStringLiteral("≤ 2"));
+    delete approfondie;
 }
 
 void mesure(const QString& dossier, qint64 nombre, bool memoire) {
@@ -161,17 +262,24 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     sortie << "| effacer un contenu | " << secondes(effacement) << " | "
            << rapport(effacement, grep + cp) << " × (grep + cp) | ≤ 2 |" << Qt::endl;
     sortie << "| ajouter un enregistrement | " << secondes(ajout) << " | | |" << Qt::endl;
+    feuille.fixeCheminArchive(fichier);
+    mesureRecherche(feuille, grep, fois);
 
     if (memoire) {
-        QProcess enfant;
-        enfant.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--memoire"), fichier});
-        enfant.waitForFinished(-1);
         sortie << Qt::endl
                << "Pic de mémoire du processus qui charge cette archive dans la fenêtre "
                   "principale : "
-               << QString::fromLocal8Bit(enfant.readAllStandardOutput()).trimmed()
-               << " (cible ≤ 120 Mio)" << Qt::endl;
+               << picMemoire(fichier, QStringLiteral("--memoire")) << " (cible ≤ 120 Mio)"
+               << Qt::endl;
+        sortie << Qt::endl
+               << "Pic de mémoire avec la recherche rapide ouverte sur toute l'archive : "
+               << picMemoire(fichier, QStringLiteral("--memoire-recherche")) << " (cible ≤ 150 Mio)"
+               << Qt::endl;
+        sortie << Qt::endl
+               << "Pic de mémoire après une recherche approfondie de « "
+               << GenerateurArchive::motPresent()
+               << " » : " << picMemoire(fichier, QStringLiteral("--memoire-approfondie"))
+               << " (cible ≤ 40 Mio plus 8 octets par ligne trouvée)" << Qt::endl;
     }
     sortie.flush();
 }
@@ -180,8 +288,8 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() == 3 && arguments[1] == QLatin1String("--memoire"))
-        return mesureMemoire(arguments[2]);
+    if (arguments.size() == 3 && arguments[1].startsWith(QLatin1String("--memoire")))
+        return mesureMemoire(arguments[2], arguments[1]);
 
     QString dossier = QDir::current().filePath(QStringLiteral("donnees-bench"));
     QList<qint64> tailles{10000, 100000, 1000000};

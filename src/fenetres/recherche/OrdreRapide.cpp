@@ -109,10 +109,38 @@ bool OrdreRapide::avant(QByteArrayView a, QByteArrayView b) const {
 }
 
 std::vector<std::int32_t> OrdreRapide::ordonne(const ReserveNoms& noms) const {
-    std::vector<std::int32_t> ordre(static_cast<std::size_t>(noms.nombre()));
-    for (std::int32_t i = 0; i < noms.nombre(); ++i)
-        ordre[static_cast<std::size_t>(i)] = i;
-    std::sort(ordre.begin(), ordre.end(),
-              [&](std::int32_t a, std::int32_t b) { return avant(noms.nom(a), noms.nom(b)); });
+    // The ranks of the first letters, packed, settle most comparisons without
+    // reaching the names themselves, scattered in memory.
+    constexpr int Mots = 3;
+    struct Cle {
+        std::array<std::uint64_t, Mots> rangs{};
+        std::int32_t numero = 0;
+        bool complete = true;
+    };
+    std::vector<Cle> cles(static_cast<std::size_t>(noms.nombre()));
+    for (std::int32_t i = 0; i < noms.nombre(); ++i) {
+        Cle& c = cles[static_cast<std::size_t>(i)];
+        c.numero = i;
+        const QByteArrayView nom = noms.nom(i);
+        const auto* octets = reinterpret_cast<const unsigned char*>(nom.data());
+        const qsizetype n = std::min<qsizetype>(nom.size(), Mots * 8);
+        for (qsizetype j = 0; j < n; ++j) {
+            const std::uint8_t classe = m_classes[octets[j]];
+            if (classe == 0) {
+                c.complete = false;
+                break;
+            }
+            c.rangs[static_cast<std::size_t>(j / 8)] |= std::uint64_t(classe) << (56 - 8 * (j % 8));
+        }
+    }
+    std::sort(cles.begin(), cles.end(), [&](const Cle& a, const Cle& b) {
+        if (a.complete && b.complete && a.rangs != b.rangs)
+            return a.rangs < b.rangs;
+        return avant(noms.nom(a.numero), noms.nom(b.numero));
+    });
+    std::vector<std::int32_t> ordre;
+    ordre.reserve(cles.size());
+    for (const Cle& c : cles)
+        ordre.push_back(c.numero);
     return ordre;
 }

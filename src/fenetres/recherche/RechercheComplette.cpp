@@ -94,8 +94,8 @@ RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
     // The captions fit the widths the layout gives at the designed size.
     // The row of check boxes shares one font, the largest that fits them all;
     // narrow columns take the condensed face.
-    const QList<QCheckBox*> rangee{CheckRubriques, CheckCategorie,  CheckContenu,
-                                   CheckComentaire, NomCdValue, FileName};
+    const QList<QCheckBox*> rangee{CheckRubriques,  CheckCategorie, CheckContenu,
+                                   CheckComentaire, NomCdValue,     FileName};
     QFont serree = Dessin::police(QStringLiteral("MS Sans Serif"), 8.25);
     serree.setStretch(QFont::Condensed);
     qreal taille = serree.pointSizeF();

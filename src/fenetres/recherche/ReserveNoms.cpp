@@ -43,12 +43,6 @@ void ReserveNoms::agrandit() {
     m_cases = std::move(cases);
 }
 
-QByteArrayView ReserveNoms::nom(std::int32_t numero) const {
-    const qsizetype debut = m_debuts[static_cast<std::size_t>(numero)];
-    return QByteArrayView(m_octets.constData() + debut,
-                          m_debuts[static_cast<std::size_t>(numero) + 1] - debut);
-}
-
 QString ReserveNoms::texte(std::int32_t numero) const {
     return CodageArchive::decode(nom(numero));
 }

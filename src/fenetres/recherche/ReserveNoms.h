@@ -12,7 +12,11 @@ class ReserveNoms {
 public:
     // The number of the name, which is added when it is new.
     std::int32_t ajoute(QByteArrayView nom);
-    QByteArrayView nom(std::int32_t numero) const;
+    QByteArrayView nom(std::int32_t numero) const {
+        const qsizetype debut = m_debuts[static_cast<std::size_t>(numero)];
+        return QByteArrayView(m_octets.constData() + debut,
+                              m_debuts[static_cast<std::size_t>(numero) + 1] - debut);
+    }
     QString texte(std::int32_t numero) const;
     std::int32_t nombre() const { return static_cast<std::int32_t>(m_debuts.size()) - 1; }
 
