@@ -396,20 +396,24 @@ FormQuiLoad* FeuillePrincipale::AfficheAPropos() {
     return m_aPropos;
 }
 
+namespace {
+// One window of the kind, made when none is open; shown as it is otherwise.
+template <class Fenetre>
+Fenetre* montreUnique(QPointer<Fenetre>& fenetre, FeuillePrincipale& principale) {
+    if (!fenetre)
+        fenetre = new Fenetre(principale);
+    fenetre->show();
+    fenetre->raise();
+    return fenetre;
+}
+} // namespace
+
 FeuilleRecherche* FeuillePrincipale::AfficheRecherche() {
-    if (!m_recherche)
-        m_recherche = new FeuilleRecherche(*this);
-    m_recherche->show();
-    m_recherche->raise();
-    return m_recherche;
+    return montreUnique(m_recherche, *this);
 }
 
 RechercheComplette* FeuillePrincipale::AfficheRechercheComplette() {
-    if (!m_rechercheComplette)
-        m_rechercheComplette = new RechercheComplette(*this);
-    m_rechercheComplette->show();
-    m_rechercheComplette->raise();
-    return m_rechercheComplette;
+    return montreUnique(m_rechercheComplette, *this);
 }
 
 void FeuillePrincipale::fixeFeuilleSaisie(QWidget* feuille) {

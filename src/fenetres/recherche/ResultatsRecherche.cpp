@@ -10,25 +10,6 @@
 #include <exception>
 
 namespace {
-// Records of one rubrique or catégorie often follow each other: the last
-// name met in a field is checked before the table.
-class DernierNom {
-public:
-    std::int32_t numero(ReserveNoms& noms, QByteArrayView nom) {
-        if (m_numero >= 0) {
-            const QByteArrayView connu = noms.nom(m_numero);
-            if (connu.size() == nom.size() &&
-                std::memcmp(connu.data(), nom.data(), static_cast<std::size_t>(nom.size())) == 0)
-                return m_numero;
-        }
-        m_numero = noms.ajoute(nom);
-        return m_numero;
-    }
-
-private:
-    std::int32_t m_numero = -1;
-};
-
 QString description(const std::exception& erreur) {
     if (const auto* e = dynamic_cast<const ErreurPlateforme*>(&erreur))
         return e->description();
@@ -48,7 +29,6 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
             return resultats;
         motifs[static_cast<std::size_t>(i)] = *plie;
     }
-    std::array<DernierNom, 3> derniers;
     try {
         LecteurArchive lecteur(archive);
         std::uint32_t compte = 0;
@@ -60,10 +40,7 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
                 !PliageCasse::commencePar(champs[0], motifs[0]) ||
                 !PliageCasse::commencePar(champs[1], motifs[1]))
                 continue;
-            Ligne ligne;
-            for (std::size_t i = 0; i < 3; ++i)
-                ligne[i] = derniers[i].numero(resultats.m_noms, champs[i]);
-            resultats.m_lignes.push_back(ligne);
+            resultats.ajouteLigne(champs);
         }
     } catch (const std::exception& erreur) {
         resultats.m_erreur = description(erreur);
@@ -80,7 +57,6 @@ ResultatsRecherche ResultatsRecherche::cherche(const QString& archive, const QSt
     const auto motif = PliageCasse::plie(texte);
     if (!motif || champs == 0)
         return resultats;
-    std::array<DernierNom, 3> derniers;
     try {
         LecteurArchive lecteur(archive);
         while (!lecteur.finFichier()) {
@@ -92,15 +68,24 @@ ResultatsRecherche ResultatsRecherche::cherche(const QString& archive, const QSt
             }
             if (!trouve)
                 continue;
-            Ligne ligne;
-            for (std::size_t i = 0; i < 3; ++i)
-                ligne[i] = derniers[i].numero(resultats.m_noms, bruts[i]);
-            resultats.m_lignes.push_back(ligne);
+            resultats.ajouteLigne(bruts);
         }
     } catch (const std::exception& erreur) {
         resultats.m_erreur = description(erreur);
     }
     return resultats;
+}
+
+void ResultatsRecherche::ajouteLigne(const std::array<QByteArrayView, 7>& champs) {
+    Ligne ligne;
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::int32_t& dernier = m_derniers[i];
+        const QByteArrayView nom = champs[i];
+        if (dernier < 0 || m_noms.nom(dernier) != nom)
+            dernier = m_noms.ajoute(nom);
+        ligne[i] = dernier;
+    }
+    m_lignes.push_back(ligne);
 }
 
 void ResultatsRecherche::trie() {

@@ -2,6 +2,7 @@
 
 #include "fenetres/recherche/ReserveNoms.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -46,6 +47,8 @@ public:
 
 private:
     using Ligne = std::array<std::int32_t, 3>;
+    // Adds the line of a record given by its seven fields.
+    void ajouteLigne(const std::array<QByteArrayView, 7>& champs);
     void trie();
     std::int32_t numero(std::int32_t valeur) const;
 
@@ -54,4 +57,7 @@ private:
     // Once sorted, the lines hold ranks, and this gives each rank's number.
     std::vector<std::int32_t> m_parRang;
     std::optional<QString> m_erreur;
+    // The name last met in each of the three fields: records of one rubrique
+    // or catégorie often follow each other.
+    std::array<std::int32_t, 3> m_derniers{-1, -1, -1};
 };

@@ -1,4 +1,5 @@
 #include "BancPrincipal.h"
+#include "LignesRecherche.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/FiltreRapide.h"
@@ -39,7 +40,7 @@ const QList<QStringList> Catalogue{
 };
 
 QString ligne(const QString& r, const QString& c = {}, const QString& n = {}) {
-    return QStringLiteral("\"%1\"\"%2\"\"%3\"").arg(r, c, n);
+    return LignesRecherche::ligne(r, c, n);
 }
 
 const QString Bureautique = ligne(QStringLiteral("Bureautique"));
@@ -59,10 +60,7 @@ const R Tout{Bureautique, Jeux,     Action,  Doom, Doom, Course,
              Solitaire,   Elephant, Musique, Ete,  Echo};
 
 QStringList lignes(const FeuilleRecherche& f) {
-    QStringList l;
-    for (int i = 0; i < f.modele().rowCount(); ++i)
-        l << f.modele().ligne(i);
-    return l;
+    return LignesRecherche::lignes(f);
 }
 
 // Opens the window through the main window's button and waits for its list.
@@ -82,8 +80,7 @@ void tape(FeuilleRecherche& f, const QString& r, const QString& c, const QString
 }
 
 void choisit(FeuilleRecherche& f, const QString& texte) {
-    f.choisitLigne(static_cast<int>(lignes(f).indexOf(texte)));
-    QCOMPARE(f.ligneChoisie(), lignes(f).indexOf(texte));
+    QVERIFY(LignesRecherche::choisit(f, texte));
 }
 
 QList<QStringList> sauf(const QList<int>& exclus) {

@@ -1,4 +1,5 @@
 #include "BancPrincipal.h"
+#include "LignesRecherche.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
@@ -33,7 +34,7 @@ const QList<QStringList> Catalogue{
 };
 
 QString ligne(const QString& r, const QString& c = {}, const QString& n = {}) {
-    return QStringLiteral("\"%1\"\"%2\"\"%3\"").arg(r, c, n);
+    return LignesRecherche::ligne(r, c, n);
 }
 
 const QString Jeux = ligne(QStringLiteral("Jeux"));
@@ -48,10 +49,7 @@ const QString Quake =
 const QString Bureautique = ligne(QStringLiteral("Bureautique"));
 
 QStringList lignes(const RechercheComplette& f) {
-    QStringList l;
-    for (int i = 0; i < f.modele().rowCount(); ++i)
-        l << f.modele().ligne(i);
-    return l;
+    return LignesRecherche::lignes(f);
 }
 
 RechercheComplette* ouvre(BancPrincipal& banc) {
@@ -74,8 +72,7 @@ void cherche(RechercheComplette& f, const QString& texte, const QString& champs)
 }
 
 void choisit(RechercheComplette& f, const QString& texte) {
-    f.choisitLigne(static_cast<int>(lignes(f).indexOf(texte)));
-    QCOMPARE(f.ligneChoisie(), lignes(f).indexOf(texte));
+    QVERIFY(LignesRecherche::choisit(f, texte));
 }
 } // namespace
 
