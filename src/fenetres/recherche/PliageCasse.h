@@ -19,6 +19,14 @@ public:
     static std::optional<QByteArray> plie(const QString& texte);
     // Both compare folded bytes; the pattern is already folded.
     static bool commencePar(QByteArrayView champ, QByteArrayView motif);
+    // A text to find anywhere in a field: its folded bytes, and the bytes that
+    // fold to its first one, which a scan looks for sixteen at a time.
+    struct Motif {
+        QByteArray plie;
+        std::array<char, 2> premiers{};
+        int nombrePremiers = 0;
+    };
+    static std::optional<Motif> motif(const QString& texte);
     // An empty pattern is found in every non-empty field only.
-    static bool contient(QByteArrayView champ, QByteArrayView motif);
+    static bool contient(QByteArrayView champ, const Motif& motif);
 };

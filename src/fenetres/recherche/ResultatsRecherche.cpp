@@ -54,7 +54,7 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
 ResultatsRecherche ResultatsRecherche::cherche(const QString& archive, const QString& texte,
                                                unsigned champs) {
     ResultatsRecherche resultats;
-    const auto motif = PliageCasse::plie(texte);
+    const auto motif = PliageCasse::motif(texte);
     if (!motif || champs == 0)
         return resultats;
     try {
