@@ -13,15 +13,14 @@ std::size_t empreinte(QByteArrayView nom) {
 } // namespace
 
 std::int32_t ReserveNoms::ajoute(QByteArrayView nom) {
-    if ((nombre() + 1) * 2 >= static_cast<std::int32_t>(m_cases.size()))
+    if ((m_dansLaTable + 1) * 2 >= static_cast<std::int32_t>(m_cases.size()))
         agrandit();
     const std::size_t masque = m_cases.size() - 1;
     for (std::size_t i = empreinte(nom) & masque;; i = (i + 1) & masque) {
         const std::int32_t numero = m_cases[i];
         if (numero < 0) {
-            m_octets.append(nom.data(), nom.size());
-            m_debuts.push_back(m_octets.size());
-            m_cases[i] = nombre() - 1;
+            m_cases[i] = ajouteSansChercher(nom);
+            ++m_dansLaTable;
             return m_cases[i];
         }
         const QByteArrayView connu = this->nom(numero);
@@ -31,10 +30,18 @@ std::int32_t ReserveNoms::ajoute(QByteArrayView nom) {
     }
 }
 
+std::int32_t ReserveNoms::ajouteSansChercher(QByteArrayView nom) {
+    m_octets.append(nom.data(), nom.size());
+    m_debuts.push_back(m_octets.size());
+    return nombre() - 1;
+}
+
 void ReserveNoms::agrandit() {
     std::vector<std::int32_t> cases(m_cases.empty() ? 64 : m_cases.size() * 2, -1);
     const std::size_t masque = cases.size() - 1;
-    for (std::int32_t numero = 0; numero < nombre(); ++numero) {
+    for (const std::int32_t numero : m_cases) {
+        if (numero < 0)
+            continue;
         std::size_t i = empreinte(nom(numero)) & masque;
         while (cases[i] >= 0)
             i = (i + 1) & masque;

@@ -12,6 +12,9 @@ class ReserveNoms {
 public:
     // The number of the name, which is added when it is new.
     std::int32_t ajoute(QByteArrayView nom);
+    // A name that seldom comes twice, such as a content's: kept without a
+    // look-up, under a number of its own.
+    std::int32_t ajouteSansChercher(QByteArrayView nom);
     QByteArrayView nom(std::int32_t numero) const {
         const qsizetype debut = m_debuts[static_cast<std::size_t>(numero)];
         return QByteArrayView(m_octets.constData() + debut,
@@ -27,4 +30,5 @@ private:
     std::vector<qsizetype> m_debuts{0};
     // Open addressing: numbers of names, -1 for a free slot.
     std::vector<std::int32_t> m_cases;
+    std::int32_t m_dansLaTable = 0;
 };

@@ -78,13 +78,16 @@ ResultatsRecherche ResultatsRecherche::cherche(const QString& archive, const QSt
 
 void ResultatsRecherche::ajouteLigne(const std::array<QByteArrayView, 7>& champs) {
     Ligne ligne;
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         std::int32_t& dernier = m_derniers[i];
         const QByteArrayView nom = champs[i];
         if (dernier < 0 || m_noms.nom(dernier) != nom)
             dernier = m_noms.ajoute(nom);
         ligne[i] = dernier;
     }
+    // Content names are nearly all different: looking each up would cost
+    // more than the few repeats it saves.
+    ligne[2] = m_noms.ajouteSansChercher(champs[2]);
     m_lignes.push_back(ligne);
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 // The result lines of a search: each record kept as the numbers of its three
-// names, each distinct name held once.
+// names, each distinct rubrique and catégorie name held once.
 class ResultatsRecherche {
 public:
     // The fields the deep search may look in, by their place in the record.
@@ -57,7 +57,7 @@ private:
     // Once sorted, the lines hold ranks, and this gives each rank's number.
     std::vector<std::int32_t> m_parRang;
     std::optional<QString> m_erreur;
-    // The name last met in each of the three fields: records of one rubrique
-    // or catégorie often follow each other.
-    std::array<std::int32_t, 3> m_derniers{-1, -1, -1};
+    // The name last met in the rubrique and catégorie fields: records of one
+    // rubrique or catégorie often follow each other.
+    std::array<std::int32_t, 2> m_derniers{-1, -1};
 };
