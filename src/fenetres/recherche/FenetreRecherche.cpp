@@ -112,13 +112,16 @@ void FenetreRecherche::Supprimer() {
         return;
     // The line names what goes: a content, a catégorie or a rubrique.
     const std::array<QString, 3> noms = m_modele->noms(ligne);
+    // A filter run may replace the lines while the question is open.
+    const quint64 generation = m_modele->generation();
     if (!noms[2].isEmpty())
         m_principale.BoutonContenuEfface->click();
     else if (!noms[1].isEmpty())
         m_principale.BoutonCategorieSuppr->click();
     else
         m_principale.BoutonRubriqueSuppr->click();
-    m_modele->retire(ligne);
+    if (m_modele->generation() == generation)
+        m_modele->retire(ligne);
     rafraichit();
 }
 
@@ -126,8 +129,10 @@ void FenetreRecherche::Executer() {
     int ligne = -1;
     if (!choisiPuisVa(ligne))
         return;
+    const quint64 generation = m_modele->generation();
     m_principale.BoutonContenuExecuter->click();
-    apresExecuter(ligne);
+    if (m_modele->generation() == generation)
+        apresExecuter(ligne);
 }
 
 void FenetreRecherche::montreErreur(const QString& description) {

@@ -3,6 +3,7 @@
 void ModeleResultats::remplace(std::shared_ptr<ResultatsRecherche> resultats) {
     beginResetModel();
     m_resultats = std::move(resultats);
+    ++m_generation;
     endResetModel();
 }
 

@@ -17,10 +17,13 @@ public:
     void retire(int ligne);
     QString ligne(int ligne) const;
     std::array<QString, 3> noms(int ligne) const;
+    // Changes each time the lines are replaced.
+    quint64 generation() const { return m_generation; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     std::shared_ptr<ResultatsRecherche> m_resultats;
+    quint64 m_generation = 0;
 };
