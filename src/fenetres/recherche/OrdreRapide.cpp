@@ -108,39 +108,60 @@ bool OrdreRapide::avant(QByteArrayView a, QByteArrayView b) const {
     return parCollateur(a, b);
 }
 
-std::vector<std::int32_t> OrdreRapide::ordonne(const ReserveNoms& noms) const {
-    // The ranks of the first letters, packed, settle most comparisons without
-    // reaching the names themselves, scattered in memory.
-    constexpr int Mots = 3;
-    struct Cle {
-        std::array<std::uint64_t, Mots> rangs{};
-        std::int32_t numero = 0;
-        bool complete = true;
+OrdreRapide::Cle OrdreRapide::cle(QByteArrayView nom) const {
+    // Ligatures weigh as their two letters.
+    static const std::array<std::array<char, 2>, 256> doubles = [] {
+        std::array<std::array<char, 2>, 256> d{};
+        d[0x8C] = {'O', 'E'};
+        d[0x9C] = {'o', 'e'};
+        d[0xC6] = {'A', 'E'};
+        d[0xE6] = {'a', 'e'};
+        d[0xDF] = {'s', 's'};
+        return d;
+    }();
+    Cle c;
+    const auto* octets = reinterpret_cast<const unsigned char*>(nom.data());
+    const std::size_t place = c.rangs.size() * 8;
+    std::size_t p = 0;
+    const auto pose = [&](std::uint8_t classe) {
+        if (p < place)
+            c.rangs[p / 8] |= std::uint64_t(classe) << (56 - 8 * (p % 8));
+        ++p;
     };
-    std::vector<Cle> cles(static_cast<std::size_t>(noms.nombre()));
-    for (std::int32_t i = 0; i < noms.nombre(); ++i) {
-        Cle& c = cles[static_cast<std::size_t>(i)];
-        c.numero = i;
-        const QByteArrayView nom = noms.nom(i);
-        const auto* octets = reinterpret_cast<const unsigned char*>(nom.data());
-        const qsizetype n = std::min<qsizetype>(nom.size(), Mots * 8);
-        for (qsizetype j = 0; j < n; ++j) {
-            const std::uint8_t classe = m_classes[octets[j]];
-            if (classe == 0) {
-                c.complete = false;
-                break;
-            }
-            c.rangs[static_cast<std::size_t>(j / 8)] |= std::uint64_t(classe) << (56 - 8 * (j % 8));
+    for (qsizetype j = 0; j < nom.size() && p < place; ++j) {
+        const std::uint8_t classe = m_classes[octets[j]];
+        if (classe != 0) {
+            pose(classe);
+            continue;
         }
+        const std::array<char, 2>& lettres = doubles[octets[j]];
+        const std::uint8_t premiere = m_classes[static_cast<unsigned char>(lettres[0])];
+        const std::uint8_t seconde = m_classes[static_cast<unsigned char>(lettres[1])];
+        if (premiere == 0 || seconde == 0) {
+            c.complete = false;
+            break;
+        }
+        pose(premiere);
+        pose(seconde);
     }
-    std::sort(cles.begin(), cles.end(), [&](const Cle& a, const Cle& b) {
-        if (a.complete && b.complete && a.rangs != b.rangs)
-            return a.rangs < b.rangs;
-        return avant(noms.nom(a.numero), noms.nom(b.numero));
+    return c;
+}
+
+std::vector<std::int32_t> OrdreRapide::ordonne(const ReserveNoms& noms) const {
+    struct Rangee {
+        Cle cle;
+        std::int32_t numero;
+    };
+    std::vector<Rangee> rangees;
+    rangees.reserve(static_cast<std::size_t>(noms.nombre()));
+    for (std::int32_t i = 0; i < noms.nombre(); ++i)
+        rangees.push_back({cle(noms.nom(i)), i});
+    std::sort(rangees.begin(), rangees.end(), [&](const Rangee& a, const Rangee& b) {
+        return avant(a.cle, noms.nom(a.numero), b.cle, noms.nom(b.numero));
     });
     std::vector<std::int32_t> ordre;
-    ordre.reserve(cles.size());
-    for (const Cle& c : cles)
-        ordre.push_back(c.numero);
+    ordre.reserve(rangees.size());
+    for (const Rangee& r : rangees)
+        ordre.push_back(r.numero);
     return ordre;
 }

@@ -15,7 +15,20 @@ class OrdreRapide {
 public:
     OrdreRapide();
 
+    // The ranks of a name's first letters, packed: when both names have theirs
+    // whole and they differ, they give the order without the names.
+    struct Cle {
+        std::array<std::uint64_t, 3> rangs{};
+        bool complete = true;
+    };
+    Cle cle(QByteArrayView nom) const;
+
     bool avant(QByteArrayView a, QByteArrayView b) const;
+    bool avant(const Cle& ca, QByteArrayView a, const Cle& cb, QByteArrayView b) const {
+        if (ca.complete && cb.complete && ca.rangs != cb.rangs)
+            return ca.rangs < cb.rangs;
+        return avant(a, b);
+    }
     // The numbers of the names, in order.
     std::vector<std::int32_t> ordonne(const ReserveNoms& noms) const;
 

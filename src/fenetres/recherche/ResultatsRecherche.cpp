@@ -93,24 +93,57 @@ void ResultatsRecherche::ajouteLigne(const std::array<QByteArrayView, 7>& champs
 
 void ResultatsRecherche::trie() {
     const OrdreRapide ordre;
-    m_parRang = ordre.ordonne(m_noms);
-    std::vector<std::int32_t> rang(m_parRang.size());
-    for (std::size_t r = 0; r < m_parRang.size(); ++r)
-        rang[static_cast<std::size_t>(m_parRang[r])] = static_cast<std::int32_t>(r);
-    for (Ligne& ligne : m_lignes) {
-        for (std::int32_t& valeur : ligne)
-            valeur = rang[static_cast<std::size_t>(valeur)];
+    // The few rubrique and catégorie names are ranked once; the contents,
+    // nearly all different, are ordered with the lines.
+    std::vector<std::int32_t> rang(static_cast<std::size_t>(m_noms.nombre()), -1);
+    std::vector<std::int32_t> rangees;
+    for (const Ligne& l : m_lignes) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            std::int32_t& r = rang[static_cast<std::size_t>(l[i])];
+            if (r < 0) {
+                r = 0;
+                rangees.push_back(l[i]);
+            }
+        }
     }
-    std::sort(m_lignes.begin(), m_lignes.end());
-}
+    std::sort(rangees.begin(), rangees.end(), [&](std::int32_t a, std::int32_t b) {
+        return ordre.avant(m_noms.nom(a), m_noms.nom(b));
+    });
+    for (std::size_t r = 0; r < rangees.size(); ++r)
+        rang[static_cast<std::size_t>(rangees[r])] = static_cast<std::int32_t>(r);
 
-std::int32_t ResultatsRecherche::numero(std::int32_t valeur) const {
-    return m_parRang.empty() ? valeur : m_parRang[static_cast<std::size_t>(valeur)];
+    struct Tri {
+        std::int32_t rubrique;
+        std::int32_t categorie;
+        OrdreRapide::Cle contenu;
+        std::int32_t ligne;
+    };
+    std::vector<Tri> tris;
+    tris.reserve(m_lignes.size());
+    for (std::size_t i = 0; i < m_lignes.size(); ++i) {
+        const Ligne& l = m_lignes[i];
+        tris.push_back({rang[static_cast<std::size_t>(l[0])], rang[static_cast<std::size_t>(l[1])],
+                        ordre.cle(m_noms.nom(l[2])), static_cast<std::int32_t>(i)});
+    }
+    std::vector<std::int32_t>().swap(rang);
+    std::sort(tris.begin(), tris.end(), [&](const Tri& a, const Tri& b) {
+        if (a.rubrique != b.rubrique)
+            return a.rubrique < b.rubrique;
+        if (a.categorie != b.categorie)
+            return a.categorie < b.categorie;
+        return ordre.avant(a.contenu, m_noms.nom(m_lignes[static_cast<std::size_t>(a.ligne)][2]),
+                           b.contenu, m_noms.nom(m_lignes[static_cast<std::size_t>(b.ligne)][2]));
+    });
+    std::vector<Ligne> triees;
+    triees.reserve(m_lignes.size());
+    for (const Tri& t : tris)
+        triees.push_back(m_lignes[static_cast<std::size_t>(t.ligne)]);
+    m_lignes = std::move(triees);
 }
 
 std::array<QString, 3> ResultatsRecherche::noms(qsizetype indice) const {
     const Ligne& l = m_lignes[static_cast<std::size_t>(indice)];
-    return {m_noms.texte(numero(l[0])), m_noms.texte(numero(l[1])), m_noms.texte(numero(l[2]))};
+    return {m_noms.texte(l[0]), m_noms.texte(l[1]), m_noms.texte(l[2])};
 }
 
 QString ResultatsRecherche::ligne(qsizetype indice) const {

@@ -50,12 +50,9 @@ private:
     // Adds the line of a record given by its seven fields.
     void ajouteLigne(const std::array<QByteArrayView, 7>& champs);
     void trie();
-    std::int32_t numero(std::int32_t valeur) const;
 
     ReserveNoms m_noms;
     std::vector<Ligne> m_lignes;
-    // Once sorted, the lines hold ranks, and this gives each rank's number.
-    std::vector<std::int32_t> m_parRang;
     std::optional<QString> m_erreur;
     // The name last met in the rubrique and catégorie fields: records of one
     // rubrique or catégorie often follow each other.
