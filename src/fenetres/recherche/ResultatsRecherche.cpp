@@ -112,18 +112,23 @@ void ResultatsRecherche::trie() {
     for (std::size_t r = 0; r < rangees.size(); ++r)
         rang[static_cast<std::size_t>(rangees[r])] = static_cast<std::int32_t>(r);
 
+    // Forty bytes a line: the key's flag shares the padding.
     struct Tri {
+        std::array<std::uint64_t, 3> rangs;
         std::int32_t rubrique;
         std::int32_t categorie;
-        OrdreRapide::Cle contenu;
         std::int32_t ligne;
+        bool complete;
     };
+    static_assert(sizeof(Tri) == 40);
     std::vector<Tri> tris;
     tris.reserve(m_lignes.size());
     for (std::size_t i = 0; i < m_lignes.size(); ++i) {
         const Ligne& l = m_lignes[i];
-        tris.push_back({rang[static_cast<std::size_t>(l[0])], rang[static_cast<std::size_t>(l[1])],
-                        ordre.cle(m_noms.nom(l[2])), static_cast<std::int32_t>(i)});
+        const OrdreRapide::Cle c = ordre.cle(m_noms.nom(l[2]));
+        tris.push_back({c.rangs, rang[static_cast<std::size_t>(l[0])],
+                        rang[static_cast<std::size_t>(l[1])], static_cast<std::int32_t>(i),
+                        c.complete});
     }
     std::vector<std::int32_t>().swap(rang);
     std::sort(tris.begin(), tris.end(), [&](const Tri& a, const Tri& b) {
@@ -131,13 +136,16 @@ void ResultatsRecherche::trie() {
             return a.rubrique < b.rubrique;
         if (a.categorie != b.categorie)
             return a.categorie < b.categorie;
-        return ordre.avant(a.contenu, m_noms.nom(m_lignes[static_cast<std::size_t>(a.ligne)][2]),
-                           b.contenu, m_noms.nom(m_lignes[static_cast<std::size_t>(b.ligne)][2]));
+        if (a.complete && b.complete && a.rangs != b.rangs)
+            return a.rangs < b.rangs;
+        return ordre.avant(m_noms.nom(m_lignes[static_cast<std::size_t>(a.ligne)][2]),
+                           m_noms.nom(m_lignes[static_cast<std::size_t>(b.ligne)][2]));
     });
     std::vector<Ligne> triees;
     triees.reserve(m_lignes.size());
     for (const Tri& t : tris)
         triees.push_back(m_lignes[static_cast<std::size_t>(t.ligne)]);
+    std::vector<Tri>().swap(tris);
     m_lignes = std::move(triees);
 }
 
