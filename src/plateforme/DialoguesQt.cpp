@@ -1,14 +1,17 @@
 #include "plateforme/DialoguesQt.h"
 
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
 #include "plateforme/VisionneuseAide.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QUrl>
 
 namespace {
 QWidget* fenetreActive() {
@@ -93,12 +96,22 @@ std::optional<QString> DialoguesQt::dialogueFichier(ModeFichier mode, const QStr
 
 void DialoguesQt::aide(const QString& fichierAide, int commande) {
     Q_UNUSED(commande);
-    VisionneuseAide visionneuse(fichierAide, fenetreActive());
+    VisionneuseAide visionneuse(
+        Plateforme::cheminAide(fichierAide, QCoreApplication::applicationDirPath()),
+        fenetreActive());
     visionneuse.exec();
 }
 
 void DialoguesQt::lance(const QString& programme, const QStringList& arguments, int style) {
     Q_UNUSED(style);
+    if (programme.isEmpty()) {
+        const QString document = arguments.value(0);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(document)))
+            throw ErreurPlateforme(
+                ErreurPlateforme::FichierIntrouvable,
+                QStringLiteral("Aucun programme ne peut ouvrir « %1 »").arg(document));
+        return;
+    }
     if (!QProcess::startDetached(programme, arguments))
         throw ErreurPlateforme(
             ErreurPlateforme::FichierIntrouvable,

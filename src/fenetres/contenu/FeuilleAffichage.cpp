@@ -142,6 +142,9 @@ void FeuilleAffichage::litEnregistrement() {
     OuvrirAvec->setText(Texte::Trim(e.OuvrirAvec));
     AfficheTexte->setPlainText(
         Texte::commandeLancement(Texte::Trim(e.OuvrirAvec), Texte::Trim(e.NomFichier)));
+    // Launched as loaded, the file apart from its program.
+    m_ouvrirAvecCharge = e.OuvrirAvec;
+    m_nomFichierCharge = e.NomFichier;
     description->setPlainText(FeuilleSaisie::commentaireAffiche(e.Commentaire));
     nomcd->setText(e.NomCd);
     categorie->setText(e.Categorie);
@@ -158,7 +161,7 @@ void FeuilleAffichage::executer_Click() {
     if (reponse == Dialogues::ReponseAnnuler)
         return;
     try {
-        Plateforme::Shell(AfficheTexte->toPlainText(), 1);
+        Plateforme::Shell(m_ouvrirAvecCharge, m_nomFichierCharge, nomcd->text(), 1);
     } catch (const ErreurPlateforme& erreur) {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
                            QStringLiteral("Erreure d'execution"));

@@ -49,4 +49,6 @@ private:
     bool enregistre();
 
     FeuillePrincipale& m_principale;
+    QString m_ouvrirAvecCharge;
+    QString m_nomFichierCharge;
 };

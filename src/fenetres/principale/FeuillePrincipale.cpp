@@ -8,6 +8,7 @@
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 #include "plateforme/ServicesFichiers.h"
 
@@ -22,34 +23,15 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 
 const QString FeuillePrincipale::FiltreArchive =
     QStringLiteral("tous les fichier d'archivage(*.arv)|*.arv|tous les fichiers (*.*)|*.*");
 
-namespace {
-
-QIcon iconeRangix() {
-    QPixmap image(32, 32);
-    image.fill(Qt::transparent);
-    QPainter peintre(&image);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setBrush(QColor(192, 192, 192));
-    peintre.setPen(QPen(Qt::black, 1));
-    peintre.drawEllipse(1, 1, 30, 30);
-    peintre.setBrush(QColor(0, 0, 128));
-    peintre.drawEllipse(11, 11, 10, 10);
-    peintre.setBrush(Qt::white);
-    peintre.drawEllipse(14, 14, 4, 4);
-    return QIcon(image);
-}
-} // namespace
-
 FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FeuillePrincipale"));
     setWindowTitle(QStringLiteral("Rangix"));
-    setWindowIcon(iconeRangix());
+    setWindowIcon(IconeRangix::icone());
     construitControles();
     construitMenus();
     const QRect place = Dessin::place(1740, 1095, 6555, 6210);
