@@ -1,7 +1,6 @@
 #include "plateforme/DialoguesQt.h"
 
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 #include "plateforme/VisionneuseAide.h"
 
 #include <QApplication>
@@ -96,9 +95,7 @@ std::optional<QString> DialoguesQt::dialogueFichier(ModeFichier mode, const QStr
 
 void DialoguesQt::aide(const QString& fichierAide, int commande) {
     Q_UNUSED(commande);
-    VisionneuseAide visionneuse(
-        Plateforme::cheminAide(fichierAide, QCoreApplication::applicationDirPath()),
-        fenetreActive());
+    VisionneuseAide visionneuse(fichierAide, fenetreActive());
     visionneuse.exec();
 }
 

@@ -44,11 +44,11 @@ QIcon IconeRangix::icone() {
 }
 
 QString IconeRangix::svg() {
-    QString texte = QStringLiteral(
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
-                        "viewBox=\"0 0 %1 %1\">\n")
-                        .arg(Cote);
+    QString texte =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                       "viewBox=\"0 0 %1 %1\">\n")
+            .arg(Cote);
     for (const Disque& d : disques()) {
         const double rayon = d.diametre / 2;
         texte += QStringLiteral("  <circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\" "

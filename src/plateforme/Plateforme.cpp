@@ -54,8 +54,8 @@ QStringList Plateforme::decoupeLigneDeCommande(const QString& ligneDeCommande) {
     return QProcess::splitCommand(ligneDeCommande);
 }
 
-void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier,
-                       const QString& nomCd, int style) {
+void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier, const QString& nomCd,
+                       int style) {
     const QString programme = ouvrirAvec.trimmed();
     QString fichier = nomFichier.trimmed();
     if (TraducteurChemin::estCheminDeDisque(fichier))
@@ -68,8 +68,8 @@ void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier,
         return;
     }
     // A program whose path holds spaces is taken whole.
-    QStringList morceaux = QFileInfo(programme).isFile() ? QStringList{programme}
-                                                         : decoupeLigneDeCommande(programme);
+    QStringList morceaux =
+        QFileInfo(programme).isFile() ? QStringList{programme} : decoupeLigneDeCommande(programme);
     if (morceaux.isEmpty())
         throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
                                QStringLiteral("Aucun programme à lancer"));
@@ -102,7 +102,8 @@ QString Plateforme::choisitDossierApplication(const QString& dossierProgramme) {
 }
 
 QString Plateforme::dossierDonneesInstallees(const QString& dossierProgramme) {
-    return QDir::cleanPath(QDir(dossierProgramme).filePath(QStringLiteral(RANGIX_DONNEES_INSTALLEES)));
+    return QDir::cleanPath(
+        QDir(dossierProgramme).filePath(QStringLiteral(RANGIX_DONNEES_INSTALLEES)));
 }
 
 QString Plateforme::cheminAide(const QString& fichierAide, const QString& dossierProgramme) {

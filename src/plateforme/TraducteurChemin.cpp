@@ -18,9 +18,8 @@ QString introuvable(const QString& nomFichier, const QString& nomCd) {
 QString entreeDuDossier(const QString& dossier, const QString& nom) {
     if (QFileInfo::exists(QDir(dossier).filePath(nom)))
         return nom;
-    const QStringList entrees =
-        QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
+    const QStringList entrees = QDir(dossier).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entree : entrees)
         if (entree.compare(nom, Qt::CaseInsensitive) == 0)
             return entree;
@@ -30,14 +29,14 @@ QString entreeDuDossier(const QString& dossier, const QString& nom) {
 bool drapeauAmovible(const QString& peripherique) {
     if (!peripherique.startsWith(QStringLiteral("/dev/")))
         return false;
-    const QString bloc = QFileInfo(QStringLiteral("/sys/class/block/") +
-                                   QFileInfo(peripherique).fileName())
-                             .canonicalFilePath();
+    const QString bloc =
+        QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(peripherique).fileName())
+            .canonicalFilePath();
     if (bloc.isEmpty())
         return false;
     // A partition carries no flag of its own: its disc does.
-    for (const QString& chemin : {bloc + QStringLiteral("/removable"),
-                                  bloc + QStringLiteral("/../removable")}) {
+    for (const QString& chemin :
+         {bloc + QStringLiteral("/removable"), bloc + QStringLiteral("/../removable")}) {
         QFile drapeau(chemin);
         if (drapeau.open(QIODevice::ReadOnly))
             return drapeau.readAll().trimmed() == "1";

@@ -1,8 +1,10 @@
 #include "BancPrincipal.h"
+#include "VolumesFactices.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -241,9 +243,9 @@ void TestFeuilleAffichage::executer_data() {
     QTest::addColumn<QString>("programme");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("erreur");
+    // The file is looked for on the disc named at the click.
     QTest::newRow("OK") << int(Dialogues::ReponseOk) << "notepad"
-                        << "notepad" << R{QStringLiteral("D:\\Mes"), QStringLiteral("jeux.txt")}
-                        << QString();
+                        << "notepad" << R{QStringLiteral("@disque2/mes JEUX.txt")} << QString();
     QTest::newRow("Annuler") << int(Dialogues::ReponseAnnuler) << "notepad" << QString() << R()
                              << QString();
 }
@@ -254,6 +256,15 @@ void TestFeuilleAffichage::executer() {
     QFETCH(QString, programme);
     QFETCH(QStringList, arguments);
     BancPrincipal banc;
+    for (const QString& disque : {QStringLiteral("disque1"), QStringLiteral("disque2")}) {
+        QVERIFY(QDir().mkpath(banc.dossier.chemin(disque)));
+        banc.dossier.ecrit(disque + QStringLiteral("/mes JEUX.txt"), "texte");
+    }
+    VolumesFactices volumes(
+        {{banc.dossier.chemin(QStringLiteral("disque1")), QStringLiteral("Disque"), true},
+         {banc.dossier.chemin(QStringLiteral("disque2")), QStringLiteral("Disque 2"), true}});
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^@")),
+                               banc.dossier.chemin(QString()) + QLatin1Char('/'));
     banc.demarre({{QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"), ouvrirAvec,
                    QStringLiteral("D:\\Mes jeux.txt"), QString(), QStringLiteral("Disque")}});
     affiche(banc, 0, [&](FeuilleAffichage& f) {
