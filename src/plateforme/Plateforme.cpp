@@ -23,6 +23,7 @@ Dialogues& dialoguesReels() {
     static DialoguesQt reels;
     return reels;
 }
+
 QList<TraducteurChemin::Volume> volumes() {
     return g_sourceVolumes ? g_sourceVolumes() : TraducteurChemin::volumesMontes();
 }
