@@ -65,6 +65,7 @@ private slots:
     void executer_data();
     void executer();
     void executerSansCommande();
+    void executerSansDisque();
     void dernierNom();
     void parcourir();
     void guillemetsTapes();
@@ -301,6 +302,23 @@ void TestFeuilleAffichage::executerSansCommande() {
     QCOMPARE(banc.dialogues.messages(),
              (R{QStringLiteral("Insérez|65|Veuillez insérer le cd \" \""),
                 QStringLiteral("Erreure d'execution|16|Aucun programme à lancer")}));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleAffichage::executerSansDisque() {
+    BancPrincipal banc;
+    VolumesFactices aucun;
+    banc.demarre(
+        {{QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"), QStringLiteral("notepad"),
+          QStringLiteral("E:\\lisez.txt"), QString(), QStringLiteral("CD9")}});
+    affiche(banc, 0, [&](FeuilleAffichage& f) {
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+        f.executer->click();
+    });
+    QCOMPARE(banc.dialogues.messages(),
+             (R{QStringLiteral("Insérez|65|Veuillez insérer le cd \"CD9 \""),
+                QStringLiteral("Erreure d'execution|16|Le disque « CD9 » n'est pas monté")}));
     VERIFIE_DIALOGUES(banc);
 }
 
