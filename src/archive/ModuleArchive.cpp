@@ -220,6 +220,22 @@ std::optional<Enregistrement> ModuleArchive::ChercheContenu(const QString& archi
     return std::nullopt;
 }
 
+bool ModuleArchive::ExisteCategorie(const QString& archive, const QString& rubrique,
+                                    const QString& categorie) {
+    // The lists never show an empty name.
+    if (rubrique.isEmpty() || categorie.isEmpty())
+        return false;
+    LecteurArchive lecteur(archive);
+    const QByteArray r = CodageArchive::encode(rubrique);
+    const QByteArray c = CodageArchive::encode(categorie);
+    while (!lecteur.finFichier()) {
+        const Champs& champs = lecteur.litBrut();
+        if (egal(champs[1], c) && egal(champs[0], r))
+            return true;
+    }
+    return false;
+}
+
 QString ModuleArchive::NomCopieTravail(const QString& archive) {
     if (archive.size() < 3)
         throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,

@@ -50,6 +50,11 @@ public:
                                                         const QString& categorie,
                                                         const QString& contenu);
 
+    // Whether any record, whatever its kind, names the catégorie: the lists
+    // of the main window then show it.
+    static bool ExisteCategorie(const QString& archive, const QString& rubrique,
+                                const QString& categorie);
+
     // The path with its last three characters replaced by "Tmp".
     static QString NomCopieTravail(const QString& archive);
 
