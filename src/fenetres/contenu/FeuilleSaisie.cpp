@@ -1,7 +1,7 @@
 #include "fenetres/contenu/FeuilleSaisie.h"
 
 #include "archive/ModuleArchive.h"
-#include "fenetres/contenu/FiltreGuillemets.h"
+#include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
@@ -52,7 +52,7 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
         e->setObjectName(QString::fromLatin1(nom));
         e->setAccessibleName(accessible);
         e->setGeometry(r);
-        FiltreGuillemets::installe(e);
+        FiltreChamp::installe(e);
         return e;
     };
     const auto bouton = [this](const char* nom, const QString& texte, QRect r) {
@@ -85,7 +85,7 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
     ouvriravec->setCurrentIndex(-1);
     ouvriravec->setEditText(QString());
     ouvriravec->setGeometry(Dessin::place(1440, 2760, 3255, 315));
-    FiltreGuillemets::installe(ouvriravec);
+    FiltreChamp::installe(ouvriravec);
     PARCOUR =
         bouton("PARCOUR", QStringLiteral("parcourir ...."), Dessin::place(4800, 2640, 1455, 495));
     PARCOUR->setAccessibleName(QStringLiteral("Parcourir pour le programme"));
@@ -95,7 +95,7 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setTabChangesFocus(true);
     Text1->setGeometry(Dessin::place(120, 3360, 6255, 1455));
-    FiltreGuillemets::installe(Text1);
+    FiltreChamp::installe(Text1);
     etiquette("Label2", QStringLiteral("NOM DU CD -------"), Dessin::place(120, 5160, 1575, 255));
     nomcd = ligne("nomcd", QStringLiteral("Nom du CD"), Dessin::place(1680, 5040, 4815, 495));
     BoutonOk = bouton("BoutonOk", QStringLiteral("O.K."), Dessin::place(360, 5880, 1695, 615));
@@ -165,7 +165,7 @@ void FeuilleSaisie::BoutonOk_Click() {
         ModuleArchive::AjouteEnregistrement(
             m_principale.rubriqueCourante(), m_principale.categorieCourante(), contenu,
             ouvriravec->currentText(), SaisieNomFichier->text(),
-            commentaireStocke(Text1->toPlainText()), nomcd->text(), m_principale.cheminArchive());
+            commentaireStocke(FiltreChamp::texte(Text1)), nomcd->text(), m_principale.cheminArchive());
         m_principale.ajoute(ListesCatalogue::Contenus, {contenu});
         m_principale.PrecedantName->setText(nomcd->text());
         SaisieContenu->clear();

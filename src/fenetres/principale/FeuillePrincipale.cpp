@@ -173,8 +173,6 @@ void FeuillePrincipale::construitControles() {
             [this](int indice) { Plateforme::protege([&] { choisit(Rubriques, indice); }); });
     connect(ComboCategorie, &QComboBox::activated, this,
             [this](int indice) { Plateforme::protege([&] { choisit(Categories, indice); }); });
-    connect(ListeContenu, &QListWidget::itemDoubleClicked, BoutonContenuAfficher,
-            &QPushButton::click);
 
     CommandesRubriques* rubriques = &m_commandesRubriques;
     Plateforme::relie(BoutonRubriqueAjout, [rubriques] { rubriques->AjouteRubrique(); });
@@ -435,6 +433,13 @@ bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
             return true;
         }
     }
+    // A double click anywhere in the list, on an entry or not, displays the
+    // chosen content.
+    if (objet == ListeContenu->viewport() && evenement->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(evenement)->button() == Qt::LeftButton) {
+        BoutonContenuAfficher->click();
+        return true;
+    }
     if (objet == ListeContenu->viewport() && evenement->type() == QEvent::MouseButtonPress) {
         const auto* souris = static_cast<QMouseEvent*>(evenement);
         if (souris->button() == Qt::RightButton) {
@@ -442,6 +447,10 @@ bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
             Menucontenu->popup(souris->globalPosition().toPoint());
             return true;
         }
+        // A click beside the entries keeps the choice, so that a double click
+        // there displays the content chosen.
+        if (!ListeContenu->indexAt(souris->position().toPoint()).isValid())
+            return true;
     }
     return QMainWindow::eventFilter(objet, evenement);
 }
