@@ -39,8 +39,7 @@ QList<Texte::Plage> Texte::refuses(const QString& texte) {
 
 QString Texte::premierRefuse(const QString& texte) {
     const QList<Plage> plages = refuses(texte);
-    return plages.isEmpty() ? QString()
-                            : texte.mid(plages.first().debut, plages.first().longueur);
+    return plages.isEmpty() ? QString() : texte.mid(plages.first().debut, plages.first().longueur);
 }
 
 QString Texte::sansRefuses(const QString& texte, qsizetype* position) {

@@ -280,10 +280,10 @@ void TestModuleArchive::uneReecritureRendLesMemesChamps() {
     dossier.ecrit(QStringLiteral("a.arv"), " Jeux , Act\"ion,Do\"om\"  ,a\",b,\"c\"reste,d\"\n" +
                                                lignes({0, 1, 2}) + "Jeux,Action,Quake,,,,\n");
     const QList<QStringList> avant = champsLus(QStringLiteral("a.arv"));
-    QCOMPARE(avant.first(), (QStringList{QStringLiteral("Jeux"), QStringLiteral("Act\"ion"),
-                                         QStringLiteral("Do\"om\""), QStringLiteral("a\""),
-                                         QStringLiteral("b"), QStringLiteral("c"),
-                                         QStringLiteral("d\"")}));
+    QCOMPARE(avant.first(),
+             (QStringList{QStringLiteral("Jeux"), QStringLiteral("Act\"ion"),
+                          QStringLiteral("Do\"om\""), QStringLiteral("a\""), QStringLiteral("b"),
+                          QStringLiteral("c"), QStringLiteral("d\"")}));
     ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
                                  QStringLiteral("Action"), QStringLiteral("Absent"));
     QCOMPARE(champsLus(QStringLiteral("a.arv")), avant);

@@ -19,12 +19,12 @@ void TestTexte::refuses_data() {
                                  << QStringLiteral("Éléphant € œ\u00A0") << 3;
     QTest::newRow("guillemets") << QStringLiteral("a\"b\"c") << 4 << QStringLiteral("\"")
                                 << QStringLiteral("abc") << 2;
-    QTest::newRow("lettres d'ailleurs") << QStringLiteral("Łódź") << 4 << QStringLiteral("Ł")
-                                        << QStringLiteral("ód") << 2;
-    QTest::newRow("flèche et idéogrammes") << QStringLiteral("a→日本b") << 1
-                                           << QStringLiteral("→") << QStringLiteral("ab") << 1;
-    QTest::newRow("hors du plan de base") << QStringLiteral("x🎮y") << 3 << QStringLiteral("🎮")
-                                          << QStringLiteral("xy") << 1;
+    QTest::newRow("lettres d'ailleurs")
+        << QStringLiteral("Łódź") << 4 << QStringLiteral("Ł") << QStringLiteral("ód") << 2;
+    QTest::newRow("flèche et idéogrammes")
+        << QStringLiteral("a→日本b") << 1 << QStringLiteral("→") << QStringLiteral("ab") << 1;
+    QTest::newRow("hors du plan de base")
+        << QStringLiteral("x🎮y") << 3 << QStringLiteral("🎮") << QStringLiteral("xy") << 1;
     QTest::newRow("caret au milieu d'un caractère ôté")
         << QStringLiteral("x🎮y") << 2 << QStringLiteral("🎮") << QStringLiteral("xy") << 1;
 }

@@ -156,12 +156,9 @@ void FeuilleAffichage::litEnregistrement() {
 }
 
 Enregistrement FeuilleAffichage::textes() const {
-    return {rubrique->text(),
-            categorie->text(),
-            donnee->text(),
-            OuvrirAvec->text(),
-            Nomfich->text(),
-            FeuilleSaisie::commentaireStocke(FiltreChamp::texte(description)),
+    return {rubrique->text(), categorie->text(),
+            donnee->text(),   OuvrirAvec->text(),
+            Nomfich->text(),  FeuilleSaisie::commentaireStocke(FiltreChamp::texte(description)),
             nomcd->text()};
 }
 

@@ -162,10 +162,11 @@ void FeuilleSaisie::BoutonOk_Click() {
                 return;
             }
         }
-        ModuleArchive::AjouteEnregistrement(
-            m_principale.rubriqueCourante(), m_principale.categorieCourante(), contenu,
-            ouvriravec->currentText(), SaisieNomFichier->text(),
-            commentaireStocke(FiltreChamp::texte(Text1)), nomcd->text(), m_principale.cheminArchive());
+        ModuleArchive::AjouteEnregistrement(m_principale.rubriqueCourante(),
+                                            m_principale.categorieCourante(), contenu,
+                                            ouvriravec->currentText(), SaisieNomFichier->text(),
+                                            commentaireStocke(FiltreChamp::texte(Text1)),
+                                            nomcd->text(), m_principale.cheminArchive());
         m_principale.ajoute(ListesCatalogue::Contenus, {contenu});
         m_principale.PrecedantName->setText(nomcd->text());
         SaisieContenu->clear();
