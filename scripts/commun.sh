@@ -2,7 +2,7 @@
 # missing, then configures and builds in build/.
 
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-paquets=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core)
+paquets=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation2)
 
 installe_dependances() {
     local manquants=()
