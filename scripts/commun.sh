@@ -21,5 +21,5 @@ installe_dependances() {
 
 construit() {
     cmake -S "$racine" -B "$racine/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$racine/build" -j"$(nproc)"
+    cmake --build "$racine/build" -j"${RANGIX_TACHES:-$(nproc)}"
 }
