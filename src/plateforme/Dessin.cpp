@@ -9,13 +9,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-namespace {
-constexpr qreal PointsParPouceDuDessin = 96;
-} // namespace
-
 qreal Dessin::pointsParPouce() {
     const QScreen* ecran = qApp ? QGuiApplication::primaryScreen() : nullptr;
-    return ecran ? ecran->logicalDotsPerInch() : PointsParPouceDuDessin;
+    return ecran ? ecran->logicalDotsPerInch()
+                 : static_cast<qreal>(TwipsParPouce) / TwipsParPixelDuDessin;
 }
 
 int Dessin::pixels(int twips) {

@@ -10,6 +10,8 @@ class QWidget;
 class Dessin {
 public:
     static constexpr int TwipsParPouce = 1440;
+    // The design's screen: 96 dots per inch, 15 twips to a pixel.
+    static constexpr int TwipsParPixelDuDessin = 15;
 
     // At the screen's logical resolution, so that the windows scale on a
     // high-density screen; 15 twips to a pixel at 96 dots per inch.

@@ -5,6 +5,7 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dessin.h"
 
+#include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +31,7 @@ private slots:
     void textesEtBords_data();
     void textesEtBords();
     void lInspecteurVoitUnTexteCoupe();
+    void lesTwipsSuiventLaResolution();
 };
 
 void TestDessinDesFenetres::policesDuDessin_data() {
@@ -136,6 +138,18 @@ void TestDessinDesFenetres::lInspecteurVoitUnTexteCoupe() {
              QStringList{QStringLiteral("Bouton : 150, 50, 100 x 30 hors de 200 x 100")});
     Dessin::ajustePolice(*etiquette);
     QVERIFY(etiquette->font().pointSizeF() < QApplication::font().pointSizeF());
+}
+
+void TestDessinDesFenetres::lesTwipsSuiventLaResolution() {
+    BancPrincipal banc;
+    const qreal ppp = QGuiApplication::primaryScreen()->logicalDotsPerInch();
+    QCOMPARE(Dessin::pointsParPouce(), ppp);
+    QCOMPARE(Dessin::pixels(1440), qRound(ppp));
+    QCOMPARE(Dessin::twips(ppp), 1440.0);
+    const auto p = [ppp](int twips) { return static_cast<int>(twips * ppp / 1440); };
+    FeuillePrincipale feuille;
+    QCOMPARE(feuille.ComboRubrique->geometry(), QRect(p(240), p(720), p(3135), p(390)));
+    QCOMPARE(feuille.width(), p(6555));
 }
 
 void TestDessinDesFenetres::cleanup() {

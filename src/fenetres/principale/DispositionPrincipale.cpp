@@ -120,8 +120,13 @@ void DispositionPrincipale::dispose() {
         haut = 8 + bouton.top() + bouton.height();
     }
 
+    // The font size, in points, comes from the button's size in the pixels
+    // of the design's screen, so that the text keeps its share of the button
+    // whatever the screen's resolution.
     const QRectF ajout = lu("BoutonContenuAjout");
-    fixeTaillePolice("BoutonContenuAjout", ajout.height() / 2 + ajout.width() / 150 - 2);
+    const qreal hauteur = Dessin::twips(ajout.height()) / Dessin::TwipsParPixelDuDessin;
+    const qreal largeur = Dessin::twips(ajout.width()) / Dessin::TwipsParPixelDuDessin;
+    fixeTaillePolice("BoutonContenuAjout", hauteur / 2 + largeur / 150 - 2);
     const qreal taille = controle("BoutonContenuAjout").font().pointSizeF();
     for (const char* nom : {"BouttonDeCommandPourChercherUnContenu", "BoutonContenuEfface",
                             "BoutonContenuAfficher", "BoutonContenuExecuter", "BoutonRubriqueSuppr",
