@@ -2,7 +2,7 @@
 # missing, then configures and builds in build/.
 
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-paquets=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core)
+paquets=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation2)
 
 installe_dependances() {
     local manquants=()
@@ -21,5 +21,5 @@ installe_dependances() {
 
 construit() {
     cmake -S "$racine" -B "$racine/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$racine/build" -j"$(nproc)"
+    cmake --build "$racine/build" -j"${RANGIX_TACHES:-$(nproc)}"
 }

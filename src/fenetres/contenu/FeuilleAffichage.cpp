@@ -113,6 +113,7 @@ FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
     relie(OtherName, &FeuilleAffichage::OtherName_Click);
     relie(BoutonFileName, &FeuilleAffichage::BoutonFileName_Click);
     relie(BoutoOuvrirAvecParcourir, &FeuilleAffichage::BoutoOuvrirAvecParcourir_Click);
+    Dessin::ajustePolices(*this);
 }
 
 void FeuilleAffichage::Load() {

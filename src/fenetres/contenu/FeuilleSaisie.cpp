@@ -97,7 +97,9 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
     Text1->setGeometry(Dessin::place(120, 3360, 6255, 1455));
     FiltreChamp::installe(Text1);
     etiquette("Label2", QStringLiteral("NOM DU CD -------"), Dessin::place(120, 5160, 1575, 255));
-    nomcd = ligne("nomcd", QStringLiteral("Nom du CD"), Dessin::place(1680, 5040, 4815, 495));
+    // Drawn 4815 twips wide, the field ran past the window's edge: it ends
+    // with the frames instead.
+    nomcd = ligne("nomcd", QStringLiteral("Nom du CD"), Dessin::place(1680, 5040, 4695, 495));
     BoutonOk = bouton("BoutonOk", QStringLiteral("O.K."), Dessin::place(360, 5880, 1695, 615));
     BoutonNouveau =
         bouton("BoutonNouveau", QStringLiteral("Nouveau"), Dessin::place(2280, 5880, 1815, 615));
@@ -118,6 +120,7 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
     relie(BoutonEchap, &FeuilleSaisie::BoutonEchap_Click);
     relie(parcourir, &FeuilleSaisie::parcourir_Click);
     relie(PARCOUR, &FeuilleSaisie::PARCOUR_Click);
+    Dessin::ajustePolices(*this);
 }
 
 void FeuilleSaisie::keyPressEvent(QKeyEvent* evenement) {

@@ -425,6 +425,11 @@ void FeuillePrincipale::closeEvent(QCloseEvent* evenement) {
     }
 }
 
+void FeuillePrincipale::resizeEvent(QResizeEvent* evenement) {
+    QMainWindow::resizeEvent(evenement);
+    m_disposition.applique();
+}
+
 bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
     if (objet == ListeContenu && evenement->type() == QEvent::KeyPress) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
