@@ -181,7 +181,7 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
 // accents and spaces in the names.
 QString genereDisque(const QString& dossier) {
     const QString racine = QDir(dossier).filePath(QStringLiteral("disque-50000"));
-    const QString temoin = QDir(racine).filePath(QStringLiteral(".complet"));
+    const QString temoin = racine + QStringLiteral(".complet");
     if (QFileInfo::exists(temoin))
         return racine;
     QDir(racine).removeRecursively();
@@ -222,19 +222,21 @@ void mesureImport(const QString& dossier) {
     QList<Enregistrement> enregistrements;
     for (const ExplorateurDisque::Element& e : explorateur.fichiers()) {
         const QString nom = e.chemin.mid(e.chemin.lastIndexOf(QLatin1Char('/')) + 1);
-        enregistrements.append({QStringLiteral("Archives"), QStringLiteral("Disque"),
-                                TexteImport::sansExtension(nom), QString(),
-                                TexteImport::nomFichier(e.chemin),
-                                TexteImport::commentaire(e.taille, e.date),
-                                QStringLiteral("DISQUE")});
+        enregistrements.append(
+            {QStringLiteral("Archives"), QStringLiteral("Disque"), TexteImport::sansExtension(nom),
+             QString(), TexteImport::nomFichier(e.chemin),
+             TexteImport::commentaire(e.taille, e.date), QStringLiteral("DISQUE")});
     }
     const QString ajout = QDir(dossier).filePath(QStringLiteral("import.arv"));
     const QString copie = QDir(dossier).filePath(QStringLiteral("import-copie.arv"));
-    const double ecriture = meilleur(fois, [&] { QFile::remove(ajout); }, [&] {
-        ModuleArchive::AjouteEnregistrements(enregistrements, ajout);
-    });
-    const double cp = meilleur(fois, [&] { QFile::remove(copie); },
-                               [&] { lance({QStringLiteral("cp"), ajout, copie}); });
+    const double ecriture = meilleur(
+        fois, [&] { QFile::remove(ajout); },
+        [&] { ModuleArchive::AjouteEnregistrements(enregistrements, ajout); });
+    const double cp = meilleur(
+        fois, [&] { QFile::remove(copie); },
+        [&] {
+            lance({QStringLiteral("cp"), ajout, copie});
+        });
     const double taille = static_cast<double>(QFileInfo(ajout).size());
     QFile::remove(ajout);
     QFile::remove(copie);

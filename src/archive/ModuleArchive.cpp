@@ -14,10 +14,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <functional>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 const QString ModuleArchive::ArchiveParDefaut = QStringLiteral("Archive.arv");

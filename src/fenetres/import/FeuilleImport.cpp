@@ -36,12 +36,16 @@ const QString Titre = QStringLiteral("Importer un disque");
 QString nombre(qsizetype n) {
     return QLocale(QLocale::French).toString(static_cast<qlonglong>(n));
 }
+
+// French takes the singular for 0 and 1.
+QString compte(qsizetype n, const char* singulier, const char* pluriel) {
+    return nombre(n) + QLatin1Char(' ') + QString::fromUtf8(n < 2 ? singulier : pluriel);
+}
 } // namespace
 
 FeuilleImport::FeuilleImport(FeuillePrincipale& principale)
-    : QDialog(&principale), m_principale(principale),
-      m_rubrique(principale.rubriqueCourante()), m_categorie(principale.categorieCourante()),
-      m_modele(new ModeleImport(this)) {
+    : QDialog(&principale), m_principale(principale), m_rubrique(principale.rubriqueCourante()),
+      m_categorie(principale.categorieCourante()), m_modele(new ModeleImport(this)) {
     setObjectName(QStringLiteral("FeuilleImport"));
     setWindowTitle(Titre + QStringLiteral(" dans « ") + m_rubrique + QStringLiteral(" › ") +
                    m_categorie + QStringLiteral(" »"));
@@ -77,8 +81,8 @@ void FeuilleImport::construitControles() {
     CheminDossier = new QLineEdit(this);
     CheminDossier->setObjectName(QStringLiteral("CheminDossier"));
     CheminDossier->setAccessibleName(QStringLiteral("Dossier à lire"));
-    BoutonParcourir =
-        bouton("BoutonParcourir", QStringLiteral("&Parcourir…"), QStringLiteral("Choisir le dossier"));
+    BoutonParcourir = bouton("BoutonParcourir", QStringLiteral("&Parcourir…"),
+                             QStringLiteral("Choisir le dossier"));
     NomCd = new QLineEdit(this);
     NomCd->setObjectName(QStringLiteral("NomCd"));
     NomCd->setAccessibleName(QStringLiteral("Nom du CD"));
@@ -111,9 +115,9 @@ void FeuilleImport::construitControles() {
     TableContenus->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     TableContenus->horizontalHeader()->setStretchLastSection(true);
     TableContenus->setColumnWidth(ModeleImport::ColonneNom, 180);
-    TableContenus->setColumnWidth(ModeleImport::ColonneChemin, 250);
+    TableContenus->setColumnWidth(ModeleImport::ColonneChemin, 240);
     TableContenus->setColumnWidth(ModeleImport::ColonneTaille, 80);
-    TableContenus->setColumnWidth(ModeleImport::ColonneDate, 120);
+    TableContenus->setColumnWidth(ModeleImport::ColonneDate, 140);
 
     BarreProgression = new QProgressBar(this);
     BarreProgression->setObjectName(QStringLiteral("BarreProgression"));
@@ -136,8 +140,8 @@ void FeuilleImport::construitControles() {
     EtatCoches->setAccessibleName(QStringLiteral("Nombre de contenus cochés"));
     BoutonImporter = bouton("BoutonImporter", QStringLiteral("&Importer"),
                             QStringLiteral("Importer les contenus cochés"));
-    BoutonFermer = bouton("BoutonFermer", QStringLiteral("Fermer"),
-                          QStringLiteral("Fermer sans importer"));
+    BoutonFermer =
+        bouton("BoutonFermer", QStringLiteral("Fermer"), QStringLiteral("Fermer sans importer"));
 
     auto* grille = new QGridLayout;
     grille->addWidget(etiquette("LabelDossier", QStringLiteral("&Dossier"), CheminDossier), 0, 0);
@@ -209,6 +213,8 @@ bool FeuilleImport::lectureEnCours() const {
 }
 
 void FeuilleImport::lit(const QString& dossier) {
+    if (dossier.trimmed().isEmpty())
+        return;
     arreteLecture();
     m_modele->vide();
     ListeIllisibles->clear();
@@ -222,7 +228,7 @@ void FeuilleImport::lit(const QString& dossier) {
     const QString base = volume ? volume->racine : absolu;
     const QString relatif = QDir(base).relativeFilePath(absolu);
     m_prefixe = relatif == QStringLiteral(".") || relatif.isEmpty() ? QString()
-                                                                     : relatif + QLatin1Char('/');
+                                                                    : relatif + QLatin1Char('/');
     NomCd->setText(volume && !volume->libelle.isEmpty() ? volume->libelle
                                                         : QFileInfo(absolu).fileName());
 
@@ -255,8 +261,8 @@ void FeuilleImport::suitLecture() {
         BarreProgression->setRange(0, total);
         BarreProgression->setValue(m_explorateur->entreesFaites());
     }
-    EtatLecture->setText(QStringLiteral("Lecture… ") + nombre(m_explorateur->fichiersLus()) +
-                         QStringLiteral(" fichiers lus"));
+    EtatLecture->setText(QStringLiteral("Lecture… ") +
+                         compte(m_explorateur->fichiersLus(), "fichier lu", "fichiers lus"));
 }
 
 void FeuilleImport::arreteLecture() {
@@ -298,10 +304,10 @@ void FeuilleImport::lectureTerminee() {
         ListeIllisibles->addItem(TexteImport::nomFichier(m_prefixe + dossier));
     LabelIllisibles->setVisible(!illisibles.isEmpty());
     ListeIllisibles->setVisible(!illisibles.isEmpty());
-    QString etat = nombre(m_explorateur->fichiersLus()) + QStringLiteral(" fichiers lus");
+    QString etat = compte(m_explorateur->fichiersLus(), "fichier lu", "fichiers lus");
     if (!illisibles.isEmpty())
-        etat += QStringLiteral(", ") + nombre(illisibles.size()) +
-                QStringLiteral(" dossiers illisibles laissés de côté");
+        etat += QStringLiteral(", ") + compte(illisibles.size(), "dossier illisible laissé de côté",
+                                              "dossiers illisibles laissés de côté");
     EtatLecture->setText(etat + QLatin1Char('.'));
     proposeContenus();
 }
@@ -328,14 +334,14 @@ void FeuilleImport::proposeContenus() {
 
 void FeuilleImport::majBoutons() {
     const int coches = m_modele->nombreCoches();
-    EtatCoches->setText(nombre(coches) + QStringLiteral(" contenus cochés sur ") +
+    EtatCoches->setText(compte(coches, "contenu coché sur ", "contenus cochés sur ") +
                         nombre(m_modele->rowCount()));
     BoutonImporter->setEnabled(!lectureEnCours() && coches > 0);
 }
 
 void FeuilleImport::BoutonParcourir_Click() {
-    const auto choisi = Plateforme::dialogues().dialogueFichier(
-        Dialogues::ModeFichier::Dossier, QString(), CheminDossier->text());
+    const auto choisi = Plateforme::dialogues().dialogueFichier(Dialogues::ModeFichier::Dossier,
+                                                                QString(), CheminDossier->text());
     Plateforme::revientAuDossierApplication();
     if (choisi)
         lit(*choisi);
@@ -352,8 +358,7 @@ void FeuilleImport::BoutonImporter_Click() {
     const QString cd = NomCd->text();
     const QString refusCd = TexteImport::refus(cd, QStringLiteral("le nom du CD"));
     if (!refusCd.isEmpty()) {
-        Plateforme::MsgBox(QStringLiteral("Rien n'a été importé : ") + refusCd +
-                               QLatin1Char('.'),
+        Plateforme::MsgBox(QStringLiteral("Rien n'a été importé : ") + refusCd + QLatin1Char('.'),
                            Dialogues::StyleArret, Titre);
         return;
     }

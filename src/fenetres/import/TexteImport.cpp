@@ -26,12 +26,11 @@ QString TexteImport::taille(qint64 octets) {
 }
 
 QString TexteImport::date(qint64 secondesDepuisEpoque) {
-    static const std::array<const char*, 12> mois{
-        "janvier", "février", "mars",      "avril",   "mai",      "juin",
-        "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+    static const std::array<const char*, 12> mois{"janvier",   "février", "mars",     "avril",
+                                                  "mai",       "juin",    "juillet",  "août",
+                                                  "septembre", "octobre", "novembre", "décembre"};
     const QDate jour = QDateTime::fromSecsSinceEpoch(secondesDepuisEpoque).date();
-    const QString numero =
-        jour.day() == 1 ? QStringLiteral("1er") : QString::number(jour.day());
+    const QString numero = jour.day() == 1 ? QStringLiteral("1er") : QString::number(jour.day());
     return numero + QLatin1Char(' ') + QString::fromUtf8(mois[jour.month() - 1]) +
            QLatin1Char(' ') + QString::number(jour.year());
 }
@@ -61,8 +60,7 @@ QString TexteImport::refus(const QString& texte, const QString& quoi) {
     while (i < texte.size() && i < relu.size() && texte.at(i) == relu.at(i))
         ++i;
     // A character beyond the 16-bit range is a pair: show it whole.
-    const qsizetype longueur =
-        i + 1 < texte.size() && texte.at(i).isHighSurrogate() ? 2 : 1;
+    const qsizetype longueur = i + 1 < texte.size() && texte.at(i).isHighSurrogate() ? 2 : 1;
     return QStringLiteral("caractère « %1 » hors Windows-1252 dans %2")
         .arg(texte.mid(i, longueur), quoi);
 }

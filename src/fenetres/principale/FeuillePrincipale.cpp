@@ -262,8 +262,7 @@ void FeuillePrincipale::construitMenus() {
     QMenu* outils = menuBar()->addMenu(QStringLiteral("Outils"));
     outils->setObjectName(QStringLiteral("MenuOutils"));
     outils->setAccessibleName(QStringLiteral("Outils"));
-    QAction* importer =
-        entree(outils, QStringLiteral("Importer un disque…"), "MenuOutilsImporter");
+    QAction* importer = entree(outils, QStringLiteral("Importer un disque…"), "MenuOutilsImporter");
     importer->setStatusTip(QStringLiteral("Remplir la catégorie choisie depuis un disque"));
     Plateforme::relie(importer, [this] { FeuilleImport::ouvre(*this); });
 

@@ -38,10 +38,10 @@ void TestExplorateurDisque::listeLesFichiersEtLesEntrees() {
     ExplorateurDisque explorateur(arbre.racine());
     explorateur.explore();
     QVERIFY(!explorateur.racineIllisible());
-    QCOMPARE(chemins(explorateur.fichiers()),
-             (QStringList{QStringLiteral("A/vide.dat"), QStringLiteral("b.txt"),
-                          QStringLiteral("Été 98/Sous dossier/a.txt"),
-                          QStringLiteral("Été 98/z.jpg")}));
+    QCOMPARE(
+        chemins(explorateur.fichiers()),
+        (QStringList{QStringLiteral("A/vide.dat"), QStringLiteral("b.txt"),
+                     QStringLiteral("Été 98/Sous dossier/a.txt"), QStringLiteral("Été 98/z.jpg")}));
     QCOMPARE(explorateur.fichiers().at(3).taille, 1000);
     QCOMPARE(explorateur.fichiers().at(3).date, ArborescenceTest::midi(QDate(1998, 7, 14)));
     QCOMPARE(explorateur.fichiersLus(), 4);
@@ -88,7 +88,8 @@ void TestExplorateurDisque::racineIllisible() {
 void TestExplorateurDisque::lienVersUnDossierNonSuivi() {
     ArborescenceTest arbre;
     arbre.fichier(QStringLiteral("D/f.txt"), 3, QDate(2000, 1, 2));
-    QVERIFY(QFile::link(arbre.chemin(QStringLiteral("D")), arbre.chemin(QStringLiteral("D/boucle"))));
+    QVERIFY(
+        QFile::link(arbre.chemin(QStringLiteral("D")), arbre.chemin(QStringLiteral("D/boucle"))));
     QVERIFY(QFile::link(arbre.chemin(QStringLiteral("D/f.txt")),
                         arbre.chemin(QStringLiteral("D/lien.txt"))));
     ExplorateurDisque explorateur(arbre.racine());

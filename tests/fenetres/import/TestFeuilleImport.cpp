@@ -160,10 +160,10 @@ void TestFeuilleImport::importeLeDisqueMonte() {
                     QStringLiteral("D:\\Neige \u2603.txt"), QStringLiteral("D:\\readme.txt"),
                     QStringLiteral("D:\\Été 98\\Sous dossier\\Lettre à Zoé.txt"),
                     QStringLiteral("D:\\Été 98\\photo de plage.jpg")}));
-        QCOMPARE(colonne(m, ModeleImport::ColonneTaille),
-                 (R{QStringLiteral("100 octets"), QStringLiteral("12,3 Mo"),
-                    QStringLiteral("5 octets"), QStringLiteral("1,5 Ko"),
-                    QStringLiteral("300 octets"), QStringLiteral("2,0 Ko")}));
+        QCOMPARE(
+            colonne(m, ModeleImport::ColonneTaille),
+            (R{QStringLiteral("100 octets"), QStringLiteral("12,3 Mo"), QStringLiteral("5 octets"),
+               QStringLiteral("1,5 Ko"), QStringLiteral("300 octets"), QStringLiteral("2,0 Ko")}));
         QCOMPARE(colonne(m, ModeleImport::ColonneDate).at(1), QStringLiteral("2 mars 1999"));
         QCOMPARE(colonne(m, ModeleImport::ColonneRemarque),
                  (R{QStringLiteral("guillemet (\") dans le nom"),
@@ -181,7 +181,7 @@ void TestFeuilleImport::importeLeDisqueMonte() {
         QCOMPARE(f.ListeIllisibles->count(), 1);
         QCOMPARE(f.ListeIllisibles->item(0)->text(), QStringLiteral("D:\\Illisible"));
         QCOMPARE(f.EtatLecture->text(),
-                 QStringLiteral("6 fichiers lus, 1 dossiers illisibles laissés de côté."));
+                 QStringLiteral("6 fichiers lus, 1 dossier illisible laissé de côté."));
         QCOMPARE(f.EtatCoches->text(), QStringLiteral("3 contenus cochés sur 6"));
         QVERIFY(!f.BarreProgression->isVisibleTo(&f));
         QVERIFY(f.BoutonImporter->isEnabled());
@@ -216,18 +216,23 @@ void TestFeuilleImport::chaqueEntreeDuDossier() {
     attends(f);
     f.ChoixEntrees->click();
     const ModeleImport& m = *f.modele();
-    QCOMPARE(colonne(m, ModeleImport::ColonneNom),
-             (R{QStringLiteral("Citation \"célèbre\""), QStringLiteral("Doom"),
-                QStringLiteral("Neige \u2603"), QStringLiteral("readme"), QStringLiteral("Été 98")}));
+    QCOMPARE(
+        colonne(m, ModeleImport::ColonneNom),
+        (R{QStringLiteral("Citation \"célèbre\""), QStringLiteral("Doom"),
+           QStringLiteral("Neige \u2603"), QStringLiteral("readme"), QStringLiteral("Été 98")}));
     QCOMPARE(coches(m), (QList<bool>{false, false, false, true, true}));
+    // Back to files and again: the same reading, proposed anew, with no second reading.
+    f.ChoixFichiers->click();
+    QVERIFY(!f.lectureEnCours());
+    QCOMPARE(m.rowCount(), 6);
+    f.ChoixEntrees->click();
+    QCOMPARE(m.rowCount(), 5);
     f.BoutonImporter->click();
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
-             avant +
-                 QByteArray("\"Jeux\",\"Action\",\"readme\",\"\",\"D:\\readme.txt\","
-                            "\"1,5 Ko \x97 1er janvier 2000\",\"MON CD\"\r\n"
-                            "\"Jeux\",\"Action\",\"\xC9t\xE9 98\",\"\",\"D:\\\xC9t\xE9 98\","
-                            "\"2,3 Ko \x97 1er septembre 1998\",\"MON CD\"\r\n"));
-    // Back to files: the same reading, proposed again.
+             avant + QByteArray("\"Jeux\",\"Action\",\"readme\",\"\",\"D:\\readme.txt\","
+                                "\"1,5 Ko \x97 1er janvier 2000\",\"MON CD\"\r\n"
+                                "\"Jeux\",\"Action\",\"\xC9t\xE9 98\",\"\",\"D:\\\xC9t\xE9 98\","
+                                "\"2,3 Ko \x97 1er septembre 1998\",\"MON CD\"\r\n"));
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -312,7 +317,7 @@ void TestFeuilleImport::renommerUneLigne() {
     QVERIFY(!m.lignes().at(4).coche);
     QVERIFY(m.setData(m.index(3, 0), QString()));
     QCOMPARE(remarque(3), QStringLiteral("nom vide"));
-    QCOMPARE(f.EtatCoches->text(), QStringLiteral("1 contenus cochés sur 6"));
+    QCOMPARE(f.EtatCoches->text(), QStringLiteral("1 contenu coché sur 6"));
 
     // The name is the only thing to put right: a path the archive cannot hold stays marked.
     QVERIFY(m.setData(m.index(2, 0), QStringLiteral("Neige")));
@@ -371,7 +376,8 @@ void TestFeuilleImport::annulerLaLectureNEcritRien() {
     repart.release();
     attends(f);
     QCOMPARE(f.modele()->rowCount(), 0);
-    QCOMPARE(f.EtatLecture->text(), QStringLiteral("Lecture annulée : aucun contenu n'est proposé."));
+    QCOMPARE(f.EtatLecture->text(),
+             QStringLiteral("Lecture annulée : aucun contenu n'est proposé."));
     QVERIFY(!f.BarreProgression->isVisibleTo(&f));
     QVERIFY(!f.BoutonImporter->isEnabled());
     f.ChoixEntrees->click();

@@ -107,12 +107,14 @@ void TestTexteImport::refus_data() {
     QTest::newRow("guillemet") << QStringLiteral("Citation \"x\"")
                                << QStringLiteral("guillemet (\") dans le nom");
     QTest::newRow("bonhomme") << QStringLiteral("Neige \u2603 ici")
-                              << QStringLiteral("caractère « \u2603 » hors Windows-1252 dans le nom");
+                              << QStringLiteral(
+                                     "caractère « \u2603 » hors Windows-1252 dans le nom");
     QTest::newRow("hors du plan de base")
         << QStringLiteral("a\U0001F600b")
         << QStringLiteral("caractère « \U0001F600 » hors Windows-1252 dans le nom");
-    QTest::newRow("octet illisible") << QStringLiteral("x\uFFFD")
-                                     << QStringLiteral("caractère « \uFFFD » hors Windows-1252 dans le nom");
+    QTest::newRow("octet illisible")
+        << QStringLiteral("x\uFFFD")
+        << QStringLiteral("caractère « \uFFFD » hors Windows-1252 dans le nom");
 }
 
 void TestTexteImport::refus() {
