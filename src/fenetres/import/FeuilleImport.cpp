@@ -37,6 +37,13 @@ QString nombre(qsizetype n) {
     return QLocale(QLocale::French).toString(static_cast<qlonglong>(n));
 }
 
+template <typename Controle>
+Controle* nomme(Controle* controle, const char* nom, const QString& accessible) {
+    controle->setObjectName(QString::fromLatin1(nom));
+    controle->setAccessibleName(accessible);
+    return controle;
+}
+
 // French takes the singular for 0 and 1.
 QString compte(qsizetype n, const char* singulier, const char* pluriel) {
     return nombre(n) + QLatin1Char(' ') + QString::fromUtf8(n < 2 ? singulier : pluriel);
@@ -64,9 +71,7 @@ FeuilleImport::~FeuilleImport() {
 
 void FeuilleImport::construitControles() {
     const auto bouton = [this](const char* nom, const QString& texte, const QString& accessible) {
-        auto* b = new QPushButton(texte, this);
-        b->setObjectName(QString::fromLatin1(nom));
-        b->setAccessibleName(accessible);
+        auto* b = nomme(new QPushButton(texte, this), nom, accessible);
         // Enter in the folder box reads the folder; it presses no button.
         b->setAutoDefault(false);
         return b;
@@ -78,35 +83,27 @@ void FeuilleImport::construitControles() {
         return l;
     };
 
-    CheminDossier = new QLineEdit(this);
-    CheminDossier->setObjectName(QStringLiteral("CheminDossier"));
-    CheminDossier->setAccessibleName(QStringLiteral("Dossier à lire"));
+    CheminDossier = nomme(new QLineEdit(this), "CheminDossier", QStringLiteral("Dossier à lire"));
     BoutonParcourir = bouton("BoutonParcourir", QStringLiteral("&Parcourir…"),
                              QStringLiteral("Choisir le dossier"));
-    NomCd = new QLineEdit(this);
-    NomCd->setObjectName(QStringLiteral("NomCd"));
-    NomCd->setAccessibleName(QStringLiteral("Nom du CD"));
+    NomCd = nomme(new QLineEdit(this), "NomCd", QStringLiteral("Nom du CD"));
     FiltreGuillemets::installe(NomCd);
 
-    auto* choix = new QGroupBox(QStringLiteral("Un contenu pour"), this);
-    choix->setObjectName(QStringLiteral("CadreChoix"));
-    choix->setAccessibleName(QStringLiteral("Ce qui devient un contenu"));
-    ChoixFichiers = new QRadioButton(QStringLiteral("chaque &fichier"), choix);
-    ChoixFichiers->setObjectName(QStringLiteral("ChoixFichiers"));
-    ChoixFichiers->setAccessibleName(QStringLiteral("Un contenu pour chaque fichier"));
+    auto* choix = nomme(new QGroupBox(QStringLiteral("Un contenu pour"), this), "CadreChoix",
+                        QStringLiteral("Ce qui devient un contenu"));
+    ChoixFichiers = nomme(new QRadioButton(QStringLiteral("chaque &fichier"), choix),
+                          "ChoixFichiers", QStringLiteral("Un contenu pour chaque fichier"));
     ChoixFichiers->setChecked(true);
-    ChoixEntrees = new QRadioButton(QStringLiteral("chaque &entrée du dossier"), choix);
-    ChoixEntrees->setObjectName(QStringLiteral("ChoixEntrees"));
-    ChoixEntrees->setAccessibleName(
-        QStringLiteral("Un contenu pour chaque entrée du premier niveau du dossier"));
+    ChoixEntrees =
+        nomme(new QRadioButton(QStringLiteral("chaque &entrée du dossier"), choix), "ChoixEntrees",
+              QStringLiteral("Un contenu pour chaque entrée du premier niveau du dossier"));
     auto* dispositionChoix = new QHBoxLayout(choix);
     dispositionChoix->addWidget(ChoixFichiers);
     dispositionChoix->addWidget(ChoixEntrees);
     dispositionChoix->addStretch();
 
-    TableContenus = new QTableView(this);
-    TableContenus->setObjectName(QStringLiteral("TableContenus"));
-    TableContenus->setAccessibleName(QStringLiteral("Contenus proposés"));
+    TableContenus =
+        nomme(new QTableView(this), "TableContenus", QStringLiteral("Contenus proposés"));
     TableContenus->setModel(m_modele);
     TableContenus->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableContenus->setEditTriggers(QAbstractItemView::DoubleClicked |
@@ -119,25 +116,19 @@ void FeuilleImport::construitControles() {
     TableContenus->setColumnWidth(ModeleImport::ColonneTaille, 80);
     TableContenus->setColumnWidth(ModeleImport::ColonneDate, 140);
 
-    BarreProgression = new QProgressBar(this);
-    BarreProgression->setObjectName(QStringLiteral("BarreProgression"));
-    BarreProgression->setAccessibleName(QStringLiteral("Progression de la lecture"));
+    BarreProgression = nomme(new QProgressBar(this), "BarreProgression",
+                             QStringLiteral("Progression de la lecture"));
     BoutonAnnulerLecture = bouton("BoutonAnnulerLecture", QStringLiteral("&Annuler la lecture"),
                                   QStringLiteral("Annuler la lecture du dossier"));
-    EtatLecture = new QLabel(this);
-    EtatLecture->setObjectName(QStringLiteral("EtatLecture"));
-    EtatLecture->setAccessibleName(QStringLiteral("État de la lecture"));
+    EtatLecture = nomme(new QLabel(this), "EtatLecture", QStringLiteral("État de la lecture"));
     LabelIllisibles = etiquette("LabelIllisibles",
                                 QStringLiteral("Dossiers illisibles, laissés de côté :"), nullptr);
-    ListeIllisibles = new QListWidget(this);
-    ListeIllisibles->setObjectName(QStringLiteral("ListeIllisibles"));
-    ListeIllisibles->setAccessibleName(QStringLiteral("Dossiers illisibles"));
+    ListeIllisibles =
+        nomme(new QListWidget(this), "ListeIllisibles", QStringLiteral("Dossiers illisibles"));
     ListeIllisibles->setMaximumHeight(70);
     LabelIllisibles->setBuddy(ListeIllisibles);
 
-    EtatCoches = new QLabel(this);
-    EtatCoches->setObjectName(QStringLiteral("EtatCoches"));
-    EtatCoches->setAccessibleName(QStringLiteral("Nombre de contenus cochés"));
+    EtatCoches = nomme(new QLabel(this), "EtatCoches", QStringLiteral("Nombre de contenus cochés"));
     BoutonImporter = bouton("BoutonImporter", QStringLiteral("&Importer"),
                             QStringLiteral("Importer les contenus cochés"));
     BoutonFermer =

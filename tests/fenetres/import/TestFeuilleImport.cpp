@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenuBar>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,6 +83,27 @@ void disqueMonte(const ArborescenceTest& arbre, bool amovible = true) {
                                             {racine, QStringLiteral("MON CD"), amovible}};
     });
 }
+// The test disc mounted and the main window on the catalogue, Jeux › Action
+// chosen; then, if asked, an import window reading a folder of the disc.
+struct Poste {
+    explicit Poste(bool amovible = true) {
+        construit(arbre);
+        disqueMonte(arbre, amovible);
+        banc.demarre(Catalogue);
+        avant = archive();
+    }
+    QByteArray archive() const { return banc.dossier.lit(QStringLiteral("Archive.arv")); }
+    FeuilleImport& lit(const QString& relatif = QString()) {
+        fenetre = std::make_unique<FeuilleImport>(*banc.feuille);
+        fenetre->lit(relatif.isEmpty() ? arbre.racine() : arbre.chemin(relatif));
+        return *fenetre;
+    }
+
+    ArborescenceTest arbre;
+    BancPrincipal banc;
+    QByteArray avant;
+    std::unique_ptr<FeuilleImport> fenetre;
+};
 } // namespace
 
 class TestFeuilleImport : public QObject {
@@ -112,15 +133,13 @@ void TestFeuilleImport::cleanup() {
 void TestFeuilleImport::leMenuOutils() {
     BancPrincipal banc;
     banc.demarre(Catalogue);
-    QStringList menus;
-    for (QAction* action : banc.feuille->menuBar()->actions())
-        menus << action->text();
-    QCOMPARE(menus, (R{QStringLiteral("Fichier"), QStringLiteral("&Rubrique"),
-                       QStringLiteral("&Catégorie"), QStringLiteral("C&ontenu"),
-                       QStringLiteral("Outils"), QStringLiteral("?")}));
     auto* entree = banc.feuille->findChild<QAction*>(QStringLiteral("MenuOutilsImporter"));
     QVERIFY(entree);
     QCOMPARE(entree->text(), QStringLiteral("Importer un disque\u2026"));
+    auto* outils = banc.feuille->findChild<QMenu*>(QStringLiteral("MenuOutils"));
+    QVERIFY(outils);
+    QCOMPARE(outils->title(), QStringLiteral("Outils"));
+    QCOMPARE(outils->actions(), QList<QAction*>{entree});
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -136,12 +155,10 @@ void TestFeuilleImport::sansCategorieRefuse() {
 }
 
 void TestFeuilleImport::importeLeDisqueMonte() {
-    ArborescenceTest arbre;
-    construit(arbre);
-    disqueMonte(arbre);
-    BancPrincipal banc;
-    banc.demarre(Catalogue);
-    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    Poste p;
+    BancPrincipal& banc = p.banc;
+    const ArborescenceTest& arbre = p.arbre;
+    const QByteArray& avant = p.avant;
 
     bool vue = false;
     const auto scenario = [&](FeuilleImport& f) {
@@ -205,14 +222,10 @@ void TestFeuilleImport::importeLeDisqueMonte() {
 }
 
 void TestFeuilleImport::chaqueEntreeDuDossier() {
-    ArborescenceTest arbre;
-    construit(arbre);
-    disqueMonte(arbre);
-    BancPrincipal banc;
-    banc.demarre(Catalogue);
-    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
-    FeuilleImport f(*banc.feuille);
-    f.lit(arbre.racine());
+    Poste p;
+    BancPrincipal& banc = p.banc;
+    const QByteArray& avant = p.avant;
+    FeuilleImport& f = p.lit();
     attends(f);
     f.ChoixEntrees->click();
     const ModeleImport& m = *f.modele();
@@ -237,11 +250,9 @@ void TestFeuilleImport::chaqueEntreeDuDossier() {
 }
 
 void TestFeuilleImport::parcourirSansDisque() {
-    ArborescenceTest arbre;
-    construit(arbre);
-    disqueMonte(arbre, false);
-    BancPrincipal banc;
-    banc.demarre(Catalogue);
+    Poste p(false);
+    BancPrincipal& banc = p.banc;
+    const ArborescenceTest& arbre = p.arbre;
     bool vue = false;
     banc.dialogues.repondModal([&](QDialog& d) {
         auto& f = static_cast<FeuilleImport&>(d);
@@ -270,13 +281,9 @@ void TestFeuilleImport::parcourirSansDisque() {
 }
 
 void TestFeuilleImport::sousDossierDuDisque() {
-    ArborescenceTest arbre;
-    construit(arbre);
-    disqueMonte(arbre);
-    BancPrincipal banc;
-    banc.demarre(Catalogue);
-    FeuilleImport f(*banc.feuille);
-    f.lit(arbre.chemin(QStringLiteral("Été 98")));
+    Poste p;
+    BancPrincipal& banc = p.banc;
+    FeuilleImport& f = p.lit(QStringLiteral("Été 98"));
     attends(f);
     // The paths start at the disc's root; the CD keeps the disc's name.
     QCOMPARE(f.NomCd->text(), QStringLiteral("MON CD"));
@@ -288,13 +295,9 @@ void TestFeuilleImport::sousDossierDuDisque() {
 }
 
 void TestFeuilleImport::renommerUneLigne() {
-    ArborescenceTest arbre;
-    construit(arbre);
-    disqueMonte(arbre);
-    BancPrincipal banc;
-    banc.demarre(Catalogue);
-    FeuilleImport f(*banc.feuille);
-    f.lit(arbre.racine());
+    Poste p;
+    BancPrincipal& banc = p.banc;
+    FeuilleImport& f = p.lit();
     attends(f);
     ModeleImport& m = *f.modele();
     const auto remarque = [&](int ligne) {
@@ -326,14 +329,10 @@ void TestFeuilleImport::renommerUneLigne() {
 }
 
 void TestFeuilleImport::nomDuCdHorsDuCode() {
-    ArborescenceTest arbre;
-    construit(arbre);
-    disqueMonte(arbre);
-    BancPrincipal banc;
-    banc.demarre(Catalogue);
-    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
-    FeuilleImport f(*banc.feuille);
-    f.lit(arbre.racine());
+    Poste p;
+    BancPrincipal& banc = p.banc;
+    const QByteArray& avant = p.avant;
+    FeuilleImport& f = p.lit();
     attends(f);
     f.NomCd->setText(QStringLiteral("CD \"\u2603\""));
     // The box drops the double quotes as every box that feeds the archive does.
@@ -389,12 +388,9 @@ void TestFeuilleImport::annulerLaLectureNEcritRien() {
 }
 
 void TestFeuilleImport::fermerNEcritRien() {
-    ArborescenceTest arbre;
-    construit(arbre);
-    disqueMonte(arbre);
-    BancPrincipal banc;
-    banc.demarre(Catalogue);
-    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    Poste p;
+    BancPrincipal& banc = p.banc;
+    const QByteArray& avant = p.avant;
     banc.dialogues.repondModal([&](QDialog& d) {
         auto& f = static_cast<FeuilleImport&>(d);
         // Closed while it still reads: the reading stops with the window.
@@ -408,15 +404,10 @@ void TestFeuilleImport::fermerNEcritRien() {
 }
 
 void TestFeuilleImport::unEchecNEcritRien() {
-    ArborescenceTest arbre;
-    construit(arbre);
-    disqueMonte(arbre);
-    BancPrincipal banc;
-    banc.demarre(Catalogue);
-    const QString archive = banc.dossier.chemin(QStringLiteral("Archive.arv"));
-    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
-    FeuilleImport f(*banc.feuille);
-    f.lit(arbre.racine());
+    Poste p;
+    BancPrincipal& banc = p.banc;
+    const QByteArray& avant = p.avant;
+    FeuilleImport& f = p.lit();
     attends(f);
 
     // The file may grow by a few bytes only: the write stops in the middle of
@@ -440,7 +431,6 @@ void TestFeuilleImport::unEchecNEcritRien() {
     QCOMPARE(banc.contenus(), R{QStringLiteral("Doom")});
     QCOMPARE(f.result(), int(QDialog::Rejected));
     QVERIFY(f.BoutonImporter->isEnabled());
-    Q_UNUSED(archive);
     VERIFIE_DIALOGUES(banc);
 }
 
