@@ -58,7 +58,7 @@ FeuilleImport::FeuilleImport(FeuillePrincipale& principale)
                    m_categorie + QStringLiteral(" »"));
     setWindowIcon(principale.windowIcon());
     construitControles();
-    resize(820, 560);
+    resize(920, 560);
     m_minuterie.setInterval(50);
     connect(&m_minuterie, &QTimer::timeout, this, &FeuilleImport::suitLecture);
     connect(m_modele, &ModeleImport::cochesChangees, this, &FeuilleImport::majBoutons);
@@ -114,7 +114,7 @@ void FeuilleImport::construitControles() {
     TableContenus->setColumnWidth(ModeleImport::ColonneNom, 180);
     TableContenus->setColumnWidth(ModeleImport::ColonneChemin, 240);
     TableContenus->setColumnWidth(ModeleImport::ColonneTaille, 80);
-    TableContenus->setColumnWidth(ModeleImport::ColonneDate, 140);
+    TableContenus->setColumnWidth(ModeleImport::ColonneDate, 130);
 
     BarreProgression = nomme(new QProgressBar(this), "BarreProgression",
                              QStringLiteral("Progression de la lecture"));
