@@ -2,6 +2,7 @@
 
 #include "archive/Enregistrement.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -60,4 +61,9 @@ public:
 
     // The about box's hidden message.
     static void AfficheAstuce();
+
+    // Appends all the records with one write: on failure the file is cut back
+    // to its former size, so that either all of them are there or none.
+    static void AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
+                                      const QString& fichier);
 };

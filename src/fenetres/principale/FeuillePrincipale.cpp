@@ -4,6 +4,7 @@
 #include "archive/CopieTravail.h"
 #include "archive/ModuleArchive.h"
 #include "fenetres/apropos/FormQuiLoad.h"
+#include "fenetres/import/FeuilleImport.h"
 #include "fenetres/principale/OrdreNoms.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
@@ -255,6 +256,13 @@ void FeuillePrincipale::construitMenus() {
            BoutonContenuExecuter);
     commande(entree(Menucontenu, QStringLiteral("Compter"), "Menucontenucompter"),
              &FeuillePrincipale::Compter);
+
+    QMenu* outils = menuBar()->addMenu(QStringLiteral("Outils"));
+    outils->setObjectName(QStringLiteral("MenuOutils"));
+    outils->setAccessibleName(QStringLiteral("Outils"));
+    QAction* importer = entree(outils, QStringLiteral("Importer un disque…"), "MenuOutilsImporter");
+    importer->setStatusTip(QStringLiteral("Remplir la catégorie choisie depuis un disque"));
+    Plateforme::relie(importer, [this] { FeuilleImport::ouvre(*this); });
 
     QMenu* aide = menuBar()->addMenu(QStringLiteral("?"));
     aide->setObjectName(QStringLiteral("MenuAide"));

@@ -173,7 +173,7 @@ void TestFeuillePrincipale::menus() {
         titres << menu->text();
     QCOMPARE(titres, (QStringList{QStringLiteral("Fichier"), QStringLiteral("&Rubrique"),
                                   QStringLiteral("&Catégorie"), QStringLiteral("C&ontenu"),
-                                  QStringLiteral("?")}));
+                                  QStringLiteral("Outils"), QStringLiteral("?")}));
 }
 
 void TestFeuillePrincipale::lesMenusPressentLesBoutons_data() {
