@@ -21,7 +21,8 @@ public:
     // Message box answers.
     enum Reponse { ReponseOk = 1, ReponseAnnuler = 2, ReponseOui = 6, ReponseNon = 7 };
 
-    enum class ModeFichier { Ouvrir, Enregistrer };
+    // Dossier chooses an existing folder rather than a file.
+    enum class ModeFichier { Ouvrir, Enregistrer, Dossier };
 
     virtual ~Dialogues();
 

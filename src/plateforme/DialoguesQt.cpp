@@ -79,6 +79,15 @@ QStringList DialoguesQt::filtresQt(const QString& filtre) {
 std::optional<QString> DialoguesQt::dialogueFichier(ModeFichier mode, const QString& filtre,
                                                     const QString& nomInitial) {
     QFileDialog dialogue(fenetreActive());
+    if (mode == ModeFichier::Dossier) {
+        dialogue.setFileMode(QFileDialog::Directory);
+        dialogue.setOption(QFileDialog::ShowDirsOnly);
+        if (!nomInitial.isEmpty())
+            dialogue.setDirectory(nomInitial);
+        if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+            return std::nullopt;
+        return QFileInfo(dialogue.selectedFiles().constFirst()).absoluteFilePath();
+    }
     dialogue.setAcceptMode(mode == ModeFichier::Ouvrir ? QFileDialog::AcceptOpen
                                                        : QFileDialog::AcceptSave);
     // Opening may name a file that does not exist yet: it is then created.

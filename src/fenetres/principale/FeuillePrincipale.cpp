@@ -4,6 +4,7 @@
 #include "archive/CopieTravail.h"
 #include "archive/ModuleArchive.h"
 #include "fenetres/apropos/FormQuiLoad.h"
+#include "fenetres/import/FeuilleImport.h"
 #include "fenetres/principale/OrdreNoms.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
@@ -155,8 +156,6 @@ void FeuillePrincipale::construitControles() {
             [this](int indice) { Plateforme::protege([&] { choisit(Rubriques, indice); }); });
     connect(ComboCategorie, &QComboBox::activated, this,
             [this](int indice) { Plateforme::protege([&] { choisit(Categories, indice); }); });
-    connect(ListeContenu, &QListWidget::itemDoubleClicked, BoutonContenuAfficher,
-            &QPushButton::click);
 
     CommandesRubriques* rubriques = &m_commandesRubriques;
     Plateforme::relie(BoutonRubriqueAjout, [rubriques] { rubriques->AjouteRubrique(); });
@@ -239,6 +238,13 @@ void FeuillePrincipale::construitMenus() {
            BoutonContenuExecuter);
     commande(entree(Menucontenu, QStringLiteral("Compter"), "Menucontenucompter"),
              &FeuillePrincipale::Compter);
+
+    QMenu* outils = menuBar()->addMenu(QStringLiteral("Outils"));
+    outils->setObjectName(QStringLiteral("MenuOutils"));
+    outils->setAccessibleName(QStringLiteral("Outils"));
+    QAction* importer = entree(outils, QStringLiteral("Importer un disque…"), "MenuOutilsImporter");
+    importer->setStatusTip(QStringLiteral("Remplir la catégorie choisie depuis un disque"));
+    Plateforme::relie(importer, [this] { FeuilleImport::ouvre(*this); });
 
     QMenu* aide = menuBar()->addMenu(QStringLiteral("?"));
     aide->setObjectName(QStringLiteral("MenuAide"));
@@ -409,6 +415,11 @@ void FeuillePrincipale::closeEvent(QCloseEvent* evenement) {
     }
 }
 
+void FeuillePrincipale::resizeEvent(QResizeEvent* evenement) {
+    QMainWindow::resizeEvent(evenement);
+    m_disposition.applique();
+}
+
 bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
     if (objet == ListeContenu && evenement->type() == QEvent::KeyPress) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
@@ -417,6 +428,13 @@ bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
             return true;
         }
     }
+    // A double click anywhere in the list, on an entry or not, displays the
+    // chosen content.
+    if (objet == ListeContenu->viewport() && evenement->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(evenement)->button() == Qt::LeftButton) {
+        BoutonContenuAfficher->click();
+        return true;
+    }
     if (objet == ListeContenu->viewport() && evenement->type() == QEvent::MouseButtonPress) {
         const auto* souris = static_cast<QMouseEvent*>(evenement);
         if (souris->button() == Qt::RightButton) {
@@ -424,6 +442,10 @@ bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
             Menucontenu->popup(souris->globalPosition().toPoint());
             return true;
         }
+        // A click beside the entries keeps the choice, so that a double click
+        // there displays the content chosen.
+        if (!ListeContenu->indexAt(souris->position().toPoint()).isValid())
+            return true;
     }
     return QMainWindow::eventFilter(objet, evenement);
 }
