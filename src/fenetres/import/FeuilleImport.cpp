@@ -2,7 +2,7 @@
 
 #include "archive/Enregistrement.h"
 #include "archive/ModuleArchive.h"
-#include "fenetres/contenu/FiltreGuillemets.h"
+#include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/import/ExplorateurDisque.h"
 #include "fenetres/import/ModeleImport.h"
 #include "fenetres/import/TexteImport.h"
@@ -87,7 +87,7 @@ void FeuilleImport::construitControles() {
     BoutonParcourir = bouton("BoutonParcourir", QStringLiteral("&Parcourir…"),
                              QStringLiteral("Choisir le dossier"));
     NomCd = nomme(new QLineEdit(this), "NomCd", QStringLiteral("Nom du CD"));
-    FiltreGuillemets::installe(NomCd);
+    FiltreChamp::installe(NomCd);
 
     auto* choix = nomme(new QGroupBox(QStringLiteral("Un contenu pour"), this), "CadreChoix",
                         QStringLiteral("Ce qui devient un contenu"));

@@ -117,7 +117,7 @@ private slots:
     void parcourirSansDisque();
     void sousDossierDuDisque();
     void renommerUneLigne();
-    void nomDuCdHorsDuCode();
+    void nomDuCdFiltre();
     void annulerLaLectureNEcritRien();
     void fermerNEcritRien();
     void unEchecNEcritRien();
@@ -328,22 +328,16 @@ void TestFeuilleImport::renommerUneLigne() {
     VERIFIE_DIALOGUES(banc);
 }
 
-void TestFeuilleImport::nomDuCdHorsDuCode() {
+void TestFeuilleImport::nomDuCdFiltre() {
     Poste p;
     BancPrincipal& banc = p.banc;
     const QByteArray& avant = p.avant;
     FeuilleImport& f = p.lit();
     attends(f);
     f.NomCd->setText(QStringLiteral("CD \"\u2603\""));
-    // The box drops the double quotes as every box that feeds the archive does.
-    QCOMPARE(f.NomCd->text(), QStringLiteral("CD \u2603"));
-    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
-    f.BoutonImporter->click();
-    QCOMPARE(banc.dialogues.messages(),
-             R{QStringLiteral("Importer un disque|16|Rien n'a été importé : caractère « \u2603 » "
-                              "hors Windows-1252 dans le nom du CD.")});
+    // The box keeps out what a field cannot hold, as every box that feeds the archive does.
+    QCOMPARE(f.NomCd->text(), QStringLiteral("CD "));
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
-    QCOMPARE(banc.contenus(), R{QStringLiteral("Doom")});
     VERIFIE_DIALOGUES(banc);
 }
 
