@@ -3,6 +3,7 @@
 #include "plateforme/Dialogues.h"
 #include "plateforme/DialoguesQt.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/TraducteurChemin.h"
 #include "plateforme/VersionRangix.h"
 
 #include <QAbstractButton>
@@ -17,15 +18,10 @@
 namespace {
 Dialogues* g_dialogues = nullptr;
 QString g_dossierApplication;
-std::function<QList<TraducteurChemin::Volume>()> g_sourceVolumes;
 
 Dialogues& dialoguesReels() {
     static DialoguesQt reels;
     return reels;
-}
-
-QList<TraducteurChemin::Volume> volumes() {
-    return g_sourceVolumes ? g_sourceVolumes() : TraducteurChemin::volumesMontes();
 }
 
 bool peutEcrireDans(const QString& dossier) {
@@ -60,7 +56,7 @@ void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier, con
     const QString programme = ouvrirAvec.trimmed();
     QString fichier = nomFichier.trimmed();
     if (TraducteurChemin::estCheminDeDisque(fichier))
-        fichier = TraducteurChemin(volumes()).traduit(fichier, nomCd);
+        fichier = TraducteurChemin(VolumesMontes::liste()).traduit(fichier, nomCd);
     if (programme.isEmpty()) {
         if (fichier.isEmpty())
             throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
@@ -78,10 +74,6 @@ void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier, con
     if (!fichier.isEmpty())
         morceaux << fichier;
     dialogues().lance(executable, morceaux, style);
-}
-
-void Plateforme::installeVolumes(std::function<QList<TraducteurChemin::Volume>()> source) {
-    g_sourceVolumes = std::move(source);
 }
 
 QString Plateforme::dossierApplication() {

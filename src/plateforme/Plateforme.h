@@ -1,7 +1,5 @@
 #pragma once
 
-#include "plateforme/TraducteurChemin.h"
-
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,8 +27,6 @@ public:
     static void Shell(const QString& ouvrirAvec, const QString& nomFichier, const QString& nomCd,
                       int style);
     static QStringList decoupeLigneDeCommande(const QString& ligneDeCommande);
-    // Tests fake the mounted volumes here; an empty source goes back to the system's.
-    static void installeVolumes(std::function<QList<TraducteurChemin::Volume>()> source);
 
     // The folder of the executable, unless a test has named another one. An
     // installed program, or one whose folder the user cannot write to, keeps

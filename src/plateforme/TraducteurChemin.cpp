@@ -3,10 +3,8 @@
 #include "plateforme/ErreurPlateforme.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStorageInfo>
 
 namespace {
 QString introuvable(const QString& nomFichier, const QString& nomCd) {
@@ -26,50 +24,26 @@ QString entreeDuDossier(const QString& dossier, const QString& nom) {
     return QString();
 }
 
-bool drapeauAmovible(const QString& peripherique) {
-    if (!peripherique.startsWith(QStringLiteral("/dev/")))
-        return false;
-    const QString bloc =
-        QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(peripherique).fileName())
-            .canonicalFilePath();
-    if (bloc.isEmpty())
-        return false;
-    // A partition carries no flag of its own: its disc does.
-    for (const QString& chemin :
-         {bloc + QStringLiteral("/removable"), bloc + QStringLiteral("/../removable")}) {
-        QFile drapeau(chemin);
-        if (drapeau.open(QIODevice::ReadOnly))
-            return drapeau.readAll().trimmed() == "1";
-    }
-    return false;
-}
 } // namespace
 
-TraducteurChemin::TraducteurChemin(QList<Volume> volumes) : m_volumes(std::move(volumes)) {}
+TraducteurChemin::TraducteurChemin(QList<VolumesMontes::Volume> volumes)
+    : m_volumes(std::move(volumes)) {}
 
 bool TraducteurChemin::estCheminDeDisque(const QString& nomFichier) {
     static const QRegularExpression lecteur(QStringLiteral("^[A-Za-z]:[\\\\/]"));
     return lecteur.match(nomFichier).hasMatch();
 }
 
-const TraducteurChemin::Volume* TraducteurChemin::disque(const QString& nomCd) const {
+std::optional<VolumesMontes::Volume> TraducteurChemin::disque(const QString& nomCd) const {
     if (!nomCd.trimmed().isEmpty())
-        for (const Volume& v : m_volumes)
-            if (v.etiquette.compare(nomCd, Qt::CaseInsensitive) == 0)
-                return &v;
-    const Volume* seul = nullptr;
-    for (const Volume& v : m_volumes) {
-        if (!v.amovible)
-            continue;
-        if (seul)
-            return nullptr;
-        seul = &v;
-    }
-    return seul;
+        for (const VolumesMontes::Volume& v : m_volumes)
+            if (v.libelle.compare(nomCd, Qt::CaseInsensitive) == 0)
+                return v;
+    return VolumesMontes::seulAmovible(m_volumes);
 }
 
 QString TraducteurChemin::traduit(const QString& nomFichier, const QString& nomCd) const {
-    const Volume* volume = disque(nomCd);
+    const auto volume = disque(nomCd);
     if (!volume)
         throw ErreurPlateforme(ErreurPlateforme::DisqueNonPret,
                                QStringLiteral("Le disque « %1 » n'est pas monté").arg(nomCd));
@@ -88,36 +62,4 @@ QString TraducteurChemin::traduit(const QString& nomFichier, const QString& nomC
         chemin = QDir(chemin).filePath(entree);
     }
     return chemin;
-}
-
-bool TraducteurChemin::estAmovible(const QString& peripherique, const QString& systemeFichiers,
-                                   const QString& racine) {
-    static const QStringList disquesOptiques{QStringLiteral("iso9660"), QStringLiteral("udf")};
-    if (disquesOptiques.contains(systemeFichiers, Qt::CaseInsensitive) ||
-        peripherique.startsWith(QStringLiteral("/dev/sr")) ||
-        peripherique.startsWith(QStringLiteral("/dev/cdrom")))
-        return true;
-    // Where the desktop mounts the media a user plugs in.
-    if (racine.startsWith(QStringLiteral("/media/")) ||
-        racine.startsWith(QStringLiteral("/run/media/")))
-        return true;
-    return drapeauAmovible(peripherique);
-}
-
-QList<TraducteurChemin::Volume> TraducteurChemin::volumesMontes() {
-    QList<Volume> volumes;
-    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
-        if (!info.isValid() || !info.isReady())
-            continue;
-        Volume v;
-        v.racine = info.rootPath();
-        v.etiquette = info.name();
-        v.amovible = estAmovible(QString::fromLocal8Bit(info.device()),
-                                 QString::fromLatin1(info.fileSystemType()), v.racine);
-        // The desktop names the mount folder after the label it read.
-        if (v.etiquette.isEmpty() && v.amovible)
-            v.etiquette = QDir(v.racine).dirName();
-        volumes << v;
-    }
-    return volumes;
 }

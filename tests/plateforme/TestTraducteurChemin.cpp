@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,12 +18,12 @@ const QStringList FichiersSurLesDisques{
 };
 
 // "folder:label:1" for a removable volume, ":0" for a fixed one.
-QList<TraducteurChemin::Volume> volumes(const QString& racine, const QStringList& descriptions) {
-    QList<TraducteurChemin::Volume> liste;
+QList<VolumesMontes::Volume> volumes(const QString& racine, const QStringList& descriptions) {
+    QList<VolumesMontes::Volume> liste;
     for (const QString& d : descriptions) {
         const QStringList champs = d.split(QLatin1Char(':'));
-        liste << TraducteurChemin::Volume{QDir(racine).filePath(champs[0]), champs[1],
-                                          champs[2] == QStringLiteral("1")};
+        liste << VolumesMontes::Volume{QDir(racine).filePath(champs[0]), champs[1],
+                                       champs[2] == QStringLiteral("1")};
     }
     return liste;
 }
@@ -38,9 +37,6 @@ private slots:
     void traduit();
     void estCheminDeDisque_data();
     void estCheminDeDisque();
-    void estAmovible_data();
-    void estAmovible();
-    void volumesMontesComprennentLaRacine();
 
 private:
     QTemporaryDir m_disques;
@@ -155,49 +151,6 @@ void TestTraducteurChemin::estCheminDeDisque() {
     QFETCH(QString, nomFichier);
     QFETCH(bool, attendu);
     QCOMPARE(TraducteurChemin::estCheminDeDisque(nomFichier), attendu);
-}
-
-void TestTraducteurChemin::estAmovible_data() {
-    QTest::addColumn<QString>("peripherique");
-    QTest::addColumn<QString>("systemeFichiers");
-    QTest::addColumn<QString>("racine");
-    QTest::addColumn<bool>("attendu");
-    QTest::newRow("lecteur de CD") << "/dev/sr0"
-                                   << "iso9660"
-                                   << "/media/moi/CD3" << true;
-    QTest::newRow("image ISO montée") << "/dev/loop9"
-                                      << "iso9660"
-                                      << "/mnt/iso" << true;
-    QTest::newRow("DVD") << "/dev/sr1"
-                         << "udf"
-                         << "/mnt/dvd" << true;
-    QTest::newRow("clé montée par le bureau") << "/dev/nulle-part1"
-                                              << "vfat"
-                                              << "/media/moi/CLE" << true;
-    QTest::newRow("clé sous /run/media") << "/dev/nulle-part1"
-                                         << "exfat"
-                                         << "/run/media/moi/CLE" << true;
-    QTest::newRow("disque du système") << "/dev/nulle-part2"
-                                       << "ext4"
-                                       << "/" << false;
-    QTest::newRow("mémoire") << "tmpfs"
-                             << "tmpfs"
-                             << "/run" << false;
-}
-
-void TestTraducteurChemin::estAmovible() {
-    QFETCH(QString, peripherique);
-    QFETCH(QString, systemeFichiers);
-    QFETCH(QString, racine);
-    QFETCH(bool, attendu);
-    QCOMPARE(TraducteurChemin::estAmovible(peripherique, systemeFichiers, racine), attendu);
-}
-
-void TestTraducteurChemin::volumesMontesComprennentLaRacine() {
-    const QString racine = QStorageInfo::root().rootPath();
-    const auto volumes = TraducteurChemin::volumesMontes();
-    QVERIFY(std::any_of(volumes.begin(), volumes.end(),
-                        [&](const TraducteurChemin::Volume& v) { return v.racine == racine; }));
 }
 
 QTEST_GUILESS_MAIN(TestTraducteurChemin)

@@ -1,16 +1,10 @@
 #include "VolumesFactices.h"
 
-#include "plateforme/Plateforme.h"
-
-VolumesFactices::VolumesFactices(QList<TraducteurChemin::Volume> volumes)
+VolumesFactices::VolumesFactices(QList<VolumesMontes::Volume> volumes)
     : m_volumes(std::move(volumes)) {
-    Plateforme::installeVolumes([this] { return m_volumes; });
+    VolumesMontes::installeSource([this] { return m_volumes; });
 }
 
 VolumesFactices::~VolumesFactices() {
-    Plateforme::installeVolumes({});
-}
-
-void VolumesFactices::fixe(QList<TraducteurChemin::Volume> volumes) {
-    m_volumes = std::move(volumes);
+    VolumesMontes::installeSource({});
 }

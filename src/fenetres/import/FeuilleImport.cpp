@@ -6,11 +6,11 @@
 #include "fenetres/import/ExplorateurDisque.h"
 #include "fenetres/import/ModeleImport.h"
 #include "fenetres/import/TexteImport.h"
-#include "fenetres/import/VolumesMontes.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
+#include "plateforme/VolumesMontes.h"
 
 #include <QButtonGroup>
 #include <QDir>

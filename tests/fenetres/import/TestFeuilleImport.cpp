@@ -2,10 +2,10 @@
 #include "BancPrincipal.h"
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/import/ModeleImport.h"
-#include "fenetres/import/VolumesMontes.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/VolumesMontes.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -5,8 +5,6 @@
 #include <functional>
 #include <optional>
 
-class QStorageInfo;
-
 // The mounted volumes a disc can be read from. Tests put their own list in
 // place of the system's.
 class VolumesMontes {
@@ -25,8 +23,10 @@ public:
 
     // The only removable volume mounted, if there is exactly one.
     static std::optional<Volume> volumeParDefaut();
+    static std::optional<Volume> seulAmovible(const QList<Volume>& volumes);
     // The removable volume whose folder holds this one, the deepest if several.
     static std::optional<Volume> volumeDe(const QString& dossier);
 
-    static bool estAmovible(const QStorageInfo& volume);
+    static bool estAmovible(const QString& peripherique, const QString& systemeFichiers,
+                            const QString& racine);
 };
