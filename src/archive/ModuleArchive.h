@@ -2,6 +2,7 @@
 
 #include "archive/Enregistrement.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -50,6 +51,11 @@ public:
                                                         const QString& categorie,
                                                         const QString& contenu);
 
+    // Whether any record, whatever its kind, names the catégorie: the lists
+    // of the main window then show it.
+    static bool ExisteCategorie(const QString& archive, const QString& rubrique,
+                                const QString& categorie);
+
     // The path with its last three characters replaced by "Tmp".
     static QString NomCopieTravail(const QString& archive);
 
@@ -63,4 +69,9 @@ public:
     // empty.
     static bool VaAuResultatRecherche(ListesCatalogue& listes, const QString& ligne);
     static bool VaAuResultatApprofondi(ListesCatalogue& listes, const QString& ligne);
+
+    // Appends all the records with one write: on failure the file is cut back
+    // to its former size, so that either all of them are there or none.
+    static void AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
+                                      const QString& fichier);
 };

@@ -3,6 +3,7 @@
 #include "archive/ListesCatalogue.h"
 #include "fenetres/principale/CommandesContenus.h"
 #include "fenetres/principale/CommandesRubriques.h"
+#include "fenetres/principale/DispositionPrincipale.h"
 #include "plateforme/DialogueCommun.h"
 
 #include <QMainWindow>
@@ -86,6 +87,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
 
 private:
     void construitControles();
@@ -99,4 +101,5 @@ private:
     QPointer<RechercheComplette> m_rechercheComplette;
     CommandesRubriques m_commandesRubriques{*this};
     CommandesContenus m_commandesContenus{*this};
+    DispositionPrincipale m_disposition{*this};
 };

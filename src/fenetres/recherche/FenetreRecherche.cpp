@@ -2,18 +2,16 @@
 
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/ModeleResultats.h"
+#include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/Plateforme.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListView>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStyle>
 
 FenetreRecherche::FenetreRecherche(FeuillePrincipale& principale, const char* nomListe,
                                    QWidget* parent)
@@ -139,27 +137,8 @@ void FenetreRecherche::montreErreur(const QString& description) {
     Plateforme::MsgBox(description, Dialogues::StyleArret, QStringLiteral("Erreur"));
 }
 
-int FenetreRecherche::largeurCase(const QCheckBox& c) {
-    return c.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &c) +
-           c.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &c) +
-           c.fontMetrics().horizontalAdvance(c.text());
-}
-
-void FenetreRecherche::ajustePolice(QWidget* controle, int largeur) {
-    const auto besoin = [controle] {
-        if (auto* case_ = qobject_cast<QCheckBox*>(controle))
-            return largeurCase(*case_);
-        if (auto* etiquette = qobject_cast<QLabel*>(controle))
-            return etiquette->fontMetrics().horizontalAdvance(etiquette->text());
-        if (auto* bouton = qobject_cast<QAbstractButton*>(controle))
-            return bouton->fontMetrics().horizontalAdvance(bouton->text()) + 8;
-        return 0;
-    };
-    QFont police = controle->font();
-    while (besoin() > largeur && police.pointSizeF() > 5) {
-        police.setPointSizeF(police.pointSizeF() - 0.25);
-        controle->setFont(police);
-    }
+int FenetreRecherche::enTwips(int pixels) {
+    return qRound(Dessin::twips(pixels));
 }
 
 bool FenetreRecherche::eventFilter(QObject* objet, QEvent* evenement) {

@@ -8,7 +8,6 @@
 class FeuillePrincipale;
 class ModeleResultats;
 class QAction;
-class QCheckBox;
 class QListView;
 class QMenu;
 
@@ -23,9 +22,6 @@ public:
     QListView* liste() const { return m_liste; }
     ModeleResultats& modele() const { return *m_modele; }
     QMenu* menu() const { return m_menu; }
-
-    // What a check box needs: its box, the gap and its caption.
-    static int largeurCase(const QCheckBox& c);
 
     void Afficher();
     void Supprimer();
@@ -53,10 +49,9 @@ protected:
     virtual void apresExecuter(int ligne) { (void)ligne; }
     // Places the controls again; called at each resize of the window's area.
     virtual void place() = 0;
+    static int enTwips(int pixels);
     // Shows a reading error of the archive.
     static void montreErreur(const QString& description);
-    // Makes the caption fit the width by shrinking the font.
-    static void ajustePolice(QWidget* controle, int largeur);
 
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 

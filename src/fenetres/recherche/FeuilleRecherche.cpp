@@ -70,12 +70,13 @@ FeuilleRecherche::FeuilleRecherche(FeuillePrincipale& principale)
                     montreErreur(*resultats->erreur());
             });
 
-    const QRect place = Dessin::place(270, 765, 9270, 5955);
-    move(place.topLeft());
-    resize(place.size());
-    // Each heading takes a third of the width the layout gives it.
+    const QRect dessin = Dessin::place(270, 765, 9270, 5955);
+    move(dessin.topLeft());
+    resize(dessin.size());
+    // The captions fit the places the layout gives at the designed size.
+    place(9270, 5955);
     for (QLabel* titre : Aficheaide)
-        ajustePolice(titre, Dessin::pixels(9270 / 3));
+        Dessin::ajustePolice(*titre);
     NomRubriques->setFocus();
     AppliqueFiltre();
 }
@@ -94,10 +95,12 @@ void FeuilleRecherche::rafraichit() {
 }
 
 void FeuilleRecherche::place() {
-    // Twips, from the window's outer size.
-    const auto twips = [](int pixels) { return pixels * Dessin::TwipsParPixel; };
-    const int largeur = twips(frameGeometry().width());
-    const int hauteur = twips(frameGeometry().height());
+    // From the window's outer size.
+    place(enTwips(frameGeometry().width()), enTwips(frameGeometry().height()));
+}
+
+void FeuilleRecherche::place(int largeur, int hauteur) {
+    const auto twips = enTwips;
     const auto pose = [&](QWidget* controle, int gauche, int haut, int l, int h) {
         controle->setGeometry(Dessin::place(gauche, haut, l, h));
     };

@@ -29,5 +29,8 @@ protected:
     void place() override;
 
 private:
+    // The layout for an outer size in twips.
+    void place(int largeur, int hauteur);
+
     FiltreRapide* m_filtre;
 };

@@ -88,27 +88,28 @@ RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
                                     {Action::Executer, "MenuContenuExecuter"}});
 
     // The designed size is the area the controls have.
-    const QRect place = Dessin::place(540, 915, 8145, 5805);
-    move(place.topLeft());
-    resize(place.width(), place.height() + menuBar()->sizeHint().height());
-    // The captions fit the widths the layout gives at the designed size.
-    // The row of check boxes shares one font, the largest that fits them all;
+    const QRect dessin = Dessin::place(540, 915, 8145, 5805);
+    move(dessin.topLeft());
+    resize(dessin.width(), dessin.height() + menuBar()->sizeHint().height());
+    // The captions fit the places the layout gives at the designed size. The
+    // row of check boxes shares one font, the largest that fits them all;
     // narrow columns take the condensed face.
+    place(8145, 5805);
     const QList<QCheckBox*> rangee{CheckRubriques,  CheckCategorie, CheckContenu,
                                    CheckComentaire, NomCdValue,     FileName};
-    QFont serree = Dessin::police(QStringLiteral("MS Sans Serif"), 8.25);
+    QFont serree = CheckRubriques->font();
     serree.setStretch(QFont::Condensed);
     qreal taille = serree.pointSizeF();
     for (QCheckBox* c : rangee) {
         c->setFont(serree);
-        ajustePolice(c, Dessin::pixels(c == NomCdValue ? 8145 / 14 : 8145 / 7));
+        Dessin::ajustePolice(*c, 5);
         taille = qMin(taille, c->font().pointSizeF());
     }
     serree.setPointSizeF(taille);
     for (QCheckBox* c : rangee)
         c->setFont(serree);
-    ajustePolice(BouttonRecherCher, Dessin::pixels(8145 / 7));
-    ajustePolice(LabelAide, Dessin::pixels(8145));
+    Dessin::ajustePolice(*BouttonRecherCher);
+    Dessin::ajustePolice(*LabelAide, 5);
     TexteARechercher->setFocus();
 }
 
@@ -150,10 +151,12 @@ void RechercheComplette::apresExecuter(int ligne) {
 }
 
 void RechercheComplette::place() {
-    // Twips, from the area the controls have.
-    const auto twips = [](int pixels) { return pixels * Dessin::TwipsParPixel; };
-    const int largeur = twips(centralWidget()->width());
-    const int hauteur = twips(centralWidget()->height());
+    // From the area the controls have.
+    place(enTwips(centralWidget()->width()), enTwips(centralWidget()->height()));
+}
+
+void RechercheComplette::place(int largeur, int hauteur) {
+    const auto twips = enTwips;
     // No room at all, as in a minimized window: everything stays put.
     if (largeur < 16)
         return;

@@ -33,4 +33,8 @@ protected:
     void apresAfficher() override;
     void apresExecuter(int ligne) override;
     void place() override;
+
+private:
+    // The layout for an inner size in twips.
+    void place(int largeur, int hauteur);
 };

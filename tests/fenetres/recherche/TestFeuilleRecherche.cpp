@@ -1,4 +1,5 @@
 #include "BancPrincipal.h"
+#include "InspecteurFenetre.h"
 #include "LignesRecherche.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
@@ -489,8 +490,8 @@ void TestFeuilleRecherche::disposition() {
     FeuilleRecherche* f = ouvre(banc);
     f->resize(taille);
     QCoreApplication::processEvents();
-    const int w = f->frameGeometry().width() * 15;
-    const int h = f->frameGeometry().height() * 15;
+    const int w = qRound(Dessin::twips(f->frameGeometry().width()));
+    const int h = qRound(Dessin::twips(f->frameGeometry().height()));
     const int tiers = Dessin::pixels(w / 3);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(f->Aficheaide[i]->geometry(), QRect(i * tiers, 0, tiers, 33));
@@ -540,6 +541,10 @@ void TestFeuilleRecherche::legendesEtNomsAccessibles() {
                                      : a->text() + QLatin1Char('|') + a->shortcut().toString());
     QCOMPARE(entrees, (R{QStringLiteral("Afficher|Ctrl+A"), QStringLiteral("Supprimer|Del"),
                          QStringLiteral("-"), QStringLiteral("Executer|Ctrl+E")}));
+    // The layout's own measures may run a control past the edge; no caption
+    // may be cut.
+    const QStringList coupes = InspecteurFenetre::textesCoupes(*f);
+    QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     f->grab().save(QDir::temp().filePath(QStringLiteral("rangix-FeuilleRecherche.png")));
     VERIFIE_DIALOGUES(banc);
 }

@@ -1,4 +1,5 @@
 #include "BancPrincipal.h"
+#include "InspecteurFenetre.h"
 #include "LignesRecherche.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/ModeleResultats.h"
@@ -318,8 +319,8 @@ void TestRechercheComplette::disposition() {
     f->resize(taille);
     QCoreApplication::processEvents();
     QCOMPARE(f->liste()->geometry(), Dessin::place(0, 1440, 8175, 4350));
-    const int sw = f->centralWidget()->width() * 15;
-    const int sh = f->centralWidget()->height() * 15;
+    const int sw = qRound(Dessin::twips(f->centralWidget()->width()));
+    const int sh = qRound(Dessin::twips(f->centralWidget()->height()));
     if (sw >= 16) {
         QCOMPARE(f->LabelAide->geometry(),
                  QRect(0, 0, Dessin::pixels(sw), Dessin::pixels(sh / 17)));
@@ -345,11 +346,12 @@ void TestRechercheComplette::legendesEtNomsAccessibles() {
                  f->LabelAide->width(),
              "LabelAide");
     for (QCheckBox* c : cases(*f)) {
-        QVERIFY2(FenetreRecherche::largeurCase(*c) <= c->width(), qPrintable(c->text()));
+        QVERIFY2(c->fontMetrics().horizontalAdvance(c->text()) <= Dessin::largeurPourTexte(*c),
+                 qPrintable(c->text()));
         QVERIFY(!c->accessibleName().isEmpty());
     }
-    QVERIFY(f->BouttonRecherCher->fontMetrics().horizontalAdvance(f->BouttonRecherCher->text()) <
-            f->BouttonRecherCher->width());
+    QVERIFY(f->BouttonRecherCher->fontMetrics().horizontalAdvance(f->BouttonRecherCher->text()) <=
+            Dessin::largeurPourTexte(*f->BouttonRecherCher));
     for (QWidget* w : std::initializer_list<QWidget*>{f->LabelAide, f->TexteARechercher,
                                                       f->BouttonRecherCher, f->liste()})
         QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
@@ -359,6 +361,10 @@ void TestRechercheComplette::legendesEtNomsAccessibles() {
                                      : a->text() + QLatin1Char('|') + a->shortcut().toString());
     QCOMPARE(entrees, (R{QStringLiteral("Supprimer|Del"), QStringLiteral("-"),
                          QStringLiteral("Afficher|Ctrl+A"), QStringLiteral("Executer|Ctrl+E")}));
+    // The layout's own measures may run a control past the edge; no caption
+    // may be cut.
+    const QStringList coupes = InspecteurFenetre::textesCoupes(*f);
+    QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
     f->grab().save(QDir::temp().filePath(QStringLiteral("rangix-RechercheComplette.png")));
     VERIFIE_DIALOGUES(banc);
 }
