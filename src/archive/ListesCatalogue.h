@@ -21,4 +21,9 @@ public:
     virtual QString texte(Liste liste, int indice) const = 0;
     // Chooses an entry as the user would, which runs the cascade.
     virtual void choisit(Liste liste, int indice) = 0;
+    // Chooses an entry and nothing more: for a caller that fills the lists
+    // below itself, as the cascade would have.
+    virtual void choisitSansCascade(Liste liste, int indice) = 0;
+    // The order the lists keep: whether a comes before b.
+    virtual bool avant(const QString& a, const QString& b) const = 0;
 };

@@ -3,7 +3,6 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 
 #include <QComboBox>
-#include <QListWidget>
 
 BancPrincipal::BancPrincipal() = default;
 
@@ -48,8 +47,5 @@ QStringList BancPrincipal::categories() const {
 }
 
 QStringList BancPrincipal::contenus() const {
-    QStringList t;
-    for (int i = 0; i < feuille->ListeContenu->count(); ++i)
-        t << feuille->ListeContenu->item(i)->text();
-    return t;
+    return feuille->ListeContenu->modele()->noms();
 }

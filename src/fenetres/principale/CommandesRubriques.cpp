@@ -7,7 +7,6 @@
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
-#include <QListWidget>
 
 namespace {
 const QString Guillemet = QStringLiteral("\"");

@@ -19,7 +19,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -127,10 +126,9 @@ void FeuillePrincipale::construitControles() {
         bouton("BoutonCategorieSuppr", QStringLiteral("Supprimer"),
                QStringLiteral("Supprimer la catégorie"), Dessin::place(3960, 2160, 1572, 372));
 
-    ListeContenu = new QListWidget(centre);
+    ListeContenu = new ListeNoms(ModeleNoms::Trie, centre);
     ListeContenu->setObjectName(QStringLiteral("ListeContenu"));
     ListeContenu->setAccessibleName(QStringLiteral("Contenu"));
-    ListeContenu->setSelectionMode(QAbstractItemView::SingleSelection);
     ListeContenu->setGeometry(Dessin::place(225, 3360, 4215, 2595));
     ListeContenu->installEventFilter(this);
     ListeContenu->viewport()->installEventFilter(this);
@@ -173,7 +171,7 @@ void FeuillePrincipale::construitControles() {
             [this](int indice) { Plateforme::protege([&] { choisit(Rubriques, indice); }); });
     connect(ComboCategorie, &QComboBox::activated, this,
             [this](int indice) { Plateforme::protege([&] { choisit(Categories, indice); }); });
-    connect(ListeContenu, &QListWidget::itemDoubleClicked, BoutonContenuAfficher,
+    connect(ListeContenu, &QAbstractItemView::doubleClicked, BoutonContenuAfficher,
             &QPushButton::click);
 
     CommandesRubriques* rubriques = &m_commandesRubriques;
@@ -455,8 +453,7 @@ QString FeuillePrincipale::categorieCourante() const {
 }
 
 QString FeuillePrincipale::contenuCourant() const {
-    const QListWidgetItem* element = ListeContenu->currentItem();
-    return element && element->isSelected() ? element->text() : QString();
+    return ListeContenu->texteChoisi();
 }
 
 QString FeuillePrincipale::cheminArchive() const {
@@ -476,7 +473,7 @@ void FeuillePrincipale::vide(Liste liste) {
         ComboCategorie->clear();
         break;
     case Contenus:
-        ListeContenu->clear();
+        ListeContenu->modele()->vide();
         break;
     }
 }
@@ -485,18 +482,7 @@ void FeuillePrincipale::ajoute(Liste liste, const QStringList& noms) {
     if (noms.isEmpty())
         return;
     if (liste == Contenus) {
-        if (ListeContenu->count() == 0) {
-            QStringList tries = noms;
-            OrdreNoms::trie(tries);
-            ListeContenu->addItems(tries);
-            return;
-        }
-        for (const QString& nom : noms) {
-            QStringList actuels;
-            for (int i = 0; i < ListeContenu->count(); ++i)
-                actuels << ListeContenu->item(i)->text();
-            ListeContenu->insertItem(static_cast<int>(OrdreNoms::position(actuels, nom)), nom);
-        }
+        ListeContenu->modele()->ajoute(noms);
         return;
     }
     QComboBox* combo = liste == Rubriques ? ComboRubrique : ComboCategorie;
@@ -525,7 +511,7 @@ int FeuillePrincipale::nombre(Liste liste) const {
     case Categories:
         return ComboCategorie->count();
     default:
-        return ListeContenu->count();
+        return ListeContenu->modele()->nombre();
     }
 }
 
@@ -535,10 +521,8 @@ QString FeuillePrincipale::texte(Liste liste, int indice) const {
         return ComboRubrique->itemText(indice);
     case Categories:
         return ComboCategorie->itemText(indice);
-    default: {
-        const QListWidgetItem* element = ListeContenu->item(indice);
-        return element ? element->text() : QString();
-    }
+    default:
+        return ListeContenu->modele()->texte(indice);
     }
 }
 
@@ -558,10 +542,25 @@ void FeuillePrincipale::choisit(Liste liste, int indice) {
                                            ComboCategorie->itemText(indice));
         break;
     case Contenus:
-        if (indice < 0)
-            ListeContenu->setCurrentRow(-1);
-        else
-            ListeContenu->setCurrentRow(indice, QItemSelectionModel::ClearAndSelect);
+        ListeContenu->choisit(indice);
         break;
     }
+}
+
+void FeuillePrincipale::choisitSansCascade(Liste liste, int indice) {
+    switch (liste) {
+    case Rubriques:
+        ComboRubrique->setCurrentIndex(indice);
+        break;
+    case Categories:
+        ComboCategorie->setCurrentIndex(indice);
+        break;
+    case Contenus:
+        ListeContenu->choisit(indice);
+        break;
+    }
+}
+
+bool FeuillePrincipale::avant(const QString& a, const QString& b) const {
+    return OrdreNoms::avant(a, b);
 }

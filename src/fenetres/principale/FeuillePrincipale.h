@@ -3,6 +3,7 @@
 #include "archive/ListesCatalogue.h"
 #include "fenetres/principale/CommandesContenus.h"
 #include "fenetres/principale/CommandesRubriques.h"
+#include "fenetres/principale/ListeNoms.h"
 #include "plateforme/DialogueCommun.h"
 
 #include <QMainWindow>
@@ -12,7 +13,6 @@ class FormQuiLoad;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 
@@ -59,12 +59,14 @@ public:
     int nombre(Liste liste) const override;
     QString texte(Liste liste, int indice) const override;
     void choisit(Liste liste, int indice) override;
+    void choisitSansCascade(Liste liste, int indice) override;
+    bool avant(const QString& a, const QString& b) const override;
 
     DialogueCommun Dialog;
 
     QComboBox* ComboRubrique;
     QComboBox* ComboCategorie;
-    QListWidget* ListeContenu;
+    ListeNoms* ListeContenu;
     QLabel* nomfichierarchive;
     QLabel* PrecedantName;
     QPushButton* BoutonRubriqueAjout;

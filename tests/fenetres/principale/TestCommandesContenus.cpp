@@ -3,7 +3,6 @@
 #include "plateforme/Dialogues.h"
 
 #include <QAction>
-#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -260,7 +259,7 @@ void TestFeuillePrincipale::chargementTrieEtChoisitLaPremiereRubrique() {
     QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Dessin"));
     QCOMPARE(banc.contenus(), (R{QStringLiteral("Aquarelle"), QStringLiteral("Croquis"),
                                  QStringLiteral("Croquis")}));
-    QCOMPARE(banc.feuille->ListeContenu->currentRow(), -1);
+    QCOMPARE(banc.feuille->ListeContenu->ligneChoisie(), -1);
     QCOMPARE(banc.feuille->contenuCourant(), QString());
     QVERIFY(banc.dialogues.boites().isEmpty());
 }
@@ -418,7 +417,7 @@ void TestFeuillePrincipale::selectionneElement() {
     QCOMPARE((R{banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
                 banc.feuille->contenuCourant()}),
              choix);
-    QCOMPARE(banc.feuille->ListeContenu->currentRow(), ligne);
+    QCOMPARE(banc.feuille->ListeContenu->ligneChoisie(), ligne);
 }
 
 void TestFeuillePrincipale::entreeEtDoubleClicAffichent() {
@@ -431,7 +430,7 @@ void TestFeuillePrincipale::entreeEtDoubleClicAffichent() {
     QCOMPARE(presse.count(), 2);
     QTest::keyClick(banc.feuille->ListeContenu, Qt::Key_Down);
     QCOMPARE(presse.count(), 2);
-    emit banc.feuille->ListeContenu->itemDoubleClicked(banc.feuille->ListeContenu->item(0));
+    emit banc.feuille->ListeContenu->doubleClicked(banc.feuille->ListeContenu->modele()->index(0));
     QCOMPARE(presse.count(), 3);
 }
 
@@ -439,11 +438,11 @@ void TestFeuillePrincipale::clicDroitOuvreLeMenuContenuSansChangerLeChoix() {
     BancPrincipal banc;
     banc.demarre(Zoo);
     banc.feuille->choisit(ListesCatalogue::Contenus, 0);
-    QListWidget* liste = banc.feuille->ListeContenu;
-    const QPoint surLaTroisieme = liste->visualItemRect(liste->item(2)).center();
+    ListeNoms* liste = banc.feuille->ListeContenu;
+    const QPoint surLaTroisieme = liste->visualRect(liste->modele()->index(2)).center();
     QTest::mousePress(liste->viewport(), Qt::RightButton, {}, surLaTroisieme);
     QTRY_VERIFY(banc.feuille->Menucontenu->isVisible());
-    QCOMPARE(liste->currentRow(), 0);
+    QCOMPARE(liste->ligneChoisie(), 0);
     QCOMPARE(banc.feuille->contenuCourant(), QStringLiteral("Aquarelle"));
     banc.feuille->Menucontenu->hide();
 }

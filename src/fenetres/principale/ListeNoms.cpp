@@ -1,0 +1,27 @@
+#include "fenetres/principale/ListeNoms.h"
+
+ListeNoms::ListeNoms(ModeleNoms::Ordre ordre, QWidget* parent)
+    : QListView(parent), m_modele(new ModeleNoms(ordre, this)) {
+    setModel(m_modele);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+int ListeNoms::ligneChoisie() const {
+    const QModelIndex courant = currentIndex();
+    return courant.isValid() && selectionModel()->isSelected(courant) ? courant.row() : -1;
+}
+
+QString ListeNoms::texteChoisi() const {
+    const int ligne = ligneChoisie();
+    return ligne < 0 ? QString() : m_modele->texte(ligne);
+}
+
+void ListeNoms::choisit(int ligne) {
+    if (ligne < 0 || ligne >= m_modele->nombre()) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+        return;
+    }
+    selectionModel()->setCurrentIndex(m_modele->index(ligne), QItemSelectionModel::ClearAndSelect);
+}
