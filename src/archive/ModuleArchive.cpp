@@ -76,7 +76,7 @@ struct Niveau {
 void remplitEnUnePasse(ListesCatalogue& listes, const QByteArray* rubrique) {
     const int haut = rubrique ? ListesCatalogue::Categories : ListesCatalogue::Rubriques;
     std::array<Niveau, 2> niveaux;
-    QStringList contenus;
+    BlocNoms contenus;
     LecteurArchive lecteur(listes.cheminArchive());
     try {
         while (!lecteur.finFichier()) {
@@ -100,13 +100,13 @@ void remplitEnUnePasse(ListesCatalogue& listes, const QByteArray* rubrique) {
                         for (int dessous = champ + 1; dessous <= ListesCatalogue::Categories;
                              ++dessous)
                             niveaux[dessous] = Niveau();
-                        contenus.clear();
+                        contenus.vide();
                     }
                 }
                 dansLePremier = egal(nom, niveau.premier);
             }
             if (dansLePremier && !champs[ListesCatalogue::Contenus].isEmpty())
-                contenus << CodageArchive::decode(champs[ListesCatalogue::Contenus]);
+                contenus.ajouteOctets(champs[ListesCatalogue::Contenus]);
         }
     } catch (...) {
         // What was read before the error still reaches the list.
@@ -123,9 +123,10 @@ void remplitEnUnePasse(ListesCatalogue& listes, const QByteArray* rubrique) {
             return;
         }
         listes.choisitSansCascade(liste, 0);
-        listes.ajoute(static_cast<ListesCatalogue::Liste>(champ + 1),
-                      champ + 1 <= ListesCatalogue::Categories ? niveaux[champ + 1].noms
-                                                               : contenus);
+        if (champ + 1 <= ListesCatalogue::Categories)
+            listes.ajoute(static_cast<ListesCatalogue::Liste>(champ + 1), niveaux[champ + 1].noms);
+        else
+            listes.ajouteBloc(ListesCatalogue::Contenus, std::move(contenus));
     }
 }
 
@@ -216,18 +217,18 @@ void ModuleArchive::RemplitContenus(ListesCatalogue& listes, const QString& rubr
     const QByteArray r = CodageArchive::encode(rubrique);
     const QByteArray c = CodageArchive::encode(categorie);
     LecteurArchive lecteur(listes.cheminArchive());
-    QStringList noms;
+    BlocNoms noms;
     try {
         while (!lecteur.finFichier()) {
             const Champs& champs = lecteur.litBrut();
             if (!champs[2].isEmpty() && egal(champs[1], c) && egal(champs[0], r))
-                noms << CodageArchive::decode(champs[2]);
+                noms.ajouteOctets(champs[2]);
         }
     } catch (...) {
-        listes.ajoute(ListesCatalogue::Contenus, noms);
+        listes.ajouteBloc(ListesCatalogue::Contenus, std::move(noms));
         throw;
     }
-    listes.ajoute(ListesCatalogue::Contenus, noms);
+    listes.ajouteBloc(ListesCatalogue::Contenus, std::move(noms));
 }
 
 void ModuleArchive::SelectionneElement(ListesCatalogue& listes, const QString& rubrique,

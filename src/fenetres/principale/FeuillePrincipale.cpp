@@ -504,6 +504,13 @@ void FeuillePrincipale::ajoute(Liste liste, const QStringList& noms) {
         combo->setCurrentIndex(-1);
 }
 
+void FeuillePrincipale::ajouteBloc(Liste liste, BlocNoms&& noms) {
+    if (liste == Contenus)
+        ListeContenu->modele()->ajoute(std::move(noms));
+    else
+        ajoute(liste, noms.liste());
+}
+
 int FeuillePrincipale::nombre(Liste liste) const {
     switch (liste) {
     case Rubriques:

@@ -56,6 +56,7 @@ public:
     void fixeCheminArchive(const QString& chemin) override;
     void vide(Liste liste) override;
     void ajoute(Liste liste, const QStringList& noms) override;
+    void ajouteBloc(Liste liste, BlocNoms&& noms) override;
     int nombre(Liste liste) const override;
     QString texte(Liste liste, int indice) const override;
     void choisit(Liste liste, int indice) override;
