@@ -6,6 +6,18 @@ ListeNoms::ListeNoms(ModeleNoms::Ordre ordre, QWidget* parent)
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The view has by then made a neighbour current and selected it.
+    connect(m_modele, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (m_choixRetire)
+            choisit(-1);
+        m_choixRetire = false;
+    });
+}
+
+void ListeNoms::rowsAboutToBeRemoved(const QModelIndex& parent, int debut, int fin) {
+    const int choisie = ligneChoisie();
+    m_choixRetire = choisie >= debut && choisie <= fin;
+    QListView::rowsAboutToBeRemoved(parent, debut, fin);
 }
 
 int ListeNoms::ligneChoisie() const {

@@ -6,7 +6,8 @@
 
 // A list box of names: single selection, rows of one height so that a long
 // list costs no layout, and the chosen line as the program means it (the
-// current line, when it is selected; -1 when none is).
+// current line, when it is selected; -1 when none is). Removing the chosen
+// line leaves none chosen, as in a list box.
 class ListeNoms : public QListView {
     Q_OBJECT
 public:
@@ -18,6 +19,10 @@ public:
     // Makes the line current and selected; -1 chooses none.
     void choisit(int ligne);
 
+protected:
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int debut, int fin) override;
+
 private:
     ModeleNoms* m_modele;
+    bool m_choixRetire = false;
 };
