@@ -3,27 +3,40 @@
 #include "archive/CodageArchive.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+// Large enough for few allocations, small enough to waste little.
+constexpr qsizetype TailleMorceau = qsizetype(1) << 17;
+} // namespace
+
+char16_t* BlocNoms::place(qsizetype taille) {
+    if (m_morceaux.empty() || m_morceaux.back().size() + taille > m_morceaux.back().capacity()) {
+        m_morceaux.emplace_back();
+        m_morceaux.back().reserve(std::max(TailleMorceau, taille));
+    }
+    QString& morceau = m_morceaux.back();
+    const qsizetype debut = morceau.size();
+    m_entrees.push_back((quint64(m_morceaux.size() - 1) << 32) | quint64(debut));
+    // Within the room reserved: the piece does not move.
+    morceau.resize(debut + taille);
+    return reinterpret_cast<char16_t*>(morceau.data()) + debut;
+}
 
 void BlocNoms::ajoute(QStringView nom) {
-    m_texte.append(nom);
-    m_debuts.push_back(m_texte.size());
+    if (!nom.isEmpty())
+        std::memcpy(place(nom.size()), nom.utf16(), static_cast<size_t>(nom.size()) * 2);
+    else
+        place(0);
 }
 
 void BlocNoms::ajouteOctets(QByteArrayView octets) {
-    const qsizetype debut = m_texte.size();
-    // Room grows by half each time: few copies, and untouched room costs no
-    // memory.
-    if (debut + octets.size() > m_texte.capacity())
-        m_texte.reserve(
-            std::max(m_texte.capacity() + m_texte.capacity() / 2, debut + octets.size() + 4096));
-    m_texte.resize(debut + octets.size());
-    CodageArchive::decode(octets, reinterpret_cast<char16_t*>(m_texte.data()) + debut);
-    m_debuts.push_back(m_texte.size());
+    CodageArchive::decode(octets, place(octets.size()));
 }
 
 void BlocNoms::vide() {
-    m_texte.clear();
-    m_debuts.assign(1, 0);
+    m_morceaux.clear();
+    m_entrees.clear();
 }
 
 QStringList BlocNoms::liste() const {

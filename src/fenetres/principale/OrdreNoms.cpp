@@ -257,29 +257,43 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
     std::vector<Cle> cles(n);
     // The weights past the first eight, end to end (a weight beyond a byte
     // counts as the highest byte: names tied there are compared whole).
-    std::vector<quint8> suites;
-    suites.reserve(n * 24);
+    QByteArray suites;
+    suites.reserve(static_cast<qsizetype>(n) * 24);
     std::vector<quint32> debutsSuites;
     debutsSuites.reserve(n + 1);
     for (size_t i = 0; i < n; ++i) {
         Cle& c = cles[i];
         c.indice = static_cast<quint32>(i);
-        debutsSuites.push_back(static_cast<quint32>(suites.size()));
-        Elements e(t, nom(static_cast<qsizetype>(i)));
-        for (int k = 0; e.suivant(); ++k) {
-            const auto octet = static_cast<quint8>(std::min<quint32>(e.primaire(), 0xFF));
+        const QStringView texte = nom(static_cast<qsizetype>(i));
+        const qsizetype debut = suites.size();
+        debutsSuites.push_back(static_cast<quint32>(debut));
+        // Room for every character counting twice; the unused part goes.
+        suites.resize(debut + 2 * texte.size());
+        auto* sortie = reinterpret_cast<quint8*>(suites.data()) + debut;
+        int k = 0;
+        const auto ajoute = [&](quint32 primaire) {
+            const auto octet = static_cast<quint8>(std::min<quint32>(primaire, 0xFF));
             if (k < 8)
                 c.debut |= quint64(octet) << (8 * (7 - k));
             else
-                suites.push_back(octet);
+                *sortie++ = octet;
+            ++k;
+        };
+        for (const QChar q : texte) {
+            const char16_t u = q.unicode();
+            const Poids p = u < 0x180 ? t.latin[u] : poidsRare(u);
+            ajoute(p.primaire[0]);
+            if (p.nombre == 2)
+                ajoute(p.primaire[1]);
         }
+        suites.resize(sortie - reinterpret_cast<quint8*>(suites.data()));
     }
     debutsSuites.push_back(static_cast<quint32>(suites.size()));
     std::sort(cles.begin(), cles.end(), [&](const Cle& a, const Cle& b) {
         if (a.debut != b.debut)
             return a.debut < b.debut;
-        const quint8* sa = suites.data() + debutsSuites[a.indice];
-        const quint8* sb = suites.data() + debutsSuites[b.indice];
+        const char* sa = suites.constData() + debutsSuites[a.indice];
+        const char* sb = suites.constData() + debutsSuites[b.indice];
         const size_t la = debutsSuites[a.indice + 1] - debutsSuites[a.indice];
         const size_t lb = debutsSuites[b.indice + 1] - debutsSuites[b.indice];
         if (const int o = std::memcmp(sa, sb, std::min(la, lb)))
@@ -288,7 +302,7 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
             return la < lb;
         return compare(nom(a.indice), nom(b.indice)) < 0;
     });
-    suites = {};
+    suites = QByteArray();
     debutsSuites = {};
     std::vector<quint32> indices(n);
     for (size_t i = 0; i < n; ++i)
