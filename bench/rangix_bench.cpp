@@ -193,7 +193,9 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
         QString cibleTemps;
         QString cibleMemoire;
     };
-    QList<Cas> cas;
+    // The empty archive shows what starting Qt and showing the window cost.
+    QList<Cas> cas{{QStringLiteral("archive vide"), 0, GenerateurArchive::Repartition::Dispersee,
+                    QString(), QString()}};
     for (qint64 nombre : tailles) {
         if (nombre >= 100000)
             cas.append({QStringLiteral("%L1 contenus").arg(nombre), nombre,
@@ -217,9 +219,14 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
         const QString fichier = QDir(dossier).filePath(
             (uneCategorie ? QStringLiteral("categorie-%1.arv") : QStringLiteral("archive-%1.arv"))
                 .arg(c.nombre));
-        if (!QFileInfo::exists(fichier))
+        if (c.nombre == 0) {
+            QFile vide(fichier);
+            vide.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        } else if (!QFileInfo::exists(fichier)) {
             GenerateurArchive::genere(fichier, 1234, c.nombre, c.repartition);
-        const int fois = c.nombre >= 1000000 ? 5 : 9;
+        }
+        // Start-ups are short and the machine shared: more runs than elsewhere.
+        const int fois = c.nombre >= 1000000 ? 9 : 15;
         const QStringList grep{QStringLiteral("grep"),
                                QStringLiteral("-c"),
                                QStringLiteral("-i"),
@@ -239,12 +246,13 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
                 picKo = std::max(picKo, usage.ru_maxrss);
             });
         QFile::remove(copie);
+        const QString rapportGrep =
+            c.nombre == 0 ? QString() : rapport(demarrage, tempsGrep) + QStringLiteral(" × grep");
         sortie << "| " << c.titre << " ("
                << QString::number(QFileInfo(fichier).size() / 1e6, 'f', 1) << " Mo) | "
-               << secondes(tempsGrep) << " | " << secondes(demarrage) << " | "
-               << rapport(demarrage, tempsGrep) << " × grep | " << c.cibleTemps << " | "
-               << QString::number(picKo / 1024.0, 'f', 1) << " Mio | " << c.cibleMemoire << " |"
-               << Qt::endl;
+               << secondes(tempsGrep) << " | " << secondes(demarrage) << " | " << rapportGrep
+               << " | " << c.cibleTemps << " | " << QString::number(picKo / 1024.0, 'f', 1)
+               << " Mio | " << c.cibleMemoire << " |" << Qt::endl;
     }
     sortie.flush();
 }

@@ -238,10 +238,11 @@ int compare(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseSensitive);
 }
 
-// The first eight letters' weights, packed so that comparing the numbers
+// The first sixteen letters' weights, packed so that comparing the numbers
 // compares the letters.
 struct Cle {
     quint64 debut = 0;
+    quint64 suite = 0;
     quint32 indice = 0;
 };
 } // namespace
@@ -255,7 +256,7 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
     const Table& t = table();
     const auto n = static_cast<size_t>(nombre);
     std::vector<Cle> cles(n);
-    // The weights past the first eight, end to end (a weight beyond a byte
+    // The weights past the first sixteen, end to end (a weight beyond a byte
     // counts as the highest byte: names tied there are compared whole).
     QByteArray suites;
     suites.reserve(static_cast<qsizetype>(n) * 24);
@@ -275,6 +276,8 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
             const auto octet = static_cast<quint8>(std::min<quint32>(primaire, 0xFF));
             if (k < 8)
                 c.debut |= quint64(octet) << (8 * (7 - k));
+            else if (k < 16)
+                c.suite |= quint64(octet) << (8 * (15 - k));
             else
                 *sortie++ = octet;
             ++k;
@@ -292,6 +295,8 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
     std::sort(cles.begin(), cles.end(), [&](const Cle& a, const Cle& b) {
         if (a.debut != b.debut)
             return a.debut < b.debut;
+        if (a.suite != b.suite)
+            return a.suite < b.suite;
         const char* sa = suites.constData() + debutsSuites[a.indice];
         const char* sb = suites.constData() + debutsSuites[b.indice];
         const size_t la = debutsSuites[a.indice + 1] - debutsSuites[a.indice];
