@@ -5,6 +5,8 @@
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/ModuleArchive.h"
+#include "fenetres/import/ExplorateurDisque.h"
+#include "fenetres/import/TexteImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Plateforme.h"
 
@@ -180,6 +182,7 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     }
     sortie.flush();
 }
+
 // The real program started as a user starts it, each time in a process of its
 // own under the offscreen platform, from exec until its window is painted with
 // the lists filled and nothing is left to do; next to grep on the same file.
@@ -256,6 +259,87 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
     }
     sortie.flush();
 }
+
+// A disc of 50 000 files: 50 folders of 10 sub-folders of 100 files, with
+// accents and spaces in the names.
+QString genereDisque(const QString& dossier) {
+    const QString racine = QDir(dossier).filePath(QStringLiteral("disque-50000"));
+    const QString temoin = racine + QStringLiteral(".complet");
+    if (QFileInfo::exists(temoin))
+        return racine;
+    QDir(racine).removeRecursively();
+    for (int d = 0; d < 50; ++d) {
+        for (int s = 0; s < 10; ++s) {
+            const QString sous = QDir(racine).filePath(
+                QStringLiteral("Dossier %1 été/Sous-dossier %2").arg(d).arg(s));
+            QDir().mkpath(sous);
+            for (int f = 0; f < 100; ++f) {
+                QFile fichier(QDir(sous).filePath(QStringLiteral("Fichier n° %1.txt").arg(f)));
+                if (fichier.open(QIODevice::WriteOnly))
+                    fichier.write(QByteArray((d * 7 + s * 3 + f) % 200 + 1, 'x'));
+            }
+        }
+    }
+    QFile(temoin).open(QIODevice::WriteOnly);
+    return racine;
+}
+
+// Listing a disc next to find, and appending its records next to cp.
+void mesureImport(const QString& dossier) {
+    const QString racine = genereDisque(dossier);
+    const int fois = 9;
+    lance({QStringLiteral("find"), racine, QStringLiteral("-type"), QStringLiteral("f")});
+    const double find = meilleur(fois, {}, [&] {
+        lance({QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral("find '%1' -type f | wc -l").arg(racine)});
+    });
+    qsizetype nombre = 0;
+    const double liste = meilleur(fois, {}, [&] {
+        ExplorateurDisque explorateur(racine);
+        explorateur.explore();
+        nombre = explorateur.fichiers().size();
+    });
+
+    ExplorateurDisque explorateur(racine);
+    explorateur.explore();
+    QList<Enregistrement> enregistrements;
+    for (const ExplorateurDisque::Element& e : explorateur.fichiers()) {
+        const QString nom = e.chemin.mid(e.chemin.lastIndexOf(QLatin1Char('/')) + 1);
+        enregistrements.append(
+            {QStringLiteral("Archives"), QStringLiteral("Disque"), TexteImport::sansExtension(nom),
+             QString(), TexteImport::nomFichier(e.chemin),
+             TexteImport::commentaire(e.taille, e.date), QStringLiteral("DISQUE")});
+    }
+    const QString ajout = QDir(dossier).filePath(QStringLiteral("import.arv"));
+    const QString copie = QDir(dossier).filePath(QStringLiteral("import-copie.arv"));
+    const double ecriture = meilleur(
+        fois, [&] { QFile::remove(ajout); },
+        [&] { ModuleArchive::AjouteEnregistrements(enregistrements, ajout); });
+    const double cp = meilleur(
+        fois, [&] { QFile::remove(copie); },
+        [&] {
+            lance({QStringLiteral("cp"), ajout, copie});
+        });
+    const double taille = static_cast<double>(QFileInfo(ajout).size());
+    QFile::remove(ajout);
+    QFile::remove(copie);
+
+    sortie << Qt::endl
+           << QStringLiteral("### Import d'un disque de %L1 fichiers (%2 Mo d'enregistrements)")
+                  .arg(nombre)
+                  .arg(QString::number(taille / 1e6, 'f', 1))
+           << Qt::endl
+           << Qt::endl;
+    sortie << "| opération | temps | rapport | cible |" << Qt::endl;
+    sortie << "|---|---|---|---|" << Qt::endl;
+    sortie << "| `find DIR -type f \\| wc -l` | " << secondes(find) << " | | |" << Qt::endl;
+    sortie << "| `cp` des enregistrements | " << secondes(cp) << " | | |" << Qt::endl;
+    sortie << "| lecture du disque | " << secondes(liste) << " | " << rapport(liste, find)
+           << " × find | ≤ 2 |" << Qt::endl;
+    sortie << "| ajout de tous les enregistrements | " << secondes(ecriture) << " | "
+           << rapport(ecriture, cp) << " × cp | ≤ 1,2 |" << Qt::endl;
+    sortie.flush();
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -267,14 +351,20 @@ int main(int argc, char** argv) {
     QString dossier = QDir::current().filePath(QStringLiteral("donnees-bench"));
     QList<qint64> tailles{10000, 100000, 1000000};
     bool demarrageSeul = false;
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--dossier"))
-            dossier = arguments[i + 1];
+    bool import = true;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--sans-import"))
+            import = false;
+        else if (i + 1 >= arguments.size())
+            break;
+        else if (arguments[i] == QLatin1String("--dossier"))
+            dossier = arguments[++i];
         else if (arguments[i] == QLatin1String("--demarrage"))
-            demarrageSeul = arguments[i + 1] == QLatin1String("seul");
+            demarrageSeul = arguments[++i] == QLatin1String("seul");
         else if (arguments[i] == QLatin1String("--tailles")) {
             tailles.clear();
-            for (const QString& t : arguments[i + 1].split(QLatin1Char(',')))
+            // An empty list measures the import alone.
+            for (const QString& t : arguments[++i].split(QLatin1Char(','), Qt::SkipEmptyParts))
                 tailles << t.toLongLong();
         }
     }
@@ -283,6 +373,8 @@ int main(int argc, char** argv) {
            << "fichier en cache." << Qt::endl;
     for (qsizetype i = 0; i < tailles.size() && !demarrageSeul; ++i)
         mesure(dossier, tailles[i], i + 1 == tailles.size());
+    if (import && !demarrageSeul)
+        mesureImport(dossier);
     mesureDemarrage(dossier, tailles);
     return 0;
 }

@@ -1,13 +1,19 @@
-# Shared by scripts/run, scripts/test and scripts/bench: installs what is
-# missing, then configures and builds in build/.
+# Shared by scripts/run, scripts/test, scripts/bench and scripts/paquet:
+# installs what is missing, then configures and builds in build/.
 
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-paquets=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core)
+# To build and run the program.
+paquets=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation2)
+# The tests also check the desktop entry and the AppStream file.
+paquets_tests=(desktop-file-utils appstream)
+# CPack looks up the package's dependencies with these.
+paquets_paquet=(dpkg-dev file)
 
+# Installs the build's packages and those given, when missing.
 installe_dependances() {
     local manquants=()
     local p
-    for p in "${paquets[@]}"; do
+    for p in "${paquets[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
             manquants+=("$p")
     done
@@ -19,7 +25,8 @@ installe_dependances() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}"
 }
 
+# Configures build/ and builds; arguments go to cmake --build (--target rangix).
 construit() {
     cmake -S "$racine" -B "$racine/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$racine/build" -j"$(nproc)"
+    cmake --build "$racine/build" -j"${RANGIX_TACHES:-$(nproc)}" "$@"
 }

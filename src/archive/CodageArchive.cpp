@@ -1,40 +1,34 @@
 #include "archive/CodageArchive.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
-
-// Windows-1252 is Latin-1 but for the bytes 0x80-0x9F. Their characters are
-// taken once from the library's codec; everything else widens or narrows as
-// Latin-1, which is far faster than a codec call per field.
+// Windows-1252 is Latin-1 but for the bytes 0x80-0x9F. The five bytes the code
+// page leaves unassigned stand for the control characters of the same number,
+// as the system's own conversion does, so that every byte reads back as it
+// was written.
 
 namespace {
-struct Table1252 {
-    char16_t haut[32];
+constexpr char16_t Haut[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-    Table1252() {
-        QStringDecoder decodeur("windows-1252");
-        for (int octet = 0x80; octet < 0xA0; ++octet) {
-            const QString c = decodeur.decode(QByteArray(1, static_cast<char>(octet)));
-            haut[octet - 0x80] = c.size() == 1 ? c.at(0).unicode() : char16_t(0xFFFD);
-            decodeur.resetState();
-        }
+// What a character the code page lacks is written as, should one slip through.
+constexpr char Substitut = 0x1A;
+
+// The byte of a character, or -1 when the code page lacks it.
+int octet(char32_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<int>(u);
+    for (int i = 0; i < 32; ++i) {
+        if (Haut[i] == u)
+            return 0x80 + i;
     }
-
-    // The byte of a character outside Latin-1's common range, or -1.
-    int octet(char16_t u) const {
-        for (int i = 0; i < 32; ++i) {
-            if (haut[i] == u)
-                return 0x80 + i;
-        }
-        return -1;
-    }
-};
-
-const Table1252& table() {
-    static const Table1252 instance;
-    return instance;
+    return -1;
 }
 } // namespace
+
+bool CodageArchive::represente(char32_t caractere) {
+    return octet(caractere) >= 0;
+}
 
 QString CodageArchive::decode(QByteArrayView octets) {
     QString texte;
@@ -60,11 +54,10 @@ void CodageArchive::decode(QByteArrayView octets, char16_t* cible) {
 }
 
 void CodageArchive::corrige(QByteArrayView octets, char16_t* texte) {
-    const Table1252& t = table();
     const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
     for (qsizetype i = 0; i < octets.size(); ++i) {
         if ((source[i] & 0xE0) == 0x80)
-            texte[i] = t.haut[source[i] - 0x80];
+            texte[i] = Haut[source[i] - 0x80];
     }
 }
 
@@ -73,22 +66,20 @@ void CodageArchive::encode(const QString& texte, QByteArray& sortie) {
     sortie.resize(debut + texte.size());
     char* cible = sortie.data() + debut;
     const char16_t* source = reinterpret_cast<const char16_t*>(texte.constData());
+    qsizetype ecrits = 0;
     for (qsizetype i = 0; i < texte.size(); ++i) {
         const char16_t u = source[i];
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            cible[i] = static_cast<char>(u);
+            cible[ecrits++] = static_cast<char>(u);
             continue;
         }
-        const int octet = table().octet(u);
-        if (octet < 0) {
-            // A character the code page lacks: the codec decides what stands for it.
-            sortie.resize(debut);
-            QStringEncoder encodeur("windows-1252");
-            sortie += QByteArray(encodeur.encode(texte));
-            return;
-        }
-        cible[i] = static_cast<char>(octet);
+        const int o = octet(u);
+        if (o < 0 && QChar::isHighSurrogate(u) && i + 1 < texte.size() &&
+            QChar::isLowSurrogate(source[i + 1]))
+            ++i; // one character, one substitute
+        cible[ecrits++] = o < 0 ? Substitut : static_cast<char>(o);
     }
+    sortie.resize(debut + ecrits);
 }
 
 QByteArray CodageArchive::encode(const QString& texte) {

@@ -44,7 +44,15 @@ void EcrivainArchive::ecrit(const Enregistrement& enregistrement) {
 
 void EcrivainArchive::ecrit(const LecteurArchive::ChampsBruts& champs) {
     for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
-        m_tampon += i == 0 ? "\"" : ",\"";
+        if (i > 0)
+            m_tampon += ',';
+        // Only a bare field holds a double quote, and it neither starts with
+        // one nor holds a separator: bare again, it reads back the same.
+        if (champs[i].contains('"')) {
+            m_tampon += champs[i];
+            continue;
+        }
+        m_tampon += '"';
         m_tampon += champs[i];
         m_tampon += '"';
     }

@@ -18,7 +18,8 @@ public:
     EcrivainArchive& operator=(const EcrivainArchive&) = delete;
 
     void ecrit(const Enregistrement& enregistrement);
-    // A record as read, written anew from its fields' bytes.
+    // A record as read, written anew from its fields' bytes so that it reads
+    // back the same.
     void ecrit(const LecteurArchive::ChampsBruts& champs);
     // Bytes already in the record form.
     void ecritTel(QByteArrayView octets);

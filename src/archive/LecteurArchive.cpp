@@ -32,6 +32,21 @@ LecteurArchive::LecteurArchive(const QString& chemin, qsizetype tailleTampon)
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
+    passeMarqueUtf8();
+}
+
+// Some editors put a UTF-8 byte-order mark at the start of the files they
+// save: it belongs to no field, and a rewrite leaves it out.
+void LecteurArchive::passeMarqueUtf8() {
+    char debut[3];
+    ssize_t lus;
+    do
+        lus = ::pread(m_fd, debut, sizeof debut, 0);
+    while (lus < 0 && errno == EINTR);
+    if (lus < 0)
+        throw ErreurPlateforme::depuisErrno(errno, m_chemin);
+    if (lus == 3 && std::memcmp(debut, "\xEF\xBB\xBF", 3) == 0 && ::lseek(m_fd, 3, SEEK_SET) < 0)
+        throw ErreurPlateforme::depuisErrno(errno, m_chemin);
 }
 
 LecteurArchive::~LecteurArchive() {

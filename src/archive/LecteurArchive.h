@@ -39,6 +39,7 @@ public:
     void lit(Enregistrement& enregistrement, unsigned champs = TousLesChamps);
 
 private:
+    void passeMarqueUtf8();
     bool remplit();
     bool disponible(qsizetype decalage);
     bool litChampRapide(int indice);

@@ -9,10 +9,16 @@
 #include "plateforme/Plateforme.h"
 #include "plateforme/ServicesFichiers.h"
 
+#include <QFile>
+
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 const QString ModuleArchive::ArchiveParDefaut = QStringLiteral("Archive.arv");
@@ -285,6 +291,22 @@ std::optional<Enregistrement> ModuleArchive::ChercheContenu(const QString& archi
     return std::nullopt;
 }
 
+bool ModuleArchive::ExisteCategorie(const QString& archive, const QString& rubrique,
+                                    const QString& categorie) {
+    // The lists never show an empty name.
+    if (rubrique.isEmpty() || categorie.isEmpty())
+        return false;
+    LecteurArchive lecteur(archive);
+    const QByteArray r = CodageArchive::encode(rubrique);
+    const QByteArray c = CodageArchive::encode(categorie);
+    while (!lecteur.finFichier()) {
+        const Champs& champs = lecteur.litBrut();
+        if (egal(champs[1], c) && egal(champs[0], r))
+            return true;
+    }
+    return false;
+}
+
 QString ModuleArchive::NomCopieTravail(const QString& archive) {
     if (archive.size() < 3)
         throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
@@ -295,4 +317,43 @@ QString ModuleArchive::NomCopieTravail(const QString& archive) {
 void ModuleArchive::AfficheAstuce() {
     Plateforme::MsgBox(QStringLiteral("comment avez vous fait pour trouver cette astuce geniale"),
                        Dialogues::StyleOk, QStringLiteral("???????????????????????????"));
+}
+
+void ModuleArchive::AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
+                                          const QString& fichier) {
+    QByteArray octets;
+    for (const Enregistrement& enregistrement : enregistrements)
+        EcrivainArchive::formate(enregistrement, octets);
+    const int fd = ::open(QFile::encodeName(fichier).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw ErreurPlateforme::depuisErrno(errno, fichier);
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0) {
+        const int erreur = errno;
+        ::close(fd);
+        throw ErreurPlateforme::depuisErrno(erreur, fichier);
+    }
+    const char* donnees = octets.constData();
+    qsizetype reste = octets.size();
+    int erreur = 0;
+    while (reste > 0) {
+        const ssize_t ecrits = ::write(fd, donnees, static_cast<size_t>(reste));
+        if (ecrits < 0) {
+            if (errno == EINTR)
+                continue;
+            erreur = errno;
+            break;
+        }
+        donnees += ecrits;
+        reste -= ecrits;
+    }
+    if (erreur != 0) {
+        // A partial write would leave half a catalogue entry behind.
+        [[maybe_unused]] const int coupe = ::ftruncate(fd, etat.st_size);
+        ::close(fd);
+        throw ErreurPlateforme::depuisErrno(erreur, fichier);
+    }
+    if (::close(fd) != 0)
+        throw ErreurPlateforme::depuisErrno(errno, fichier);
 }

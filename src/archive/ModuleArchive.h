@@ -2,6 +2,7 @@
 
 #include "archive/Enregistrement.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -50,9 +51,19 @@ public:
                                                         const QString& categorie,
                                                         const QString& contenu);
 
+    // Whether any record, whatever its kind, names the catégorie: the lists
+    // of the main window then show it.
+    static bool ExisteCategorie(const QString& archive, const QString& rubrique,
+                                const QString& categorie);
+
     // The path with its last three characters replaced by "Tmp".
     static QString NomCopieTravail(const QString& archive);
 
     // The about box's hidden message.
     static void AfficheAstuce();
+
+    // Appends all the records with one write: on failure the file is cut back
+    // to its former size, so that either all of them are there or none.
+    static void AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
+                                      const QString& fichier);
 };

@@ -1,5 +1,7 @@
 #include "archive/Texte.h"
 
+#include "archive/CodageArchive.h"
+
 QString Texte::Trim(const QString& texte) {
     qsizetype debut = 0;
     qsizetype fin = texte.size();
@@ -14,8 +16,40 @@ QString Texte::commandeLancement(const QString& ouvrirAvec, const QString& nomFi
     return Trim(ouvrirAvec + QLatin1Char(' ') + nomFichier);
 }
 
-QString Texte::sansGuillemets(const QString& texte) {
+bool Texte::admis(char32_t caractere) {
+    return caractere != U'"' && CodageArchive::represente(caractere);
+}
+
+QList<Texte::Plage> Texte::refuses(const QString& texte) {
+    QList<Plage> plages;
+    const qsizetype taille = texte.size();
+    for (qsizetype i = 0; i < taille;) {
+        char32_t c = texte.at(i).unicode();
+        qsizetype longueur = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < taille && texte.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(texte.at(i), texte.at(i + 1));
+            longueur = 2;
+        }
+        if (!admis(c))
+            plages.append({i, longueur});
+        i += longueur;
+    }
+    return plages;
+}
+
+QString Texte::premierRefuse(const QString& texte) {
+    const QList<Plage> plages = refuses(texte);
+    return plages.isEmpty() ? QString() : texte.mid(plages.first().debut, plages.first().longueur);
+}
+
+QString Texte::sansRefuses(const QString& texte, qsizetype* position) {
     QString propre = texte;
-    propre.remove(QLatin1Char('"'));
+    const QList<Plage> plages = refuses(texte);
+    for (qsizetype i = plages.size() - 1; i >= 0; --i) {
+        const Plage& p = plages.at(i);
+        propre.remove(p.debut, p.longueur);
+        if (position && *position > p.debut)
+            *position -= qMin(p.longueur, *position - p.debut);
+    }
     return propre;
 }

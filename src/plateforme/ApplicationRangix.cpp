@@ -1,5 +1,6 @@
 #include "plateforme/ApplicationRangix.h"
 
+#include "plateforme/Dessin.h"
 #include "plateforme/Plateforme.h"
 
 #include <QLibraryInfo>
@@ -14,6 +15,7 @@ ApplicationRangix::ApplicationRangix(int& argc, char** argv) : QApplication(argc
     if (traduction->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(traduction);
+    Dessin::installePolices();
 }
 
 bool ApplicationRangix::notify(QObject* destinataire, QEvent* evenement) {

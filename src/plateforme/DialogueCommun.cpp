@@ -5,6 +5,7 @@
 #include "plateforme/Plateforme.h"
 #include "plateforme/ServicesFichiers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -42,7 +43,11 @@ std::optional<QString> DialogueCommun::ChoisitFichierAOuvrir() {
 }
 
 void DialogueCommun::ShowHelp() {
-    const QString chemin = QDir::current().absoluteFilePath(HelpFile);
+    // An installed program finds its help where it was installed.
+    const QString chemin = QDir::current().absoluteFilePath(
+        HelpFile.isEmpty()
+            ? HelpFile
+            : Plateforme::cheminAide(HelpFile, QCoreApplication::applicationDirPath()));
     if (HelpFile.isEmpty() || !ServicesFichiers::existe(chemin))
         throw ErreurPlateforme(ErreurPlateforme::FichierIntrouvable,
                                QStringLiteral("Fichier d'aide introuvable : %1").arg(chemin));

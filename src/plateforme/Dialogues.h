@@ -21,7 +21,8 @@ public:
     // Message box answers.
     enum Reponse { ReponseOk = 1, ReponseAnnuler = 2, ReponseOui = 6, ReponseNon = 7 };
 
-    enum class ModeFichier { Ouvrir, Enregistrer };
+    // Dossier chooses an existing folder rather than a file.
+    enum class ModeFichier { Ouvrir, Enregistrer, Dossier };
 
     virtual ~Dialogues();
 
@@ -35,7 +36,8 @@ public:
                                                    const QString& nomInitial) = 0;
     virtual void aide(const QString& fichierAide, int commande) = 0;
     // Starts a program without waiting for it; raises ErreurPlateforme when it
-    // cannot be started.
+    // cannot be started. With no program, the one argument is a file that the
+    // desktop opens with the program it chooses.
     virtual void lance(const QString& programme, const QStringList& arguments, int style) = 0;
     // Shows a window modally and returns its result once it has closed.
     virtual int modal(QDialog& fenetre) = 0;

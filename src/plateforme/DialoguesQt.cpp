@@ -4,11 +4,13 @@
 #include "plateforme/VisionneuseAide.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QUrl>
 
 namespace {
 QWidget* fenetreActive() {
@@ -77,6 +79,15 @@ QStringList DialoguesQt::filtresQt(const QString& filtre) {
 std::optional<QString> DialoguesQt::dialogueFichier(ModeFichier mode, const QString& filtre,
                                                     const QString& nomInitial) {
     QFileDialog dialogue(fenetreActive());
+    if (mode == ModeFichier::Dossier) {
+        dialogue.setFileMode(QFileDialog::Directory);
+        dialogue.setOption(QFileDialog::ShowDirsOnly);
+        if (!nomInitial.isEmpty())
+            dialogue.setDirectory(nomInitial);
+        if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+            return std::nullopt;
+        return QFileInfo(dialogue.selectedFiles().constFirst()).absoluteFilePath();
+    }
     dialogue.setAcceptMode(mode == ModeFichier::Ouvrir ? QFileDialog::AcceptOpen
                                                        : QFileDialog::AcceptSave);
     // Opening may name a file that does not exist yet: it is then created.
@@ -99,6 +110,14 @@ void DialoguesQt::aide(const QString& fichierAide, int commande) {
 
 void DialoguesQt::lance(const QString& programme, const QStringList& arguments, int style) {
     Q_UNUSED(style);
+    if (programme.isEmpty()) {
+        const QString document = arguments.value(0);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(document)))
+            throw ErreurPlateforme(
+                ErreurPlateforme::FichierIntrouvable,
+                QStringLiteral("Aucun programme ne peut ouvrir « %1 »").arg(document));
+        return;
+    }
     if (!QProcess::startDetached(programme, arguments))
         throw ErreurPlateforme(
             ErreurPlateforme::FichierIntrouvable,

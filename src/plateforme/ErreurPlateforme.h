@@ -15,6 +15,7 @@ public:
         DisquePlein = 61,
         FinDeFichier = 62,
         PermissionRefusee = 70,
+        DisqueNonPret = 71,
         AccesImpossible = 75,
         CheminIntrouvable = 76,
         Annulation = 32755,

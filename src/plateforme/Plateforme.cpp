@@ -3,12 +3,17 @@
 #include "plateforme/Dialogues.h"
 #include "plateforme/DialoguesQt.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/TraducteurChemin.h"
+#include "plateforme/VersionRangix.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 Dialogues* g_dialogues = nullptr;
@@ -17,6 +22,12 @@ QString g_dossierApplication;
 Dialogues& dialoguesReels() {
     static DialoguesQt reels;
     return reels;
+}
+
+bool peutEcrireDans(const QString& dossier) {
+    // Tried for real: permissions alone do not tell of a read-only file system.
+    QTemporaryFile essai(QDir(dossier).filePath(QStringLiteral(".rangix-XXXXXX")));
+    return essai.open();
 }
 } // namespace
 
@@ -40,19 +51,59 @@ QStringList Plateforme::decoupeLigneDeCommande(const QString& ligneDeCommande) {
     return QProcess::splitCommand(ligneDeCommande);
 }
 
-void Plateforme::Shell(const QString& ligneDeCommande, int style) {
-    QStringList morceaux = decoupeLigneDeCommande(ligneDeCommande);
+void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier, const QString& nomCd,
+                       int style) {
+    const QString programme = ouvrirAvec.trimmed();
+    QString fichier = nomFichier.trimmed();
+    if (TraducteurChemin::estCheminDeDisque(fichier))
+        fichier = TraducteurChemin(VolumesMontes::liste()).traduit(fichier, nomCd);
+    if (programme.isEmpty()) {
+        if (fichier.isEmpty())
+            throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
+                                   QStringLiteral("Aucun programme à lancer"));
+        dialogues().lance(QString(), {QFileInfo(fichier).absoluteFilePath()}, style);
+        return;
+    }
+    // A program whose path holds spaces is taken whole.
+    QStringList morceaux =
+        QFileInfo(programme).isFile() ? QStringList{programme} : decoupeLigneDeCommande(programme);
     if (morceaux.isEmpty())
         throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
                                QStringLiteral("Aucun programme à lancer"));
-    const QString programme = morceaux.takeFirst();
-    dialogues().lance(programme, morceaux, style);
+    const QString executable = morceaux.takeFirst();
+    if (!fichier.isEmpty())
+        morceaux << fichier;
+    dialogues().lance(executable, morceaux, style);
 }
 
 QString Plateforme::dossierApplication() {
     if (!g_dossierApplication.isEmpty())
         return g_dossierApplication;
-    return QCoreApplication::applicationDirPath();
+    static const QString dossier =
+        choisitDossierApplication(QCoreApplication::applicationDirPath());
+    return dossier;
+}
+
+QString Plateforme::choisitDossierApplication(const QString& dossierProgramme) {
+    const bool installe = QFileInfo::exists(
+        QDir(dossierDonneesInstallees(dossierProgramme)).filePath(QStringLiteral("Rangix.Hlp")));
+    if (!installe && peutEcrireDans(dossierProgramme))
+        return dossierProgramme;
+    const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(donnees);
+    return donnees;
+}
+
+QString Plateforme::dossierDonneesInstallees(const QString& dossierProgramme) {
+    return QDir::cleanPath(
+        QDir(dossierProgramme).filePath(QStringLiteral(RANGIX_DONNEES_INSTALLEES)));
+}
+
+QString Plateforme::cheminAide(const QString& fichierAide, const QString& dossierProgramme) {
+    if (QFileInfo::exists(fichierAide))
+        return fichierAide;
+    const QString installe = QDir(dossierDonneesInstallees(dossierProgramme)).filePath(fichierAide);
+    return QFileInfo::exists(installe) ? installe : fichierAide;
 }
 
 void Plateforme::fixeDossierApplication(const QString& dossier) {

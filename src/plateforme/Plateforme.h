@@ -19,13 +19,24 @@ public:
     static int MsgBox(const QString& prompt, int style, const QString& titre);
     static QString InputBox(const QString& prompt, const QString& titre,
                             const QString& defaut = QString());
-    // Starts the program at the head of the command line with the rest as its
-    // arguments, with no shell in between, and does not wait for it.
-    static void Shell(const QString& ligneDeCommande, int style);
+    // Launches a content and does not wait for it, with no shell in between:
+    // the program of ouvrirAvec (with the arguments written after it) gets the
+    // file as one more argument; with no program, the desktop opens the file
+    // with its own choice. A file on a Windows drive ("D:\jeux\setup.exe") is
+    // looked for on the mounted disc named nomCd.
+    static void Shell(const QString& ouvrirAvec, const QString& nomFichier, const QString& nomCd,
+                      int style);
     static QStringList decoupeLigneDeCommande(const QString& ligneDeCommande);
 
-    // The folder of the executable, unless a test has named another one.
+    // The folder of the executable, unless a test has named another one. An
+    // installed program, or one whose folder the user cannot write to, keeps
+    // its archive in the user's data folder instead.
     static QString dossierApplication();
+    static QString choisitDossierApplication(const QString& dossierProgramme);
+    // Where the files installed with the program lie, seen from its folder.
+    static QString dossierDonneesInstallees(const QString& dossierProgramme);
+    // The help file in the current folder, or else where it was installed.
+    static QString cheminAide(const QString& fichierAide, const QString& dossierProgramme);
     static void fixeDossierApplication(const QString& dossier);
     static void rendDossierApplicationCourant();
     static QString dossierCourant();

@@ -160,6 +160,12 @@ void TestFormeTexte::lecture_data() {
         << QByteArray("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n\"jeux\",\"\",\"\",\"\",\"\",\"\","
                       "\"\"\r\n")
         << QStringLiteral("[Jeux] [] [] [] [] [] []\n[jeux] [] [] [] [] [] []") << 0;
+    QTest::newRow("marque UTF-8 en tête")
+        << QByteArray("\xEF\xBB\xBF\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n") << jeux << 0;
+    QTest::newRow("marque UTF-8 seule") << QByteArray("\xEF\xBB\xBF") << QString() << 0;
+    QTest::newRow("marque UTF-8 ailleurs qu'en tête")
+        << QByteArray("\"Jeux\",\"\xEF\xBB\xBF\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << QStringLiteral("[Jeux] [ï»¿] [] [] [] [] []") << 0;
     QTest::newRow("1252 vers Unicode")
         << QByteArray("\"\xE9t\xE9\",\"\x80\",\"\x9C\",\"\",\"\",\"\",\"\"\r\n")
         << QStringLiteral("[été] [€] [œ] [] [] [] []") << 0;

@@ -1,4 +1,5 @@
 #include "DossierTest.h"
+#include "archive/LecteurArchive.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/ModuleArchive.h"
 #include "plateforme/ErreurPlateforme.h"
@@ -161,6 +162,10 @@ private slots:
     void effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere_data();
     void effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere();
     void effaceVersUnAutreSystemeDeFichiers();
+    void uneReecritureOteLaMarqueUtf8();
+    void uneReecritureRendLesMemesChamps();
+    void existeCategorie_data();
+    void existeCategorie();
     void nomCopieTravail_data();
     void nomCopieTravail();
     void nomCopieTravailDUnCheminTropCourt();
@@ -398,6 +403,73 @@ void TestModuleArchive::effaceVersUnAutreSystemeDeFichiers() {
     QCOMPARE(f.readAll(), lignes({6, 7, 8, 9, 10}));
     QVERIFY(!dossier.existe(QStringLiteral("pif.$$$")));
     QCOMPARE(QDir(ailleurs.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.arv")});
+}
+
+void TestModuleArchive::uneReecritureOteLaMarqueUtf8() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), "\xEF\xBB\xBF" + lignes({0, 1, 2, 3}));
+    ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
+                                 QStringLiteral("Action"), QStringLiteral("Quake"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes({0, 1, 2}));
+}
+
+namespace {
+QList<QStringList> champsLus(const QString& archive) {
+    QList<QStringList> lus;
+    LecteurArchive lecteur(archive);
+    while (!lecteur.finFichier()) {
+        Enregistrement e;
+        lecteur.lit(e);
+        QStringList champs;
+        for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+            champs << e.champ(i);
+        lus << champs;
+    }
+    return lus;
+}
+} // namespace
+
+void TestModuleArchive::uneReecritureRendLesMemesChamps() {
+    DossierTest dossier;
+    // Forms the program never writes but reads: bare words, one holding a
+    // double quote, text after a closing quote, LF line ends.
+    dossier.ecrit(QStringLiteral("a.arv"), " Jeux , Act\"ion,Do\"om\"  ,a\",b,\"c\"reste,d\"\n" +
+                                               lignes({0, 1, 2}) + "Jeux,Action,Quake,,,,\n");
+    const QList<QStringList> avant = champsLus(QStringLiteral("a.arv"));
+    QCOMPARE(avant.first(),
+             (QStringList{QStringLiteral("Jeux"), QStringLiteral("Act\"ion"),
+                          QStringLiteral("Do\"om\""), QStringLiteral("a\""), QStringLiteral("b"),
+                          QStringLiteral("c"), QStringLiteral("d\"")}));
+    ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
+                                 QStringLiteral("Action"), QStringLiteral("Absent"));
+    QCOMPARE(champsLus(QStringLiteral("a.arv")), avant);
+    // The program's own records keep their bytes.
+    QVERIFY(dossier.lit(QStringLiteral("a.arv")).contains(lignes({0, 1, 2})));
+}
+
+void TestModuleArchive::existeCategorie_data() {
+    QTest::addColumn<QString>("rubrique");
+    QTest::addColumn<QString>("categorie");
+    QTest::addColumn<bool>("existe");
+    QTest::newRow("par son propre enregistrement") << "Jeux"
+                                                   << "Action" << true;
+    QTest::newRow("par un contenu seul") << "Bureau"
+                                         << "Action" << true;
+    QTest::newRow("nom d'une autre rubrique") << "Jeux "
+                                              << "Course, divers" << false;
+    QTest::newRow("casse différente") << "Jeux"
+                                      << "action" << false;
+    QTest::newRow("catégorie vide") << "Jeux" << QString() << false;
+    QTest::newRow("rubrique vide") << QString() << "Action" << false;
+}
+
+void TestModuleArchive::existeCategorie() {
+    QFETCH(QString, rubrique);
+    QFETCH(QString, categorie);
+    QFETCH(bool, existe);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes(tous()));
+    QCOMPARE(ModuleArchive::ExisteCategorie(QStringLiteral("a.arv"), rubrique, categorie), existe);
 }
 
 void TestModuleArchive::nomCopieTravail_data() {

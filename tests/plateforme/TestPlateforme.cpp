@@ -1,5 +1,6 @@
 #include "DialoguesScriptes.h"
 #include "DossierTest.h"
+#include "VolumesFactices.h"
 #include "plateforme/DialogueCommun.h"
 #include "plateforme/DialoguesQt.h"
 #include "plateforme/ErreurPlateforme.h"
@@ -7,6 +8,7 @@
 #include "plateforme/ServicesFichiers.h"
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QtTest>
 
 class TestPlateforme : public QObject {
@@ -21,11 +23,16 @@ private slots:
     void aideOuvreLeFichierDuDossierCourant();
     void aideSansFichierLeveUneErreur();
     void erreurNonRattrapeeEstMontree();
-    void shellDecoupeLaLigneDeCommande_data();
-    void shellDecoupeLaLigneDeCommande();
+    void shell_data();
+    void shell();
+    void shellPrendEntierUnProgrammeAEspaces();
     void shellSansProgrammeEchoue();
-    void lancementReelSansAttendre();
+    void shellSansDisqueEchoue();
+    void lancementReelDUnCheminTraduit();
     void lancementDUnProgrammeAbsent();
+    void dossierApplication_data();
+    void dossierApplication();
+    void cheminAide();
     void filtresQt_data();
     void filtresQt();
     void copieRemplaceLaDestination();
@@ -137,61 +144,121 @@ void TestPlateforme::erreurNonRattrapeeEstMontree() {
     QCOMPARE(dialogues.messages(), QStringList{QStringLiteral("Erreur|16|Le disque a lâché")});
 }
 
-void TestPlateforme::shellDecoupeLaLigneDeCommande_data() {
-    QTest::addColumn<QString>("ligne");
+void TestPlateforme::shell_data() {
+    QTest::addColumn<QString>("ouvrirAvec");
+    QTest::addColumn<QString>("nomFichier");
     QTest::addColumn<QString>("programme");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("programme seul")
-        << QStringLiteral("notepad") << QStringLiteral("notepad") << QStringList();
-    QTest::newRow("un argument") << QStringLiteral("notepad D:\\texte.txt")
-                                 << QStringLiteral("notepad")
-                                 << QStringList{QStringLiteral("D:\\texte.txt")};
-    QTest::newRow("guillemets") << QStringLiteral("\"/opt/mon programme\" \"a b\" c")
-                                << QStringLiteral("/opt/mon programme")
-                                << QStringList{QStringLiteral("a b"), QStringLiteral("c")};
+    QTest::newRow("programme seul") << "notepad"
+                                    << ""
+                                    << "notepad" << QStringList();
+    QTest::newRow("le fichier, un seul argument")
+        << " notepad "
+        << " /textes/mes notes.txt "
+        << "notepad" << QStringList{QStringLiteral("/textes/mes notes.txt")};
+    QTest::newRow("les arguments écrits après le programme")
+        << "\"/opt/mon programme\" -a \"b c\""
+        << "/x.txt"
+        << "/opt/mon programme"
+        << QStringList{QStringLiteral("-a"), QStringLiteral("b c"), QStringLiteral("/x.txt")};
     QTest::newRow("pas d'interprète de commandes")
-        << QStringLiteral("ls ; rm -rf x") << QStringLiteral("ls")
+        << "ls ; rm -rf x"
+        << "$(reboot)"
+        << "ls"
         << QStringList{QStringLiteral(";"), QStringLiteral("rm"), QStringLiteral("-rf"),
-                       QStringLiteral("x")};
+                       QStringLiteral("x"), QStringLiteral("$(reboot)")};
+    QTest::newRow("sans programme : le bureau choisit")
+        << ""
+        << "/textes/lisez moi.txt"
+        << "" << QStringList{QStringLiteral("/textes/lisez moi.txt")};
+    QTest::newRow("sans programme, un chemin relatif au dossier courant")
+        << "  "
+        << "lisez.txt"
+        << "" << QStringList{QStringLiteral("@/lisez.txt")};
+    QTest::newRow("lecteur Windows : le disque monté")
+        << "visionneuse"
+        << "D:\\JEUX\\setup.exe"
+        << "visionneuse" << QStringList{QStringLiteral("@/disque/Jeux/Setup.EXE")};
+    QTest::newRow("lecteur Windows sans programme")
+        << ""
+        << "d:\\jeux\\SETUP.EXE"
+        << "" << QStringList{QStringLiteral("@/disque/Jeux/Setup.EXE")};
 }
 
-void TestPlateforme::shellDecoupeLaLigneDeCommande() {
-    QFETCH(QString, ligne);
+void TestPlateforme::shell() {
+    QFETCH(QString, ouvrirAvec);
+    QFETCH(QString, nomFichier);
     QFETCH(QString, programme);
     QFETCH(QStringList, arguments);
+    DossierTest dossier;
+    QVERIFY(QDir().mkpath(dossier.chemin(QStringLiteral("disque/Jeux"))));
+    dossier.ecrit(QStringLiteral("disque/Jeux/Setup.EXE"), "MZ");
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^@")), QDir::currentPath());
+    VolumesFactices volumes(
+        {{dossier.chemin(QStringLiteral("disque")), QStringLiteral("CD3"), true}});
     DialoguesScriptes dialogues;
     dialogues.accepteLancement();
-    Plateforme::Shell(ligne, 1);
+    Plateforme::Shell(ouvrirAvec, nomFichier, QStringLiteral("cd3"), 1);
     QCOMPARE(dialogues.boites().size(), 1);
     QCOMPARE(dialogues.boites().at(0).prompt, programme);
     QCOMPARE(dialogues.boites().at(0).arguments, arguments);
     QCOMPARE(dialogues.boites().at(0).style, 1);
 }
 
+void TestPlateforme::shellPrendEntierUnProgrammeAEspaces() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("mon lecteur"), "#!/bin/sh\n");
+    DialoguesScriptes dialogues;
+    dialogues.accepteLancement();
+    Plateforme::Shell(dossier.chemin(QStringLiteral("mon lecteur")), QStringLiteral("/a.txt"),
+                      QString(), 1);
+    QCOMPARE(dialogues.boites().at(0).prompt, dossier.chemin(QStringLiteral("mon lecteur")));
+    QCOMPARE(dialogues.boites().at(0).arguments, QStringList{QStringLiteral("/a.txt")});
+}
+
 void TestPlateforme::shellSansProgrammeEchoue() {
     DialoguesScriptes dialogues;
     try {
-        Plateforme::Shell(QStringLiteral("   "), 1);
+        Plateforme::Shell(QStringLiteral("   "), QStringLiteral("  "), QStringLiteral("CD"), 1);
         QFAIL("le lancement aurait dû échouer");
     } catch (const ErreurPlateforme& e) {
         QCOMPARE(e.numero(), 5);
+        QCOMPARE(e.description(), QStringLiteral("Aucun programme à lancer"));
     }
     QVERIFY(dialogues.boites().isEmpty());
 }
 
-void TestPlateforme::lancementReelSansAttendre() {
+void TestPlateforme::shellSansDisqueEchoue() {
+    VolumesFactices volumes;
+    DialoguesScriptes dialogues;
+    try {
+        Plateforme::Shell(QStringLiteral("notepad"), QStringLiteral("D:\\a.txt"),
+                          QStringLiteral("CD3"), 1);
+        QFAIL("le lancement aurait dû échouer");
+    } catch (const ErreurPlateforme& e) {
+        QCOMPARE(e.numero(), 71);
+        QCOMPARE(e.description(), QStringLiteral("Le disque « CD3 » n'est pas monté"));
+    }
+    QVERIFY(dialogues.boites().isEmpty());
+}
+
+void TestPlateforme::lancementReelDUnCheminTraduit() {
     DossierTest dossier;
+    QVERIFY(QDir().mkpath(dossier.chemin(QStringLiteral("disque/Jeux"))));
+    dossier.ecrit(QStringLiteral("disque/Jeux/Lisez Moi.txt"), "texte");
     const QString programme = qEnvironmentVariable("ECRIT_ARGUMENTS");
     QVERIFY(!programme.isEmpty());
+    VolumesFactices volumes(
+        {{dossier.chemin(QStringLiteral("disque")), QStringLiteral("CD3"), true}});
     DialoguesQt reels;
     Plateforme::installeDialogues(&reels);
     const QString sortie = dossier.chemin(QStringLiteral("sortie.txt"));
-    Plateforme::Shell(
-        QStringLiteral("\"%1\" \"%2\" \"D:\\mon fichier.txt\" deux").arg(programme, sortie), 1);
+    Plateforme::Shell(QStringLiteral("\"%1\" \"%2\"").arg(programme, sortie),
+                      QStringLiteral("D:\\JEUX\\lisez moi.TXT"), QStringLiteral("Cd3"), 1);
     Plateforme::installeDialogues(nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(sortie).size() > 0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(dossier.lit(QStringLiteral("sortie.txt")),
-                              QByteArray("D:\\mon fichier.txt\ndeux\n"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        dossier.lit(QStringLiteral("sortie.txt")),
+        dossier.chemin(QStringLiteral("disque/Jeux/Lisez Moi.txt")).toUtf8() + '\n', 10000);
 }
 
 void TestPlateforme::lancementDUnProgrammeAbsent() {
@@ -204,6 +271,59 @@ void TestPlateforme::lancementDUnProgrammeAbsent() {
             e.description(),
             QStringLiteral("Impossible de lancer le programme « /nulle/part/programme-absent »"));
     }
+}
+
+void TestPlateforme::dossierApplication_data() {
+    QTest::addColumn<QString>("sorte");
+    QTest::addColumn<bool>("aCoteDuProgramme");
+    QTest::newRow("dossier où l'on peut écrire") << "construction" << true;
+    QTest::newRow("programme installé") << "installe" << false;
+    QTest::newRow("dossier où nul n'écrit") << "protege" << false;
+}
+
+// Writable, the program's folder keeps the archive beside the program; else the
+// user's data folder takes it.
+void TestPlateforme::dossierApplication() {
+    QFETCH(QString, sorte);
+    QFETCH(bool, aCoteDuProgramme);
+    QStandardPaths::setTestModeEnabled(true);
+    DossierTest dossier;
+    QString programme = dossier.chemin(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(programme));
+    if (sorte == QStringLiteral("installe")) {
+        const QString donnees = Plateforme::dossierDonneesInstallees(programme);
+        QVERIFY(QDir().mkpath(donnees));
+        QFile aide(QDir(donnees).filePath(QStringLiteral("Rangix.Hlp")));
+        QVERIFY(aide.open(QIODevice::WriteOnly));
+    } else if (sorte == QStringLiteral("protege")) {
+        // Not even root creates a file here.
+        programme = QStringLiteral("/proc");
+    }
+    const QString utilisateur = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir(utilisateur).removeRecursively();
+    const QString choisi = Plateforme::choisitDossierApplication(programme);
+    QCOMPARE(choisi, aCoteDuProgramme ? programme : utilisateur);
+    QVERIFY(QFileInfo(choisi).isDir());
+    if (sorte != QStringLiteral("protege"))
+        QCOMPARE(QDir(programme).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+void TestPlateforme::cheminAide() {
+    DossierTest dossier;
+    const QString programme = dossier.chemin(QStringLiteral("bin"));
+    const QString installee = QDir(Plateforme::dossierDonneesInstallees(programme))
+                                  .filePath(QStringLiteral("Rangix.Hlp"));
+    const QString nom = QStringLiteral("Rangix.Hlp");
+    QCOMPARE(Plateforme::cheminAide(nom, programme), nom);
+    QVERIFY(QDir().mkpath(QFileInfo(installee).path()));
+    QFile fichier(installee);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    QCOMPARE(Plateforme::cheminAide(nom, programme), installee);
+    // The application folder's own help comes first.
+    dossier.ecrit(nom, "<p>aide</p>");
+    QCOMPARE(Plateforme::cheminAide(nom, programme), nom);
 }
 
 void TestPlateforme::filtresQt_data() {

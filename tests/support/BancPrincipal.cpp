@@ -1,10 +1,14 @@
 #include "BancPrincipal.h"
 
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dessin.h"
 
 #include <QComboBox>
 
-BancPrincipal::BancPrincipal() = default;
+BancPrincipal::BancPrincipal() {
+    // The fonts the program itself installs at start-up.
+    Dessin::installePolices();
+}
 
 BancPrincipal::~BancPrincipal() = default;
 

@@ -115,8 +115,9 @@ QString DialoguesScriptes::inputBox(const QString& prompt, const QString& titre,
 
 std::optional<QString> DialoguesScriptes::dialogueFichier(ModeFichier mode, const QString& filtre,
                                                           const QString& nomInitial) {
-    const QString sens =
-        mode == ModeFichier::Ouvrir ? QStringLiteral("Ouvrir") : QStringLiteral("Enregistrer");
+    const QString sens = mode == ModeFichier::Ouvrir    ? QStringLiteral("Ouvrir")
+                         : mode == ModeFichier::Dossier ? QStringLiteral("Dossier")
+                                                        : QStringLiteral("Enregistrer");
     const auto r = prend(Sorte::Fichier, {Sorte::Fichier, filtre, 0, sens, nomInitial, {}});
     return r ? r->texte : std::nullopt;
 }

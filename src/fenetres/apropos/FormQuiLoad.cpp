@@ -5,7 +5,6 @@
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -61,11 +60,7 @@ FormQuiLoad::FormQuiLoad(const QComboBox* rubriques, const QComboBox* categories
     Ver->setGeometry(Dessin::place(120, 240, 7335, 495));
     // Where the design's font is missing, a wider one stands in: shrink it
     // until the version line fits its label.
-    QFont f = Ver->font();
-    while (QFontMetrics(f).horizontalAdvance(Ver->text()) > Ver->width() && f.pointSizeF() > 8) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-        Ver->setFont(f);
-    }
+    Dessin::ajustePolice(*Ver, 8);
 
     TexteLogo = new QLabel(TexteCredits, Bordure);
     TexteLogo->setObjectName(QStringLiteral("TexteLogo"));

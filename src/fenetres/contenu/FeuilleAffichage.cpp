@@ -3,7 +3,7 @@
 #include "archive/ModuleArchive.h"
 #include "archive/Texte.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
-#include "fenetres/contenu/FiltreGuillemets.h"
+#include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
@@ -51,7 +51,7 @@ FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
         t->setLineWrapMode(QPlainTextEdit::NoWrap);
         t->setTabChangesFocus(true);
         t->setGeometry(r);
-        FiltreGuillemets::installe(t);
+        FiltreChamp::installe(t);
         return t;
     };
     // Each one-line box has its label to the right, at 6000 twips.
@@ -61,7 +61,7 @@ FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
         e->setObjectName(QString::fromLatin1(nom));
         e->setAccessibleName(Texte::Trim(QString(etiquette).remove(QLatin1Char('-'))));
         e->setGeometry(Dessin::place(0, haut, 5895, 375));
-        FiltreGuillemets::installe(e);
+        FiltreChamp::installe(e);
         auto* l = new QLabel(etiquette, this);
         l->setObjectName(QString::fromLatin1(nomEtiquette));
         l->setFont(Dessin::police(QStringLiteral("MS Sans Serif"), 12));
@@ -113,32 +113,38 @@ FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
     relie(OtherName, &FeuilleAffichage::OtherName_Click);
     relie(BoutonFileName, &FeuilleAffichage::BoutonFileName_Click);
     relie(BoutoOuvrirAvecParcourir, &FeuilleAffichage::BoutoOuvrirAvecParcourir_Click);
+    Dessin::ajustePolices(*this);
 }
 
 void FeuilleAffichage::Load() {
+    // The content the window edits: closing with Oui replaces its records.
+    m_rubriqueOuverte = m_principale.rubriqueCourante();
+    m_categorieOuverte = m_principale.categorieCourante();
+    m_contenuOuvert = m_principale.contenuCourant();
     for (int essai = 1;; ++essai) {
         try {
             litEnregistrement();
-            return;
+            break;
         } catch (const ErreurPlateforme& erreur) {
             // An archive that stays unreadable must not keep the window from opening.
             if (essai == EssaisDeChargement) {
                 Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
                                    QStringLiteral("Erreur"));
-                return;
+                break;
             }
         }
     }
+    m_montre = textes();
 }
 
 void FeuilleAffichage::litEnregistrement() {
     Plateforme::rendDossierApplicationCourant();
     const auto trouve = ModuleArchive::ChercheContenu(
-        m_principale.cheminArchive(), m_principale.rubriqueCourante(),
-        m_principale.categorieCourante(), m_principale.contenuCourant());
+        m_principale.cheminArchive(), m_rubriqueOuverte, m_categorieOuverte, m_contenuOuvert);
     if (!trouve)
         return;
     const Enregistrement& e = *trouve;
+    m_lu = e;
     OuvrirAvec->setText(Texte::Trim(e.OuvrirAvec));
     AfficheTexte->setPlainText(
         Texte::commandeLancement(Texte::Trim(e.OuvrirAvec), Texte::Trim(e.NomFichier)));
@@ -150,6 +156,25 @@ void FeuilleAffichage::litEnregistrement() {
     Nomfich->setText(e.NomFichier);
 }
 
+Enregistrement FeuilleAffichage::textes() const {
+    return {rubrique->text(), categorie->text(),
+            donnee->text(),   OuvrirAvec->text(),
+            Nomfich->text(),  FeuilleSaisie::commentaireStocke(FiltreChamp::texte(description)),
+            nomcd->text()};
+}
+
+Enregistrement FeuilleAffichage::aEcrire() const {
+    // A field left as it was shown goes back as it was read: the window's
+    // trimming and line-break forms then cost no byte. One that held a
+    // character the field cannot take keeps the filtered text.
+    Enregistrement e = textes();
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
+        if (e.champ(i) == m_montre.champ(i) && Texte::refuses(m_lu.champ(i)).isEmpty())
+            e.champ(i) = m_lu.champ(i);
+    }
+    return e;
+}
+
 void FeuilleAffichage::executer_Click() {
     Plateforme::rendDossierApplicationCourant();
     const int reponse = Plateforme::MsgBox(
@@ -158,7 +183,8 @@ void FeuilleAffichage::executer_Click() {
     if (reponse == Dialogues::ReponseAnnuler)
         return;
     try {
-        Plateforme::Shell(AfficheTexte->toPlainText(), 1);
+        // Launched as loaded, the file apart from its program.
+        Plateforme::Shell(m_lu.OuvrirAvec, m_lu.NomFichier, nomcd->text(), 1);
     } catch (const ErreurPlateforme& erreur) {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
                            QStringLiteral("Erreure d'execution"));
@@ -201,28 +227,47 @@ void FeuilleAffichage::closeEvent(QCloseEvent* evenement) {
 }
 
 bool FeuilleAffichage::enregistre() {
+    const Enregistrement nouveau = aEcrire();
+    if (nouveau.Contenu.isEmpty()) {
+        Plateforme::MsgBox(QStringLiteral("Entrez un contenu !"), Dialogues::StyleOk,
+                           QStringLiteral("Attention !"));
+        return false;
+    }
+    const bool deplace =
+        nouveau.Rubrique != m_rubriqueOuverte || nouveau.Categorie != m_categorieOuverte;
+    const bool renomme = deplace || nouveau.Contenu != m_contenuOuvert;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Enregistrement nouveau{
-        rubrique->text(), categorie->text(),
-        donnee->text(),   OuvrirAvec->text(),
-        Nomfich->text(),  FeuilleSaisie::commentaireStocke(description->toPlainText()),
-        nomcd->text()};
     try {
         Plateforme::rendDossierApplicationCourant();
-        // One replacement of the archive: a failure leaves it exactly as it was.
-        ModuleArchive::RemplaceContenu(m_principale.cheminArchive(), nouveau.Rubrique,
-                                       nouveau.Categorie, nouveau.Contenu, nouveau);
+        const QString archive = m_principale.cheminArchive();
+        // A content the main window could not show, or one that would take
+        // another content's place, is not written.
+        if (deplace &&
+            !ModuleArchive::ExisteCategorie(archive, nouveau.Rubrique, nouveau.Categorie)) {
+            QApplication::restoreOverrideCursor();
+            Plateforme::MsgBox(QStringLiteral("Entrez une catégorie!"), Dialogues::StyleOk,
+                               QStringLiteral("Catégorie absente !"));
+            return false;
+        }
+        if (renomme && ModuleArchive::ChercheContenu(archive, nouveau.Rubrique, nouveau.Categorie,
+                                                     nouveau.Contenu)) {
+            QApplication::restoreOverrideCursor();
+            Plateforme::MsgBox(QStringLiteral("Cette entrée existe déjà!"), Dialogues::StyleOk,
+                               QStringLiteral("Entrée doublon !"));
+            return false;
+        }
+        // The records of the content as it was opened go and the new one comes,
+        // in one replacement: a failure leaves the archive as it was.
+        ModuleArchive::RemplaceContenu(archive, m_rubriqueOuverte, m_categorieOuverte,
+                                       m_contenuOuvert, nouveau);
     } catch (const ErreurPlateforme& erreur) {
         QApplication::restoreOverrideCursor();
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
         return false;
     }
     try {
-        bool present = false;
-        for (int i = 0; i < m_principale.nombre(ListesCatalogue::Contenus) && !present; ++i)
-            present = m_principale.texte(ListesCatalogue::Contenus, i) == nouveau.Contenu;
-        if (!present)
-            m_principale.ajoute(ListesCatalogue::Contenus, {nouveau.Contenu});
+        // Choosing the rubrique refills the lists below it from the archive:
+        // an old name no record holds any more leaves them.
         ModuleArchive::SelectionneElement(m_principale, nouveau.Rubrique, nouveau.Categorie,
                                           nouveau.Contenu);
         m_principale.PrecedantName->setText(nouveau.NomCd);

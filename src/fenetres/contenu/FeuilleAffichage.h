@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/Enregistrement.h"
+
 #include <QDialog>
 
 class FeuillePrincipale;
@@ -44,9 +46,20 @@ protected:
 
 private:
     void litEnregistrement();
+    // The boxes' texts, in the record's field order.
+    Enregistrement textes() const;
+    // The record that closing with Oui writes.
+    Enregistrement aEcrire() const;
     void parcourt(QLineEdit* champ);
     // Returns false when the window must stay open.
     bool enregistre();
 
     FeuillePrincipale& m_principale;
+    // The names of the content opened, its record as read and the boxes'
+    // texts once filled.
+    QString m_rubriqueOuverte;
+    QString m_categorieOuverte;
+    QString m_contenuOuvert;
+    Enregistrement m_lu;
+    Enregistrement m_montre;
 };

@@ -1,7 +1,7 @@
 #include "fenetres/contenu/FeuilleSaisie.h"
 
 #include "archive/ModuleArchive.h"
-#include "fenetres/contenu/FiltreGuillemets.h"
+#include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
@@ -51,7 +51,7 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
         e->setObjectName(QString::fromLatin1(nom));
         e->setAccessibleName(accessible);
         e->setGeometry(r);
-        FiltreGuillemets::installe(e);
+        FiltreChamp::installe(e);
         return e;
     };
     const auto bouton = [this](const char* nom, const QString& texte, QRect r) {
@@ -84,7 +84,7 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
     ouvriravec->setCurrentIndex(-1);
     ouvriravec->setEditText(QString());
     ouvriravec->setGeometry(Dessin::place(1440, 2760, 3255, 315));
-    FiltreGuillemets::installe(ouvriravec);
+    FiltreChamp::installe(ouvriravec);
     PARCOUR =
         bouton("PARCOUR", QStringLiteral("parcourir ...."), Dessin::place(4800, 2640, 1455, 495));
     PARCOUR->setAccessibleName(QStringLiteral("Parcourir pour le programme"));
@@ -94,9 +94,11 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setTabChangesFocus(true);
     Text1->setGeometry(Dessin::place(120, 3360, 6255, 1455));
-    FiltreGuillemets::installe(Text1);
+    FiltreChamp::installe(Text1);
     etiquette("Label2", QStringLiteral("NOM DU CD -------"), Dessin::place(120, 5160, 1575, 255));
-    nomcd = ligne("nomcd", QStringLiteral("Nom du CD"), Dessin::place(1680, 5040, 4815, 495));
+    // Drawn 4815 twips wide, the field ran past the window's edge: it ends
+    // with the frames instead.
+    nomcd = ligne("nomcd", QStringLiteral("Nom du CD"), Dessin::place(1680, 5040, 4695, 495));
     BoutonOk = bouton("BoutonOk", QStringLiteral("O.K."), Dessin::place(360, 5880, 1695, 615));
     BoutonNouveau =
         bouton("BoutonNouveau", QStringLiteral("Nouveau"), Dessin::place(2280, 5880, 1815, 615));
@@ -117,6 +119,7 @@ FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
     relie(BoutonEchap, &FeuilleSaisie::BoutonEchap_Click);
     relie(parcourir, &FeuilleSaisie::parcourir_Click);
     relie(PARCOUR, &FeuilleSaisie::PARCOUR_Click);
+    Dessin::ajustePolices(*this);
 }
 
 void FeuilleSaisie::keyPressEvent(QKeyEvent* evenement) {
@@ -161,10 +164,11 @@ void FeuilleSaisie::BoutonOk_Click() {
                 return;
             }
         }
-        ModuleArchive::AjouteEnregistrement(
-            m_principale.rubriqueCourante(), m_principale.categorieCourante(), contenu,
-            ouvriravec->currentText(), SaisieNomFichier->text(),
-            commentaireStocke(Text1->toPlainText()), nomcd->text(), m_principale.cheminArchive());
+        ModuleArchive::AjouteEnregistrement(m_principale.rubriqueCourante(),
+                                            m_principale.categorieCourante(), contenu,
+                                            ouvriravec->currentText(), SaisieNomFichier->text(),
+                                            commentaireStocke(FiltreChamp::texte(Text1)),
+                                            nomcd->text(), m_principale.cheminArchive());
         m_principale.ajoute(ListesCatalogue::Contenus, {contenu});
         m_principale.PrecedantName->setText(nomcd->text());
         SaisieContenu->clear();

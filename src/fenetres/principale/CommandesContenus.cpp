@@ -1,7 +1,6 @@
 #include "fenetres/principale/CommandesContenus.h"
 
 #include "archive/ModuleArchive.h"
-#include "archive/Texte.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/principale/FeuillePrincipale.h"
@@ -80,7 +79,7 @@ void CommandesContenus::Execute() {
             QStringLiteral("Veulliez inserer le cd \"") + trouve->NomCd + QStringLiteral("\""),
             Dialogues::StyleOuiNonInformation, QStringLiteral("Inserrez"));
         if (reponse == Dialogues::ReponseOui)
-            Plateforme::Shell(Texte::commandeLancement(trouve->OuvrirAvec, trouve->NomFichier), 1);
+            Plateforme::Shell(trouve->OuvrirAvec, trouve->NomFichier, trouve->NomCd, 1);
     } catch (const ErreurPlateforme& erreur) {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
                            QStringLiteral("Erreure !"));

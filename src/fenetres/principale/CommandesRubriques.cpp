@@ -1,6 +1,7 @@
 #include "fenetres/principale/CommandesRubriques.h"
 
 #include "archive/ModuleArchive.h"
+#include "archive/Texte.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
@@ -9,8 +10,6 @@
 #include <QComboBox>
 
 namespace {
-const QString Guillemet = QStringLiteral("\"");
-
 bool contient(const QComboBox* liste, const QString& nom) {
     for (int i = 0; i < liste->count(); ++i) {
         if (liste->itemText(i) == nom)
@@ -51,8 +50,10 @@ bool CommandesRubriques::cycleAjout(bool categorie) {
     for (;;) {
         const QString nom = Plateforme::InputBox(prompt, titre, propose);
         propose = nom;
-        if (nom.contains(Guillemet)) {
-            Plateforme::MsgBox(QStringLiteral("Inpossible d'entrer le caractère") + Guillemet,
+        // A double quote would end the field; a character the code page
+        // lacks would be stored as another one.
+        if (const QString refuse = Texte::premierRefuse(nom); !refuse.isEmpty()) {
+            Plateforme::MsgBox(QStringLiteral("Inpossible d'entrer le caractère") + refuse,
                                Dialogues::StyleOk, QStringLiteral("Inpossible"));
             continue;
         }

@@ -4,10 +4,12 @@
 #include "archive/CopieTravail.h"
 #include "archive/ModuleArchive.h"
 #include "fenetres/apropos/FormQuiLoad.h"
+#include "fenetres/import/FeuilleImport.h"
 #include "fenetres/principale/OrdreNoms.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 #include "plateforme/ServicesFichiers.h"
 
@@ -21,34 +23,15 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 
 const QString FeuillePrincipale::FiltreArchive =
     QStringLiteral("tous les fichier d'archivage(*.arv)|*.arv|tous les fichiers (*.*)|*.*");
 
-namespace {
-
-QIcon iconeRangix() {
-    QPixmap image(32, 32);
-    image.fill(Qt::transparent);
-    QPainter peintre(&image);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setBrush(QColor(192, 192, 192));
-    peintre.setPen(QPen(Qt::black, 1));
-    peintre.drawEllipse(1, 1, 30, 30);
-    peintre.setBrush(QColor(0, 0, 128));
-    peintre.drawEllipse(11, 11, 10, 10);
-    peintre.setBrush(Qt::white);
-    peintre.drawEllipse(14, 14, 4, 4);
-    return QIcon(image);
-}
-} // namespace
-
 FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FeuillePrincipale"));
     setWindowTitle(QStringLiteral("Rangix"));
-    setWindowIcon(iconeRangix());
+    setWindowIcon(IconeRangix::icone());
     construitControles();
     construitMenus();
     const QRect place = Dessin::place(1740, 1095, 6555, 6210);
@@ -171,8 +154,6 @@ void FeuillePrincipale::construitControles() {
             [this](int indice) { Plateforme::protege([&] { choisit(Rubriques, indice); }); });
     connect(ComboCategorie, &QComboBox::activated, this,
             [this](int indice) { Plateforme::protege([&] { choisit(Categories, indice); }); });
-    connect(ListeContenu, &QAbstractItemView::doubleClicked, BoutonContenuAfficher,
-            &QPushButton::click);
 
     CommandesRubriques* rubriques = &m_commandesRubriques;
     Plateforme::relie(BoutonRubriqueAjout, [rubriques] { rubriques->AjouteRubrique(); });
@@ -255,6 +236,13 @@ void FeuillePrincipale::construitMenus() {
            BoutonContenuExecuter);
     commande(entree(Menucontenu, QStringLiteral("Compter"), "Menucontenucompter"),
              &FeuillePrincipale::Compter);
+
+    QMenu* outils = menuBar()->addMenu(QStringLiteral("Outils"));
+    outils->setObjectName(QStringLiteral("MenuOutils"));
+    outils->setAccessibleName(QStringLiteral("Outils"));
+    QAction* importer = entree(outils, QStringLiteral("Importer un disque…"), "MenuOutilsImporter");
+    importer->setStatusTip(QStringLiteral("Remplir la catégorie choisie depuis un disque"));
+    Plateforme::relie(importer, [this] { FeuilleImport::ouvre(*this); });
 
     QMenu* aide = menuBar()->addMenu(QStringLiteral("?"));
     aide->setObjectName(QStringLiteral("MenuAide"));
@@ -425,6 +413,11 @@ void FeuillePrincipale::closeEvent(QCloseEvent* evenement) {
     }
 }
 
+void FeuillePrincipale::resizeEvent(QResizeEvent* evenement) {
+    QMainWindow::resizeEvent(evenement);
+    m_disposition.applique();
+}
+
 bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
     if (objet == ListeContenu && evenement->type() == QEvent::KeyPress) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
@@ -433,6 +426,13 @@ bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
             return true;
         }
     }
+    // A double click anywhere in the list, on an entry or not, displays the
+    // chosen content.
+    if (objet == ListeContenu->viewport() && evenement->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(evenement)->button() == Qt::LeftButton) {
+        BoutonContenuAfficher->click();
+        return true;
+    }
     if (objet == ListeContenu->viewport() && evenement->type() == QEvent::MouseButtonPress) {
         const auto* souris = static_cast<QMouseEvent*>(evenement);
         if (souris->button() == Qt::RightButton) {
@@ -440,6 +440,10 @@ bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
             Menucontenu->popup(souris->globalPosition().toPoint());
             return true;
         }
+        // A click beside the entries keeps the choice, so that a double click
+        // there displays the content chosen.
+        if (!ListeContenu->indexAt(souris->position().toPoint()).isValid())
+            return true;
     }
     return QMainWindow::eventFilter(objet, evenement);
 }

@@ -3,6 +3,7 @@
 #include "archive/ListesCatalogue.h"
 #include "fenetres/principale/CommandesContenus.h"
 #include "fenetres/principale/CommandesRubriques.h"
+#include "fenetres/principale/DispositionPrincipale.h"
 #include "fenetres/principale/ListeNoms.h"
 #include "plateforme/DialogueCommun.h"
 
@@ -84,6 +85,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
 
 private:
     void construitControles();
@@ -95,4 +97,5 @@ private:
     QPointer<FormQuiLoad> m_aPropos;
     CommandesRubriques m_commandesRubriques{*this};
     CommandesContenus m_commandesContenus{*this};
+    DispositionPrincipale m_disposition{*this};
 };

@@ -1,12 +1,17 @@
 #include "BancPrincipal.h"
+#include "VolumesFactices.h"
+#include "archive/CodageArchive.h"
+#include "archive/ModuleArchive.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -57,14 +62,19 @@ private slots:
     void uneArchiveIllisibleEstDiteUneFois();
     void fermer_data();
     void fermer();
-    void renommerLeContenu();
+    void enregistrerLesNoms_data();
+    void enregistrerLesNoms();
+    void allerRetourSansChangement();
+    void unChampModifieGardeChaqueCaractere();
     void unEnregistrementQuiEchoueGardeLaFenetre();
     void executer_data();
     void executer();
     void executerSansCommande();
+    void executerSansDisque();
     void dernierNom();
     void parcourir();
-    void guillemetsTapes();
+    void caracteresRefuses_data();
+    void caracteresRefuses();
 };
 
 void TestFeuilleAffichage::chargeLePremierEnregistrement() {
@@ -179,7 +189,7 @@ void TestFeuilleAffichage::fermer() {
                     {Catalogue[0],
                      Catalogue[2],
                      {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
-                      QStringLiteral("doom.exe"), QStringLiteral(" D:\\Mes jeux\\doom.wad "),
+                      QStringLiteral("  doom.exe "), QStringLiteral(" D:\\Mes jeux\\doom.wad "),
                       QStringLiteral("nouveau\r\ncommentaire"), QStringLiteral("CD 9")}})
               : BancPrincipal::lignes(Catalogue);
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), attendu);
@@ -190,23 +200,172 @@ void TestFeuilleAffichage::fermer() {
     VERIFIE_DIALOGUES(banc);
 }
 
-void TestFeuilleAffichage::renommerLeContenu() {
+namespace {
+const QList<QStringList> Noms{
+    {QStringLiteral("Jeux")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
+     QStringLiteral("doom.exe"), QStringLiteral("D:\\doom.wad"),
+     QStringLiteral("ligne 1\r\nligne 2"), QStringLiteral("CD 1")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Quake")},
+    {QStringLiteral("Jeux"), QStringLiteral("Course")},
+    {QStringLiteral("Jeux"), QStringLiteral("Course"), QStringLiteral("Rally")},
+    {QStringLiteral("Bureau"), QStringLiteral("Textes"), QStringLiteral("Lettre")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
+     QStringLiteral("autre.exe")},
+};
+
+// Opens the display window on a content chosen by its names.
+void afficheNomme(BancPrincipal& banc, const QString& rubrique, const QString& categorie,
+                  const QString& contenu, const std::function<void(FeuilleAffichage&)>& action) {
+    ModuleArchive::SelectionneElement(*banc.feuille, rubrique, categorie, contenu);
+    banc.dialogues.repondModal([&](QDialog& d) {
+        action(static_cast<FeuilleAffichage&>(d));
+        return 0;
+    });
+    banc.feuille->BoutonContenuAfficher->click();
+}
+
+const QString Question = QStringLiteral("modifications|3|voulez enregistrer les modifications");
+} // namespace
+
+void TestFeuilleAffichage::enregistrerLesNoms_data() {
+    QTest::addColumn<QStringList>("noms");
+    QTest::addColumn<QString>("refus");
+    QTest::addColumn<QStringList>("listes");
+    const QString doublon = QStringLiteral("Entrée doublon !|0|Cette entrée existe déjà!");
+    const QString absente = QStringLiteral("Catégorie absente !|0|Entrez une catégorie!");
+    const R avant{QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
+                  QStringLiteral("Doom"), QStringLiteral("Doom"),   QStringLiteral("Quake")};
+    QTest::newRow("sans changement")
+        << R{"Jeux", "Action", "Doom"} << QString() << R{"Jeux", "Action", "Doom", "Doom", "Quake"};
+    QTest::newRow("renommé") << R{"Jeux", "Action", "Doom II"} << QString()
+                             << R{"Jeux", "Action", "Doom II", "Doom II", "Quake"};
+    QTest::newRow("casse changée")
+        << R{"Jeux", "Action", "doom"} << QString() << R{"Jeux", "Action", "doom", "doom", "Quake"};
+    QTest::newRow("autre catégorie")
+        << R{"Jeux", "Course", "Doom"} << QString() << R{"Jeux", "Course", "Doom", "Doom", "Rally"};
+    QTest::newRow("autre rubrique") << R{"Bureau", "Textes", "Doom"} << QString()
+                                    << R{"Bureau", "Textes", "Doom", "Doom", "Lettre"};
+    QTest::newRow("nom d'un autre contenu") << R{"Jeux", "Action", "Quake"} << doublon << avant;
+    QTest::newRow("contenu d'une autre catégorie")
+        << R{"Jeux", "Course", "Rally"} << doublon << avant;
+    QTest::newRow("contenu vide") << R{"Jeux", "Action", ""}
+                                  << QStringLiteral("Attention !|0|Entrez un contenu !") << avant;
+    QTest::newRow("catégorie absente") << R{"Jeux", "Sport", "Doom"} << absente << avant;
+    QTest::newRow("rubrique absente") << R{"Musique", "Action", "Doom"} << absente << avant;
+    QTest::newRow("catégorie vide") << R{"Jeux", "", "Doom"} << absente << avant;
+    QTest::newRow("rubrique vide") << R{"", "Action", "Doom"} << absente << avant;
+}
+
+void TestFeuilleAffichage::enregistrerLesNoms() {
+    QFETCH(QStringList, noms);
+    QFETCH(QString, refus);
+    QFETCH(QStringList, listes);
     BancPrincipal banc;
-    banc.demarre(Catalogue);
-    affiche(banc, 0, [&](FeuilleAffichage& f) {
-        f.donnee->setText(QStringLiteral("Doom II"));
+    banc.demarre(Noms);
+    bool resteOuverte = false;
+    afficheNomme(banc, QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),
+                 [&](FeuilleAffichage& f) {
+                     f.show();
+                     f.rubrique->setText(noms[0]);
+                     f.categorie->setText(noms[1]);
+                     f.donnee->setText(noms[2]);
+                     banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+                     if (!refus.isEmpty())
+                         banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+                     f.close();
+                     resteOuverte = f.isVisible();
+                     if (resteOuverte) {
+                         QCOMPARE(f.donnee->text(), noms[2]);
+                         banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+                         f.close();
+                     }
+                 });
+    QCOMPARE(resteOuverte, !refus.isEmpty());
+    QCOMPARE(banc.dialogues.messages(),
+             refus.isEmpty() ? R{Question} : (R{Question, refus, Question}));
+    // The content's two records go; the one saved comes last.
+    const QByteArray attendu =
+        refus.isEmpty() ? BancPrincipal::lignes(
+                              {Noms[0], Noms[1], Noms[3], Noms[4], Noms[5], Noms[6],
+                               R{noms[0], noms[1], noms[2], QStringLiteral("doom.exe"),
+                                 QStringLiteral("D:\\doom.wad"),
+                                 QStringLiteral("ligne 1\r\nligne 2"), QStringLiteral("CD 1")}})
+                        : BancPrincipal::lignes(Noms);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), attendu);
+    QCOMPARE(R({banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
+                banc.feuille->contenuCourant()}) +
+                 banc.contenus(),
+             listes);
+    VERIFIE_DIALOGUES(banc);
+}
+
+namespace {
+// Every byte a quoted field can hold.
+QByteArray tousLesOctets() {
+    QByteArray octets;
+    for (int o = 0x20; o <= 0xFF; ++o) {
+        if (o != '"')
+            octets += static_cast<char>(o);
+    }
+    return octets;
+}
+
+QByteArray ligneBrute(const QList<QByteArray>& champs) {
+    QByteArray ligne;
+    for (const QByteArray& champ : champs)
+        ligne += (ligne.isEmpty() ? "\"" : ",\"") + champ + '"';
+    return ligne + "\r\n";
+}
+} // namespace
+
+void TestFeuilleAffichage::allerRetourSansChangement() {
+    BancPrincipal banc;
+    const QByteArray tous = tousLesOctets();
+    const QByteArray contenu =
+        ligneBrute({tous, tous, tous, tous, tous, tous + "\r\n\r\n" + tous + "\r\nfin", tous});
+    const QByteArray autre = BancPrincipal::lignes({{QStringLiteral("Autre")}});
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), contenu + autre);
+    banc.demarreAvec({});
+    const QString nom = CodageArchive::decode(tous);
+    QString vu;
+    afficheNomme(banc, nom, nom, nom, [&](FeuilleAffichage& f) {
+        vu = f.nomcd->text();
         banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
         f.close();
     });
+    QCOMPARE(vu, nom);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), autre + contenu);
+    QCOMPARE(banc.feuille->contenuCourant(), nom);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleAffichage::unChampModifieGardeChaqueCaractere() {
+    BancPrincipal banc;
+    const QByteArray long40000(40000, 'x');
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), ligneBrute({"R", "C", "N", "  O ", long40000,
+                                                                  "a\xA0"
+                                                                  "b\r\nc\xA0",
+                                                                  "CD"}));
+    banc.demarreAvec({});
+    afficheNomme(banc, QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"),
+                 [&](FeuilleAffichage& f) {
+                     f.Nomfich->end(false);
+                     f.Nomfich->insert(QStringLiteral("!"));
+                     QTextCursor fin = f.description->textCursor();
+                     fin.movePosition(QTextCursor::End);
+                     f.description->setTextCursor(fin);
+                     f.description->insertPlainText(QStringLiteral(" fin"));
+                     f.OuvrirAvec->setText(QStringLiteral(" P "));
+                     banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+                     f.close();
+                 });
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
-             BancPrincipal::lignes(Catalogue) +
-                 BancPrincipal::lignes(
-                     {{QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom II"),
-                       QStringLiteral("doom.exe"), QStringLiteral(" D:\\Mes jeux\\doom.wad "),
-                       QStringLiteral("ligne 1\r\nligne 2"), QStringLiteral("CD 1")}}));
-    QCOMPARE(banc.contenus(), (R{QStringLiteral("Doom"), QStringLiteral("Doom"),
-                                 QStringLiteral("Doom II"), QStringLiteral("Quake")}));
-    QCOMPARE(banc.feuille->contenuCourant(), QStringLiteral("Doom II"));
+             ligneBrute({"R", "C", "N", " P ", long40000 + "!",
+                         "a\xA0"
+                         "b\r\nc\xA0 fin",
+                         "CD"}));
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -240,9 +399,9 @@ void TestFeuilleAffichage::executer_data() {
     QTest::addColumn<QString>("programme");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("erreur");
+    // The file is looked for on the disc named at the click.
     QTest::newRow("OK") << int(Dialogues::ReponseOk) << "notepad"
-                        << "notepad" << R{QStringLiteral("D:\\Mes"), QStringLiteral("jeux.txt")}
-                        << QString();
+                        << "notepad" << R{QStringLiteral("@disque2/mes JEUX.txt")} << QString();
     QTest::newRow("Annuler") << int(Dialogues::ReponseAnnuler) << "notepad" << QString() << R()
                              << QString();
 }
@@ -253,6 +412,15 @@ void TestFeuilleAffichage::executer() {
     QFETCH(QString, programme);
     QFETCH(QStringList, arguments);
     BancPrincipal banc;
+    for (const QString& disque : {QStringLiteral("disque1"), QStringLiteral("disque2")}) {
+        QVERIFY(QDir().mkpath(banc.dossier.chemin(disque)));
+        banc.dossier.ecrit(disque + QStringLiteral("/mes JEUX.txt"), "texte");
+    }
+    VolumesFactices volumes(
+        {{banc.dossier.chemin(QStringLiteral("disque1")), QStringLiteral("Disque"), true},
+         {banc.dossier.chemin(QStringLiteral("disque2")), QStringLiteral("Disque 2"), true}});
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^@")),
+                               banc.dossier.chemin(QString()) + QLatin1Char('/'));
     banc.demarre({{QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"), ouvrirAvec,
                    QStringLiteral("D:\\Mes jeux.txt"), QString(), QStringLiteral("Disque")}});
     affiche(banc, 0, [&](FeuilleAffichage& f) {
@@ -292,6 +460,23 @@ void TestFeuilleAffichage::executerSansCommande() {
     VERIFIE_DIALOGUES(banc);
 }
 
+void TestFeuilleAffichage::executerSansDisque() {
+    BancPrincipal banc;
+    VolumesFactices aucun;
+    banc.demarre(
+        {{QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"), QStringLiteral("notepad"),
+          QStringLiteral("E:\\lisez.txt"), QString(), QStringLiteral("CD9")}});
+    affiche(banc, 0, [&](FeuilleAffichage& f) {
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+        f.executer->click();
+    });
+    QCOMPARE(banc.dialogues.messages(),
+             (R{QStringLiteral("Insérez|65|Veuillez insérer le cd \"CD9 \""),
+                QStringLiteral("Erreure d'execution|16|Le disque « CD9 » n'est pas monté")}));
+    VERIFIE_DIALOGUES(banc);
+}
+
 void TestFeuilleAffichage::dernierNom() {
     BancPrincipal banc;
     banc.demarre(Catalogue);
@@ -324,26 +509,47 @@ void TestFeuilleAffichage::parcourir() {
     VERIFIE_DIALOGUES(banc);
 }
 
-void TestFeuilleAffichage::guillemetsTapes() {
+void TestFeuilleAffichage::caracteresRefuses_data() {
+    QTest::addColumn<QString>("caractere");
+    QTest::newRow("guillemet") << QStringLiteral("\"");
+    QTest::newRow("Ł") << QStringLiteral("Ł");
+    QTest::newRow("flèche") << QStringLiteral("→");
+    QTest::newRow("idéogramme") << QStringLiteral("日");
+}
+
+void TestFeuilleAffichage::caracteresRefuses() {
+    QFETCH(QString, caractere);
     BancPrincipal banc;
     banc.demarre(Catalogue);
     R vus;
+    R avis;
+    QString colle;
     affiche(banc, 0, [&](FeuilleAffichage& f) {
+        f.show();
         for (QWidget* champ : QList<QWidget*>{f.rubrique, f.categorie, f.donnee, f.OuvrirAvec,
                                               f.Nomfich, f.nomcd, f.description}) {
-            QTest::keyClicks(champ, QStringLiteral("\"x\""));
+            QToolTip::hideText();
+            for (const QString& touche : {caractere, QStringLiteral("x"), caractere})
+                QTest::sendKeyEvent(QTest::Click, champ, Qt::Key_unknown, touche, Qt::NoModifier);
             auto* ligne = qobject_cast<QLineEdit*>(champ);
             const QString texte =
                 ligne ? ligne->text() : qobject_cast<QPlainTextEdit*>(champ)->toPlainText();
-            vus << (texte.contains(QLatin1Char('"'))
-                        ? QStringLiteral("guillemet")
+            vus << (texte.contains(caractere)
+                        ? QStringLiteral("gardé")
                         : QString(texte.contains(QLatin1Char('x')) ? QStringLiteral("x")
                                                                    : QString()));
+            avis << QToolTip::text();
         }
-        f.AfficheTexte->setPlainText(QStringLiteral("a \"b\""));
+        f.donnee->setCursorPosition(2);
+        f.donnee->insert(QStringLiteral("🎮y") + caractere);
+        colle = f.donnee->text() + QLatin1Char('|') + QString::number(f.donnee->cursorPosition()) +
+                QLatin1Char('|') + QToolTip::text();
+        f.AfficheTexte->setPlainText(QStringLiteral("a ") + caractere + QStringLiteral("b"));
         vus << f.AfficheTexte->toPlainText();
     });
     QCOMPARE(vus, (R(7, QStringLiteral("x")) << QStringLiteral("a b")));
+    QCOMPARE(avis, R(7, QStringLiteral("Caractère refusé : ") + caractere));
+    QCOMPARE(colle, QStringLiteral("Doyomx|3|Caractère refusé : 🎮"));
 }
 
 void TestFeuilleAffichage::cleanup() {

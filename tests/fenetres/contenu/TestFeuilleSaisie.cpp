@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -49,10 +50,11 @@ private slots:
     void nouveauVideTout();
     void echapCacheEtGardeLesTextes();
     void laCaseDeFermetureDecharge();
-    void guillemetsTapes_data();
-    void guillemetsTapes();
-    void guillemetsColles_data();
-    void guillemetsColles();
+    void caracteresRefusesTapes_data();
+    void caracteresRefusesTapes();
+    void caracteresRefusesColles_data();
+    void caracteresRefusesColles();
+    void chaqueCaractereEstEnregistre();
     void parcourir_data();
     void parcourir();
 };
@@ -261,34 +263,44 @@ QString texteDe(QWidget* zone) {
 }
 } // namespace
 
-void TestFeuilleSaisie::guillemetsTapes_data() {
-    champsFiltres();
+void TestFeuilleSaisie::caracteresRefusesTapes_data() {
+    QTest::addColumn<QString>("champ");
+    QTest::addColumn<QString>("caractere");
+    for (const char* nom : {"SaisieContenu", "SaisieNomFichier", "ouvriravec", "Text1", "nomcd"}) {
+        for (const QString& c : {QStringLiteral("\""), QStringLiteral("Ł"), QStringLiteral("→")})
+            QTest::addRow("%s %s", nom, qPrintable(c)) << QString::fromLatin1(nom) << c;
+    }
 }
 
-void TestFeuilleSaisie::guillemetsTapes() {
+void TestFeuilleSaisie::caracteresRefusesTapes() {
     QFETCH(QString, champ);
+    QFETCH(QString, caractere);
     BancPrincipal banc;
     banc.demarre(Catalogue);
     FeuilleSaisie* s = ouvre(banc);
     QWidget* cible = zoneDeSaisie(s, champ);
-    QTest::keyClicks(cible, QStringLiteral("a\"b\""));
+    QToolTip::hideText();
+    for (const QString& touche : {QStringLiteral("a"), caractere, QStringLiteral("b"), caractere})
+        QTest::sendKeyEvent(QTest::Click, cible, Qt::Key_unknown, touche, Qt::NoModifier);
     QCOMPARE(texteDe(cible), QStringLiteral("ab"));
+    QCOMPARE(QToolTip::text(), QStringLiteral("Caractère refusé : ") + caractere);
 }
 
-void TestFeuilleSaisie::guillemetsColles_data() {
+void TestFeuilleSaisie::caracteresRefusesColles_data() {
     champsFiltres();
 }
 
-void TestFeuilleSaisie::guillemetsColles() {
+void TestFeuilleSaisie::caracteresRefusesColles() {
     QFETCH(QString, champ);
     BancPrincipal banc;
     banc.demarre(Catalogue);
     FeuilleSaisie* s = ouvre(banc);
     QWidget* cible = zoneDeSaisie(s, champ);
     QTest::keyClicks(cible, QStringLiteral("debutfin"));
+    QToolTip::hideText();
     if (auto* ligne = qobject_cast<QLineEdit*>(cible)) {
         ligne->setCursorPosition(5);
-        ligne->insert(QStringLiteral("\"cité\""));
+        ligne->insert(QStringLiteral("\"ci→té🎮\""));
         QCOMPARE(ligne->text(), QStringLiteral("debutcitéfin"));
         QCOMPARE(ligne->cursorPosition(), 9);
         QCOMPARE(ligne->selectedText(), QString());
@@ -297,11 +309,29 @@ void TestFeuilleSaisie::guillemetsColles() {
         QTextCursor curseur = texte->textCursor();
         curseur.setPosition(5);
         texte->setTextCursor(curseur);
-        texte->insertPlainText(QStringLiteral("\"ci\nté\""));
+        texte->insertPlainText(QStringLiteral("\"ci\nté→🎮\""));
         QCOMPARE(texte->toPlainText(), QStringLiteral("debutci\ntéfin"));
         QCOMPARE(texte->textCursor().position(), 10);
         QVERIFY(!texte->textCursor().hasSelection());
     }
+    QCOMPARE(QToolTip::text(), QStringLiteral("Caractère refusé : \""));
+}
+
+void TestFeuilleSaisie::chaqueCaractereEstEnregistre() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleSaisie* s = ouvre(banc);
+    const QString long40000(40000, QLatin1Char('x'));
+    remplit(s, QStringLiteral("Quake\u00A0II"), long40000, QStringLiteral("\u00A0P"),
+            QStringLiteral("a\u00A0b\nc\u00A0"), QStringLiteral("CD\u00A07"));
+    s->BoutonOk->click();
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
+             BancPrincipal::lignes(Catalogue) + "\"Jeux\",\"Action\",\"Quake\xA0II\",\"\xA0P\",\"" +
+                 long40000.toLatin1() +
+                 "\",\"a\xA0"
+                 "b\r\nc\xA0\",\"CD\xA0"
+                 "7\"\r\n");
+    VERIFIE_DIALOGUES(banc);
 }
 
 void TestFeuilleSaisie::parcourir_data() {

@@ -1,8 +1,10 @@
 #include "BancPrincipal.h"
+#include "VolumesFactices.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPushButton>
 #include <QtTest>
 
@@ -35,6 +37,8 @@ private slots:
     void executer();
     void executerUnEnregistrementDisparu();
     void executerPourDeVrai();
+    void executerDepuisLeDisque_data();
+    void executerDepuisLeDisque();
     void executerUnProgrammeAbsent();
 };
 
@@ -124,7 +128,7 @@ void TestCommandesContenus::executer_data() {
     QTest::addColumn<QStringList>("lancement");
     QTest::newRow("Oui : la première fiche")
         << 1 << int(Dialogues::ReponseOui) << QStringLiteral("Veulliez inserer le cd \"CD 1\"")
-        << R{QStringLiteral("doom.exe"), QStringLiteral("-iwad"), QStringLiteral("doom.wad")};
+        << R{QStringLiteral("doom.exe"), QStringLiteral("-iwad doom.wad")};
     QTest::newRow("Non") << 0 << int(Dialogues::ReponseNon)
                          << QStringLiteral("Veulliez inserer le cd \"CD 1\"") << R();
     QTest::newRow("nom de CD vide")
@@ -167,15 +171,74 @@ void TestCommandesContenus::executerPourDeVrai() {
     BancPrincipal banc;
     const QString programme = qEnvironmentVariable("ECRIT_ARGUMENTS");
     QVERIFY2(!programme.isEmpty(), "lancer par ctest, qui nomme le programme de test");
+    QVERIFY(QDir().mkpath(banc.dossier.chemin(QStringLiteral("cd/Jeux"))));
+    banc.dossier.ecrit(QStringLiteral("cd/Jeux/Setup.EXE"), "MZ");
+    VolumesFactices volumes(
+        {{banc.dossier.chemin(QStringLiteral("cd")), QStringLiteral("CD 1"), true}});
     const QString sortie = banc.dossier.chemin(QStringLiteral("sortie.txt"));
-    banc.demarre({{QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"), programme,
-                   sortie + QStringLiteral(" un deux"), QString(), QStringLiteral("CD")}});
+    banc.demarre({{QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"),
+                   // No quotes: the archive cannot store them.
+                   programme + QLatin1Char(' ') + sortie, QStringLiteral("D:\\JEUX\\setup.exe"),
+                   QString(), QStringLiteral("cd 1")}});
     banc.feuille->choisit(ListesCatalogue::Contenus, 0);
     banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
     banc.dialogues.accepteLancement(true);
     banc.feuille->BoutonContenuExecuter->click();
-    QTRY_COMPARE_WITH_TIMEOUT(banc.dossier.lit(QStringLiteral("sortie.txt")),
-                              QByteArray("un\ndeux\n"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        banc.dossier.lit(QStringLiteral("sortie.txt")),
+        banc.dossier.chemin(QStringLiteral("cd/Jeux/Setup.EXE")).toUtf8() + '\n', 10000);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesContenus::executerDepuisLeDisque_data() {
+    QTest::addColumn<QString>("ouvrirAvec");
+    QTest::addColumn<QString>("nomCd");
+    QTest::addColumn<QStringList>("lancement");
+    QTest::addColumn<QString>("erreur");
+    QTest::newRow("le bureau ouvre le fichier")
+        << QString() << "cd3" << R{QString(), QStringLiteral("@cd/Textes/Lisez.txt")} << QString();
+    QTest::newRow("le programme reçoit le chemin traduit")
+        << "mousepad"
+        << "CD3" << R{QStringLiteral("mousepad"), QStringLiteral("@cd/Textes/Lisez.txt")}
+        << QString();
+    QTest::newRow("disque absent")
+        << "mousepad"
+        << "CD4" << R() << QStringLiteral("Erreure !|16|Le disque « CD4 » n'est pas monté");
+}
+
+// Two discs are mounted: neither is the only one, the label decides.
+void TestCommandesContenus::executerDepuisLeDisque() {
+    QFETCH(QString, ouvrirAvec);
+    QFETCH(QString, nomCd);
+    QFETCH(QStringList, lancement);
+    QFETCH(QString, erreur);
+    BancPrincipal banc;
+    QVERIFY(QDir().mkpath(banc.dossier.chemin(QStringLiteral("cd/Textes"))));
+    banc.dossier.ecrit(QStringLiteral("cd/Textes/Lisez.txt"), "texte");
+    VolumesFactices volumes(
+        {{banc.dossier.chemin(QStringLiteral("cd")), QStringLiteral("CD3"), true},
+         {banc.dossier.chemin(QStringLiteral("cle")), QStringLiteral("USB"), true}});
+    const QList<QStringList> catalogue{{QStringLiteral("R"), QStringLiteral("C"),
+                                        QStringLiteral("N"), ouvrirAvec,
+                                        QStringLiteral("D:\\TEXTES\\lisez.TXT"), QString(), nomCd}};
+    banc.demarre(catalogue);
+    banc.feuille->choisit(ListesCatalogue::Contenus, 0);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    if (!lancement.isEmpty())
+        banc.dialogues.accepteLancement();
+    else
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.feuille->BoutonContenuExecuter->click();
+    if (!lancement.isEmpty()) {
+        lancement.replaceInStrings(QRegularExpression(QStringLiteral("^@")),
+                                   banc.dossier.chemin(QString()) + QLatin1Char('/'));
+        const auto& b = banc.dialogues.boites().at(1);
+        QCOMPARE(R{b.prompt} + b.arguments, lancement);
+    } else {
+        QCOMPARE(banc.dialogues.messages().at(1), erreur);
+    }
+    // The archive keeps the stored Windows path.
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(catalogue));
     VERIFIE_DIALOGUES(banc);
 }
 

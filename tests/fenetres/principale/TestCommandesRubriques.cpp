@@ -45,6 +45,8 @@ private slots:
     void ajouteDesRubriquesLUneApresLAutre();
     void ajouteDesCategories();
     void ajouterUneCategorieSansRubrique();
+    void unNomAuxCaracteresRefusesEstRedemande_data();
+    void unNomAuxCaracteresRefusesEstRedemande();
     void unAjoutQuiEchoueLeDitEtRecommence_data();
     void unAjoutQuiEchoueLeDitEtRecommence();
     void supprimeUneRubrique_data();
@@ -123,6 +125,41 @@ void TestCommandesRubriques::ajouteDesCategories() {
                                    QStringLiteral("Course"), QStringLiteral("Textes")}));
     QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Action"));
     QCOMPARE(banc.contenus(), R{QStringLiteral("Doom")});
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesRubriques::unNomAuxCaracteresRefusesEstRedemande_data() {
+    QTest::addColumn<bool>("categorie");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("refuse");
+    for (const bool categorie : {false, true}) {
+        const char* sorte = categorie ? "catégorie" : "rubrique";
+        QTest::addRow("%s Łódź", sorte)
+            << categorie << QStringLiteral("Łódź") << QStringLiteral("Ł");
+        QTest::addRow("%s flèche", sorte)
+            << categorie << QStringLiteral("a → b") << QStringLiteral("→");
+        QTest::addRow("%s idéogrammes", sorte)
+            << categorie << QStringLiteral("日本") << QStringLiteral("日");
+        QTest::addRow("%s hors du plan de base", sorte)
+            << categorie << QStringLiteral("Jeux 🎮") << QStringLiteral("🎮");
+    }
+}
+
+void TestCommandesRubriques::unNomAuxCaracteresRefusesEstRedemande() {
+    QFETCH(bool, categorie);
+    QFETCH(QString, nom);
+    QFETCH(QString, refuse);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    banc.dialogues.repondInputBox(nom);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.dialogues.repondInputBox(QString());
+    (categorie ? banc.feuille->BoutonCategorieAjout : banc.feuille->BoutonRubriqueAjout)->click();
+    QCOMPARE(banc.dialogues.messages(),
+             R{QStringLiteral("Inpossible|0|Inpossible d'entrer le caractère") + refuse});
+    const QString titre = categorie ? TitreCategorie : TitreRubrique;
+    QCOMPARE(saisies(banc.dialogues), (R{titre + "|", titre + "|" + nom}));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(Catalogue));
     VERIFIE_DIALOGUES(banc);
 }
 

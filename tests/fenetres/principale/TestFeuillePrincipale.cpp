@@ -1,11 +1,13 @@
 #include "BancPrincipal.h"
 #include "archive/ModuleArchive.h"
+#include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -53,6 +55,8 @@ private slots:
     void selectionneElement_data();
     void selectionneElement();
     void entreeEtDoubleClicAffichent();
+    void doubleClicAfficheLeContenuChoisi_data();
+    void doubleClicAfficheLeContenuChoisi();
     void clicDroitOuvreLeMenuContenuSansChangerLeChoix();
     void aide();
     void aideSansFichier();
@@ -105,10 +109,13 @@ void TestFeuillePrincipale::controles() {
     banc.demarre({});
     auto* controle = banc.feuille->findChild<QWidget*>(nom);
     QVERIFY(controle);
-    QCOMPARE(controle->geometry(), place);
+    // The designed place and font hold until the window is first laid out.
+    FeuillePrincipale dessin;
+    auto* dessine = dessin.findChild<QWidget*>(nom);
+    QCOMPARE(dessine->geometry(), place);
     if (auto* b = qobject_cast<QPushButton*>(controle)) {
         QCOMPARE(b->text(), texte);
-        QCOMPARE(b->font().pointSizeF(), 11.25);
+        QCOMPARE(dessine->font().pointSizeF(), 11.25);
         QVERIFY(b->font().bold());
     }
     if (auto* l = qobject_cast<QLabel*>(controle))
@@ -165,7 +172,7 @@ void TestFeuillePrincipale::menus() {
         titres << menu->text();
     QCOMPARE(titres, (QStringList{QStringLiteral("Fichier"), QStringLiteral("&Rubrique"),
                                   QStringLiteral("&Catégorie"), QStringLiteral("C&ontenu"),
-                                  QStringLiteral("?")}));
+                                  QStringLiteral("Outils"), QStringLiteral("?")}));
 }
 
 void TestFeuillePrincipale::lesMenusPressentLesBoutons_data() {
@@ -430,8 +437,54 @@ void TestFeuillePrincipale::entreeEtDoubleClicAffichent() {
     QCOMPARE(presse.count(), 2);
     QTest::keyClick(banc.feuille->ListeContenu, Qt::Key_Down);
     QCOMPARE(presse.count(), 2);
-    emit banc.feuille->ListeContenu->doubleClicked(banc.feuille->ListeContenu->modele()->index(0));
+    ListeNoms* liste = banc.feuille->ListeContenu;
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {},
+                       liste->visualRect(liste->modele()->index(0)).center());
     QCOMPARE(presse.count(), 3);
+    QTest::mouseDClick(liste->viewport(), Qt::RightButton, {},
+                       liste->visualRect(liste->modele()->index(0)).center());
+    QCOMPARE(presse.count(), 3);
+}
+
+void TestFeuillePrincipale::doubleClicAfficheLeContenuChoisi_data() {
+    QTest::addColumn<int>("choisi");
+    QTest::addColumn<int>("clique");
+    QTest::addColumn<QString>("affiche");
+    QTest::newRow("sur une entrée") << -1 << 1 << "Croquis";
+    QTest::newRow("place vide, contenu choisi") << 0 << -1 << "Aquarelle";
+    QTest::newRow("place vide, rien de choisi") << -1 << -1 << QString();
+}
+
+void TestFeuillePrincipale::doubleClicAfficheLeContenuChoisi() {
+    QFETCH(int, choisi);
+    QFETCH(int, clique);
+    QFETCH(QString, affiche);
+    BancPrincipal banc;
+    banc.demarre(Zoo);
+    banc.feuille->show();
+    ListeNoms* liste = banc.feuille->ListeContenu;
+    banc.feuille->choisit(ListesCatalogue::Contenus, choisi);
+    const QPoint endroit =
+        clique >= 0 ? liste->visualRect(liste->modele()->index(clique)).center()
+                    : QPoint(liste->viewport()->width() / 2, liste->viewport()->height() - 3);
+    QVERIFY(clique >= 0 || !liste->indexAt(endroit).isValid());
+    QString vu;
+    if (affiche.isEmpty()) {
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    } else {
+        banc.dialogues.repondModal([&](QDialog& d) {
+            vu = static_cast<FeuilleAffichage&>(d).donnee->text();
+            return 0;
+        });
+    }
+    // The first click of a double click comes as a click of its own.
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, endroit);
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, endroit);
+    QCOMPARE(vu, affiche);
+    if (affiche.isEmpty())
+        QCOMPARE(banc.dialogues.messages(),
+                 QStringList{QStringLiteral("Attention !|0|Choisissez une entrée !")});
+    VERIFIE_DIALOGUES(banc);
 }
 
 void TestFeuillePrincipale::clicDroitOuvreLeMenuContenuSansChangerLeChoix() {

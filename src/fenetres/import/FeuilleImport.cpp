@@ -1,0 +1,385 @@
+#include "fenetres/import/FeuilleImport.h"
+
+#include "archive/Enregistrement.h"
+#include "archive/ModuleArchive.h"
+#include "fenetres/contenu/FiltreChamp.h"
+#include "fenetres/import/ExplorateurDisque.h"
+#include "fenetres/import/ModeleImport.h"
+#include "fenetres/import/TexteImport.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/Dialogues.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+#include "plateforme/VolumesMontes.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+const QString Titre = QStringLiteral("Importer un disque");
+
+QString nombre(qsizetype n) {
+    return QLocale(QLocale::French).toString(static_cast<qlonglong>(n));
+}
+
+template <typename Controle>
+Controle* nomme(Controle* controle, const char* nom, const QString& accessible) {
+    controle->setObjectName(QString::fromLatin1(nom));
+    controle->setAccessibleName(accessible);
+    return controle;
+}
+
+// French takes the singular for 0 and 1.
+QString compte(qsizetype n, const char* singulier, const char* pluriel) {
+    return nombre(n) + QLatin1Char(' ') + QString::fromUtf8(n < 2 ? singulier : pluriel);
+}
+} // namespace
+
+FeuilleImport::FeuilleImport(FeuillePrincipale& principale)
+    : QDialog(&principale), m_principale(principale), m_rubrique(principale.rubriqueCourante()),
+      m_categorie(principale.categorieCourante()), m_modele(new ModeleImport(this)) {
+    setObjectName(QStringLiteral("FeuilleImport"));
+    setWindowTitle(Titre + QStringLiteral(" dans « ") + m_rubrique + QStringLiteral(" › ") +
+                   m_categorie + QStringLiteral(" »"));
+    setWindowIcon(principale.windowIcon());
+    construitControles();
+    resize(920, 560);
+    m_minuterie.setInterval(50);
+    connect(&m_minuterie, &QTimer::timeout, this, &FeuilleImport::suitLecture);
+    connect(m_modele, &ModeleImport::cochesChangees, this, &FeuilleImport::majBoutons);
+    majBoutons();
+}
+
+FeuilleImport::~FeuilleImport() {
+    arreteLecture();
+}
+
+void FeuilleImport::construitControles() {
+    const auto bouton = [this](const char* nom, const QString& texte, const QString& accessible) {
+        auto* b = nomme(new QPushButton(texte, this), nom, accessible);
+        // Enter in the folder box reads the folder; it presses no button.
+        b->setAutoDefault(false);
+        return b;
+    };
+    const auto etiquette = [this](const char* nom, const QString& texte, QWidget* pour) {
+        auto* l = new QLabel(texte, this);
+        l->setObjectName(QString::fromLatin1(nom));
+        l->setBuddy(pour);
+        return l;
+    };
+
+    CheminDossier = nomme(new QLineEdit(this), "CheminDossier", QStringLiteral("Dossier à lire"));
+    BoutonParcourir = bouton("BoutonParcourir", QStringLiteral("&Parcourir…"),
+                             QStringLiteral("Choisir le dossier"));
+    NomCd = nomme(new QLineEdit(this), "NomCd", QStringLiteral("Nom du CD"));
+    FiltreChamp::installe(NomCd);
+
+    auto* choix = nomme(new QGroupBox(QStringLiteral("Un contenu pour"), this), "CadreChoix",
+                        QStringLiteral("Ce qui devient un contenu"));
+    ChoixFichiers = nomme(new QRadioButton(QStringLiteral("chaque &fichier"), choix),
+                          "ChoixFichiers", QStringLiteral("Un contenu pour chaque fichier"));
+    ChoixFichiers->setChecked(true);
+    ChoixEntrees =
+        nomme(new QRadioButton(QStringLiteral("chaque &entrée du dossier"), choix), "ChoixEntrees",
+              QStringLiteral("Un contenu pour chaque entrée du premier niveau du dossier"));
+    auto* dispositionChoix = new QHBoxLayout(choix);
+    dispositionChoix->addWidget(ChoixFichiers);
+    dispositionChoix->addWidget(ChoixEntrees);
+    dispositionChoix->addStretch();
+
+    TableContenus =
+        nomme(new QTableView(this), "TableContenus", QStringLiteral("Contenus proposés"));
+    TableContenus->setModel(m_modele);
+    TableContenus->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TableContenus->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                   QAbstractItemView::EditKeyPressed);
+    TableContenus->verticalHeader()->setVisible(false);
+    TableContenus->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    TableContenus->horizontalHeader()->setStretchLastSection(true);
+    TableContenus->setColumnWidth(ModeleImport::ColonneNom, 180);
+    TableContenus->setColumnWidth(ModeleImport::ColonneChemin, 240);
+    TableContenus->setColumnWidth(ModeleImport::ColonneTaille, 80);
+    TableContenus->setColumnWidth(ModeleImport::ColonneDate, 130);
+
+    BarreProgression = nomme(new QProgressBar(this), "BarreProgression",
+                             QStringLiteral("Progression de la lecture"));
+    BoutonAnnulerLecture = bouton("BoutonAnnulerLecture", QStringLiteral("&Annuler la lecture"),
+                                  QStringLiteral("Annuler la lecture du dossier"));
+    EtatLecture = nomme(new QLabel(this), "EtatLecture", QStringLiteral("État de la lecture"));
+    LabelIllisibles = etiquette("LabelIllisibles",
+                                QStringLiteral("Dossiers illisibles, laissés de côté :"), nullptr);
+    ListeIllisibles =
+        nomme(new QListWidget(this), "ListeIllisibles", QStringLiteral("Dossiers illisibles"));
+    ListeIllisibles->setMaximumHeight(70);
+    LabelIllisibles->setBuddy(ListeIllisibles);
+
+    EtatCoches = nomme(new QLabel(this), "EtatCoches", QStringLiteral("Nombre de contenus cochés"));
+    BoutonImporter = bouton("BoutonImporter", QStringLiteral("&Importer"),
+                            QStringLiteral("Importer les contenus cochés"));
+    BoutonFermer =
+        bouton("BoutonFermer", QStringLiteral("Fermer"), QStringLiteral("Fermer sans importer"));
+
+    auto* grille = new QGridLayout;
+    grille->addWidget(etiquette("LabelDossier", QStringLiteral("&Dossier"), CheminDossier), 0, 0);
+    grille->addWidget(CheminDossier, 0, 1);
+    grille->addWidget(BoutonParcourir, 0, 2);
+    grille->addWidget(etiquette("LabelNomCd", QStringLiteral("&Nom du CD"), NomCd), 1, 0);
+    grille->addWidget(NomCd, 1, 1, 1, 2);
+
+    auto* progression = new QHBoxLayout;
+    progression->addWidget(BarreProgression, 1);
+    progression->addWidget(BoutonAnnulerLecture);
+
+    auto* bas = new QHBoxLayout;
+    bas->addWidget(EtatCoches, 1);
+    bas->addWidget(BoutonImporter);
+    bas->addWidget(BoutonFermer);
+
+    auto* disposition = new QVBoxLayout(this);
+    disposition->addLayout(grille);
+    disposition->addWidget(choix);
+    disposition->addWidget(TableContenus, 1);
+    disposition->addLayout(progression);
+    disposition->addWidget(EtatLecture);
+    disposition->addWidget(LabelIllisibles);
+    disposition->addWidget(ListeIllisibles);
+    disposition->addLayout(bas);
+
+    BarreProgression->hide();
+    BoutonAnnulerLecture->hide();
+    LabelIllisibles->hide();
+    ListeIllisibles->hide();
+
+    setTabOrder(CheminDossier, BoutonParcourir);
+    setTabOrder(BoutonParcourir, NomCd);
+    setTabOrder(NomCd, ChoixFichiers);
+    setTabOrder(ChoixFichiers, ChoixEntrees);
+    setTabOrder(ChoixEntrees, TableContenus);
+    setTabOrder(TableContenus, BoutonAnnulerLecture);
+    setTabOrder(BoutonAnnulerLecture, ListeIllisibles);
+    setTabOrder(ListeIllisibles, BoutonImporter);
+    setTabOrder(BoutonImporter, BoutonFermer);
+
+    Plateforme::relie(BoutonParcourir, [this] { BoutonParcourir_Click(); });
+    Plateforme::relie(BoutonAnnulerLecture, [this] { BoutonAnnulerLecture_Click(); });
+    Plateforme::relie(BoutonImporter, [this] { BoutonImporter_Click(); });
+    connect(BoutonFermer, &QPushButton::clicked, this, &FeuilleImport::reject);
+    connect(CheminDossier, &QLineEdit::returnPressed, this,
+            [this] { Plateforme::protege([this] { lit(CheminDossier->text()); }); });
+    connect(ChoixFichiers, &QRadioButton::toggled, this, [this] {
+        if (!lectureEnCours())
+            proposeContenus();
+    });
+}
+
+void FeuilleImport::ouvre(FeuillePrincipale& principale) {
+    if (principale.rubriqueCourante().isEmpty() || principale.categorieCourante().isEmpty()) {
+        Plateforme::MsgBox(QStringLiteral("Entrez une catégorie!"), Dialogues::StyleOk,
+                           QStringLiteral("Catégorie absente !"));
+        return;
+    }
+    FeuilleImport fenetre(principale);
+    if (const auto volume = VolumesMontes::volumeParDefaut())
+        fenetre.lit(volume->racine);
+    Plateforme::dialogues().modal(fenetre);
+}
+
+bool FeuilleImport::lectureEnCours() const {
+    return m_fil != nullptr;
+}
+
+void FeuilleImport::lit(const QString& dossier) {
+    if (dossier.trimmed().isEmpty())
+        return;
+    arreteLecture();
+    m_modele->vide();
+    ListeIllisibles->clear();
+    LabelIllisibles->hide();
+    ListeIllisibles->hide();
+    const QString absolu = QDir::cleanPath(QFileInfo(dossier).absoluteFilePath());
+    CheminDossier->setText(absolu);
+
+    // The paths are recorded from the disc's root, whatever folder of it is read.
+    const auto volume = VolumesMontes::volumeDe(absolu);
+    const QString base = volume ? volume->racine : absolu;
+    const QString relatif = QDir(base).relativeFilePath(absolu);
+    m_prefixe = relatif == QStringLiteral(".") || relatif.isEmpty() ? QString()
+                                                                    : relatif + QLatin1Char('/');
+    NomCd->setText(volume && !volume->libelle.isEmpty() ? volume->libelle
+                                                        : QFileInfo(absolu).fileName());
+
+    m_explorateur = std::make_unique<ExplorateurDisque>(absolu);
+    m_explorateur->apresEntree = apresEntree;
+    ExplorateurDisque* explorateur = m_explorateur.get();
+    m_fil = QThread::create([explorateur] { explorateur->explore(); });
+    m_fil->setObjectName(QStringLiteral("LectureDisque"));
+    // A reading cancelled by a new one may still have its end queued.
+    const int generation = ++m_generation;
+    connect(m_fil, &QThread::finished, this, [this, generation] {
+        if (generation == m_generation)
+            lectureTerminee();
+    });
+    BarreProgression->setRange(0, 0);
+    BarreProgression->setValue(0);
+    BarreProgression->show();
+    BoutonAnnulerLecture->show();
+    EtatLecture->setText(QStringLiteral("Lecture de ") + absolu + QStringLiteral("…"));
+    majBoutons();
+    m_fil->start();
+    m_minuterie.start();
+}
+
+void FeuilleImport::suitLecture() {
+    if (!m_explorateur)
+        return;
+    const int total = m_explorateur->entreesTotal();
+    if (total > 0) {
+        BarreProgression->setRange(0, total);
+        BarreProgression->setValue(m_explorateur->entreesFaites());
+    }
+    EtatLecture->setText(QStringLiteral("Lecture… ") +
+                         compte(m_explorateur->fichiersLus(), "fichier lu", "fichiers lus"));
+}
+
+void FeuilleImport::arreteLecture() {
+    if (!m_fil)
+        return;
+    m_explorateur->annule();
+    // The worker holds the explorer: it must be done before anything goes.
+    m_fil->disconnect(this);
+    m_fil->wait();
+    delete m_fil;
+    m_fil = nullptr;
+    m_minuterie.stop();
+}
+
+void FeuilleImport::lectureTerminee() {
+    if (!m_fil)
+        return;
+    m_fil->wait();
+    m_fil->deleteLater();
+    m_fil = nullptr;
+    m_minuterie.stop();
+    BarreProgression->hide();
+    BoutonAnnulerLecture->hide();
+    if (m_explorateur->estAnnule()) {
+        m_explorateur.reset();
+        EtatLecture->setText(QStringLiteral("Lecture annulée : aucun contenu n'est proposé."));
+        majBoutons();
+        return;
+    }
+    if (m_explorateur->racineIllisible()) {
+        EtatLecture->setText(QStringLiteral("Le dossier ") + CheminDossier->text() +
+                             QStringLiteral(" ne peut pas être lu."));
+        m_explorateur.reset();
+        majBoutons();
+        return;
+    }
+    const QStringList& illisibles = m_explorateur->illisibles();
+    for (const QString& dossier : illisibles)
+        ListeIllisibles->addItem(TexteImport::nomFichier(m_prefixe + dossier));
+    LabelIllisibles->setVisible(!illisibles.isEmpty());
+    ListeIllisibles->setVisible(!illisibles.isEmpty());
+    QString etat = compte(m_explorateur->fichiersLus(), "fichier lu", "fichiers lus");
+    if (!illisibles.isEmpty())
+        etat += QStringLiteral(", ") + compte(illisibles.size(), "dossier illisible laissé de côté",
+                                              "dossiers illisibles laissés de côté");
+    EtatLecture->setText(etat + QLatin1Char('.'));
+    proposeContenus();
+}
+
+void FeuilleImport::proposeContenus() {
+    if (!m_explorateur)
+        return;
+    const bool parFichier = ChoixFichiers->isChecked();
+    const QList<ExplorateurDisque::Element>& elements =
+        parFichier ? m_explorateur->fichiers() : m_explorateur->entrees();
+    QList<ModeleImport::Ligne> lignes;
+    lignes.reserve(elements.size());
+    for (const ExplorateurDisque::Element& element : elements) {
+        const QString nom = element.chemin.mid(element.chemin.lastIndexOf(QLatin1Char('/')) + 1);
+        lignes.append({element.dossier ? nom : TexteImport::sansExtension(nom),
+                       TexteImport::nomFichier(m_prefixe + element.chemin), element.taille,
+                       element.date, false, QString()});
+    }
+    QStringList existants;
+    for (int i = 0; i < m_principale.nombre(ListesCatalogue::Contenus); ++i)
+        existants << m_principale.texte(ListesCatalogue::Contenus, i);
+    m_modele->remplit(std::move(lignes), existants);
+}
+
+void FeuilleImport::majBoutons() {
+    const int coches = m_modele->nombreCoches();
+    EtatCoches->setText(compte(coches, "contenu coché sur ", "contenus cochés sur ") +
+                        nombre(m_modele->rowCount()));
+    BoutonImporter->setEnabled(!lectureEnCours() && coches > 0);
+}
+
+void FeuilleImport::BoutonParcourir_Click() {
+    const auto choisi = Plateforme::dialogues().dialogueFichier(Dialogues::ModeFichier::Dossier,
+                                                                QString(), CheminDossier->text());
+    Plateforme::revientAuDossierApplication();
+    if (choisi)
+        lit(*choisi);
+}
+
+void FeuilleImport::BoutonAnnulerLecture_Click() {
+    if (m_explorateur && m_fil)
+        m_explorateur->annule();
+}
+
+void FeuilleImport::BoutonImporter_Click() {
+    if (lectureEnCours())
+        return;
+    const QString cd = NomCd->text();
+    const QString refusCd = TexteImport::refus(cd, QStringLiteral("le nom du CD"));
+    if (!refusCd.isEmpty()) {
+        Plateforme::MsgBox(QStringLiteral("Rien n'a été importé : ") + refusCd + QLatin1Char('.'),
+                           Dialogues::StyleArret, Titre);
+        return;
+    }
+    QList<Enregistrement> enregistrements;
+    QStringList noms;
+    for (const ModeleImport::Ligne& ligne : m_modele->lignes()) {
+        if (!ligne.coche)
+            continue;
+        enregistrements.append({m_rubrique, m_categorie, ligne.nom, QString(), ligne.nomFichier,
+                                TexteImport::commentaire(ligne.taille, ligne.date), cd});
+        noms << ligne.nom;
+    }
+    if (enregistrements.isEmpty())
+        return;
+    try {
+        // A relative archive path names a file of the application folder.
+        Plateforme::rendDossierApplicationCourant();
+        ModuleArchive::AjouteEnregistrements(enregistrements, m_principale.cheminArchive());
+    } catch (const ErreurPlateforme& erreur) {
+        Plateforme::MsgBox(QStringLiteral("L'import a échoué, aucun contenu n'a été écrit :\r\n") +
+                               erreur.description(),
+                           Dialogues::StyleArret, Titre);
+        return;
+    }
+    m_principale.ajoute(ListesCatalogue::Contenus, noms);
+    m_principale.PrecedantName->setText(cd);
+    accept();
+}
+
+void FeuilleImport::reject() {
+    arreteLecture();
+    QDialog::reject();
+}

@@ -1,0 +1,154 @@
+#include "fenetres/import/ModeleImport.h"
+
+#include "fenetres/import/TexteImport.h"
+
+#include <QBrush>
+#include <QColor>
+
+ModeleImport::ModeleImport(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ModeleImport::remplit(QList<Ligne> lignes, const QStringList& existants) {
+    beginResetModel();
+    m_lignes = std::move(lignes);
+    m_existants = QSet<QString>(existants.begin(), existants.end());
+    for (Ligne& ligne : m_lignes)
+        ligne.coche = true;
+    evalue();
+    endResetModel();
+    emit cochesChangees();
+}
+
+void ModeleImport::vide() {
+    beginResetModel();
+    m_lignes.clear();
+    m_existants.clear();
+    endResetModel();
+    emit cochesChangees();
+}
+
+void ModeleImport::evalue() {
+    QSet<QString> vus;
+    vus.reserve(m_lignes.size());
+    for (Ligne& ligne : m_lignes) {
+        // The path cannot be edited here: its reason, if any, stays.
+        QString raison = ligne.nom.isEmpty()
+                             ? QStringLiteral("nom vide")
+                             : TexteImport::refus(ligne.nom, QStringLiteral("le nom"));
+        if (raison.isEmpty())
+            raison = TexteImport::refus(ligne.nomFichier, QStringLiteral("le chemin"));
+        if (raison.isEmpty() && m_existants.contains(ligne.nom))
+            raison = QStringLiteral("déjà dans la catégorie");
+        if (raison.isEmpty() && vus.contains(ligne.nom))
+            raison = QStringLiteral("nom en double dans la liste");
+        vus.insert(ligne.nom);
+        ligne.raison = raison;
+        if (!raison.isEmpty())
+            ligne.coche = false;
+    }
+}
+
+int ModeleImport::nombreCoches() const {
+    int nombre = 0;
+    for (const Ligne& ligne : m_lignes)
+        nombre += ligne.coche ? 1 : 0;
+    return nombre;
+}
+
+int ModeleImport::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_lignes.size());
+}
+
+int ModeleImport::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : NombreColonnes;
+}
+
+QVariant ModeleImport::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_lignes.size())
+        return {};
+    const Ligne& ligne = m_lignes.at(index.row());
+    const bool marquee = !ligne.raison.isEmpty();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (index.column()) {
+        case ColonneNom:
+            return ligne.nom;
+        case ColonneChemin:
+            return ligne.nomFichier;
+        case ColonneTaille:
+            return TexteImport::taille(ligne.taille);
+        case ColonneDate:
+            return TexteImport::date(ligne.date);
+        default:
+            return ligne.raison;
+        }
+    case Qt::CheckStateRole:
+        if (index.column() == ColonneNom)
+            return ligne.coche ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() == ColonneTaille)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::ForegroundRole:
+        return marquee ? QBrush(QColor(0xA0, 0, 0)) : QVariant();
+    case Qt::BackgroundRole:
+        return marquee ? QBrush(QColor(0xFF, 0xEB, 0xEB)) : QVariant();
+    case Qt::ToolTipRole:
+        return marquee ? QVariant(ligne.raison) : QVariant();
+    default:
+        return {};
+    }
+}
+
+bool ModeleImport::setData(const QModelIndex& index, const QVariant& valeur, int role) {
+    if (!index.isValid() || index.column() != ColonneNom || index.row() >= m_lignes.size())
+        return false;
+    Ligne& ligne = m_lignes[index.row()];
+    if (role == Qt::CheckStateRole) {
+        const bool coche = valeur.toInt() == Qt::Checked;
+        if (coche && !ligne.raison.isEmpty())
+            return false;
+        ligne.coche = coche;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        emit cochesChangees();
+        return true;
+    }
+    if (role != Qt::EditRole)
+        return false;
+    ligne.nom = valeur.toString();
+    // A new name can free or take another line's name.
+    evalue();
+    emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, NombreColonnes - 1));
+    emit cochesChangees();
+    return true;
+}
+
+Qt::ItemFlags ModeleImport::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags drapeaux = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == ColonneNom) {
+        drapeaux |= Qt::ItemIsEditable;
+        if (m_lignes.at(index.row()).raison.isEmpty())
+            drapeaux |= Qt::ItemIsUserCheckable;
+    }
+    return drapeaux;
+}
+
+QVariant ModeleImport::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case ColonneNom:
+        return QStringLiteral("Nom");
+    case ColonneChemin:
+        return QStringLiteral("Chemin sur le disque");
+    case ColonneTaille:
+        return QStringLiteral("Taille");
+    case ColonneDate:
+        return QStringLiteral("Date");
+    default:
+        return QStringLiteral("Remarque");
+    }
+}

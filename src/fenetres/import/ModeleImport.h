@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// The contents proposed by an import, one line each, to tick or untick. A
+// line the archive could not hold as it stands, or whose name the catégorie
+// already has, is marked with the reason and cannot be ticked until its name
+// is put right.
+class ModeleImport : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Colonne { ColonneNom, ColonneChemin, ColonneTaille, ColonneDate, ColonneRemarque };
+    static constexpr int NombreColonnes = 5;
+
+    struct Ligne {
+        QString nom;
+        // In the catalogue's form, "D:\dossier\fichier.ext".
+        QString nomFichier;
+        qint64 taille = 0;
+        qint64 date = 0;
+        bool coche = false;
+        QString raison;
+    };
+
+    explicit ModeleImport(QObject* parent = nullptr);
+
+    // Ticks every line that can be imported as it stands.
+    void remplit(QList<Ligne> lignes, const QStringList& existants);
+    void vide();
+    const QList<Ligne>& lignes() const { return m_lignes; }
+    int nombreCoches() const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& valeur,
+                 int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+signals:
+    void cochesChangees();
+
+private:
+    // Finds each line's reason again; a line that gets one is unticked.
+    void evalue();
+
+    QList<Ligne> m_lignes;
+    QSet<QString> m_existants;
+};
