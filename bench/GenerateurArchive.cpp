@@ -31,7 +31,8 @@ QString GenerateurArchive::motPresent() {
     return QStringLiteral("Lettre");
 }
 
-void GenerateurArchive::genere(const QString& chemin, quint32 graine, qint64 nombreContenus) {
+void GenerateurArchive::genere(const QString& chemin, quint32 graine, qint64 nombreContenus,
+                               Repartition repartition) {
     std::mt19937 hasard(graine);
     const auto entre = [&](int bas, int haut) {
         return std::uniform_int_distribution<int>(bas, haut)(hasard);
@@ -58,8 +59,17 @@ void GenerateurArchive::genere(const QString& chemin, quint32 graine, qint64 nom
             categories.append({rubrique, nom});
         }
     }
+    // Sorted before every other rubrique and catégorie, whatever the collation.
+    const Categorie premiere{QStringLiteral("Albums"), QStringLiteral("À classer")};
+    if (repartition == Repartition::PremiereCategorie) {
+        ecrivain.ecrit({premiere.rubrique, {}, {}, {}, {}, {}, {}});
+        ecrivain.ecrit({premiere.rubrique, premiere.nom, {}, {}, {}, {}, {}});
+        ecrivain.ecrit({premiere.rubrique, QStringLiteral("Bandes dessinées"), {}, {}, {}, {}, {}});
+    }
     for (qint64 i = 0; i < nombreContenus; ++i) {
-        const Categorie& c = categories[entre(0, static_cast<int>(categories.size()) - 1)];
+        const Categorie& c = repartition == Repartition::PremiereCategorie
+                                 ? premiere
+                                 : categories[entre(0, static_cast<int>(categories.size()) - 1)];
         const QString contenu = mot() + QStringLiteral(" ") + mot() + QStringLiteral(" n°") +
                                 QString::number(i) +
                                 (i % 7 == 0 ? QStringLiteral(", copie") : QString());

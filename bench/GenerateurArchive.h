@@ -8,7 +8,12 @@
 // inside fields, one comment in five on several lines and some empty fields.
 class GenerateurArchive {
 public:
-    static void genere(const QString& chemin, quint32 graine, qint64 nombreContenus);
+    // Where the contents go: spread over every catégorie, or all in the one
+    // that start-up shows (the first catégorie of the first rubrique).
+    enum class Repartition { Dispersee, PremiereCategorie };
+
+    static void genere(const QString& chemin, quint32 graine, qint64 nombreContenus,
+                       Repartition repartition = Repartition::Dispersee);
     // A word that the generated archives hold, for the comparison with grep.
     static QString motPresent();
 };

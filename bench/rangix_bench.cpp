@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -53,7 +54,8 @@ double meilleur(int fois, const std::function<void()>& preparation,
     return *std::min_element(temps.begin(), temps.end());
 }
 
-void lance(const QStringList& commande) {
+// Runs the command to its end; its resource use goes to usage when given.
+void lance(const QStringList& commande, rusage* usage = nullptr) {
     std::vector<QByteArray> octets;
     for (const QString& morceau : commande)
         octets.push_back(morceau.toLocal8Bit());
@@ -69,7 +71,10 @@ void lance(const QStringList& commande) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) == 0) {
         int etat = 0;
-        waitpid(pid, &etat, 0);
+        rusage consomme{};
+        wait4(pid, &etat, 0, &consomme);
+        if (usage)
+            *usage = consomme;
     }
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -285,6 +290,84 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     }
     sortie.flush();
 }
+
+// The real program started as a user starts it, each time in a process of its
+// own under the offscreen platform, from exec until its window is painted with
+// the lists filled and nothing is left to do; next to grep on the same file.
+void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
+    const QString programme =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rangix"));
+    struct Cas {
+        QString titre;
+        qint64 nombre;
+        GenerateurArchive::Repartition repartition;
+        QString cibleTemps;
+        QString cibleMemoire;
+    };
+    // The empty archive shows what starting Qt and showing the window cost.
+    QList<Cas> cas{{QStringLiteral("archive vide"), 0, GenerateurArchive::Repartition::Dispersee,
+                    QString(), QString()}};
+    for (qint64 nombre : tailles) {
+        if (nombre >= 100000)
+            cas.append({QStringLiteral("%L1 contenus").arg(nombre), nombre,
+                        GenerateurArchive::Repartition::Dispersee, QStringLiteral("≤ 2,5"),
+                        nombre >= 1000000 ? QStringLiteral("≤ 120") : QString()});
+    }
+    cas.append({QStringLiteral("300 000 contenus dans la première catégorie"), 300000,
+                GenerateurArchive::Repartition::PremiereCategorie, QStringLiteral("≤ 3"),
+                QStringLiteral("≤ 60")});
+
+    sortie << Qt::endl
+           << "### Démarrage du programme (processus à part, plate-forme offscreen)" << Qt::endl
+           << Qt::endl
+           << "| archive | `grep -c -i -F` | démarrage | rapport | cible | pic de mémoire | cible "
+              "(Mio) |"
+           << Qt::endl
+           << "|---|---|---|---|---|---|---|" << Qt::endl;
+    for (const Cas& c : cas) {
+        const bool uneCategorie =
+            c.repartition == GenerateurArchive::Repartition::PremiereCategorie;
+        const QString fichier = QDir(dossier).filePath(
+            (uneCategorie ? QStringLiteral("categorie-%1.arv") : QStringLiteral("archive-%1.arv"))
+                .arg(c.nombre));
+        if (c.nombre == 0) {
+            QFile vide(fichier);
+            vide.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        } else if (!QFileInfo::exists(fichier)) {
+            GenerateurArchive::genere(fichier, 1234, c.nombre, c.repartition);
+        }
+        // Start-ups are short and the machine shared: more runs than elsewhere.
+        const int fois = c.nombre >= 1000000 ? 9 : 15;
+        const QStringList grep{QStringLiteral("grep"),
+                               QStringLiteral("-c"),
+                               QStringLiteral("-i"),
+                               QStringLiteral("-F"),
+                               GenerateurArchive::motPresent(),
+                               fichier};
+        lance({QStringLiteral("cat"), fichier});
+        const double tempsGrep = meilleur(fois, {}, [&] { lance(grep); });
+        long picKo = 0;
+        // Each start finds no working copy, as after a normal end.
+        const QString copie = ModuleArchive::NomCopieTravail(fichier);
+        const double demarrage = meilleur(
+            fois, [&] { QFile::remove(copie); },
+            [&] {
+                rusage usage{};
+                lance({programme, QStringLiteral("--mesure-demarrage"), fichier}, &usage);
+                picKo = std::max(picKo, usage.ru_maxrss);
+            });
+        QFile::remove(copie);
+        const QString rapportGrep =
+            c.nombre == 0 ? QString() : rapport(demarrage, tempsGrep) + QStringLiteral(" × grep");
+        sortie << "| " << c.titre << " ("
+               << QString::number(QFileInfo(fichier).size() / 1e6, 'f', 1) << " Mo) | "
+               << secondes(tempsGrep) << " | " << secondes(demarrage) << " | " << rapportGrep
+               << " | " << c.cibleTemps << " | " << QString::number(picKo / 1024.0, 'f', 1)
+               << " Mio | " << c.cibleMemoire << " |" << Qt::endl;
+    }
+    sortie.flush();
+}
+
 // A disc of 50 000 files: 50 folders of 10 sub-folders of 100 files, with
 // accents and spaces in the names.
 QString genereDisque(const QString& dossier) {
@@ -375,6 +458,7 @@ int main(int argc, char** argv) {
 
     QString dossier = QDir::current().filePath(QStringLiteral("donnees-bench"));
     QList<qint64> tailles{10000, 100000, 1000000};
+    bool demarrageSeul = false;
     bool import = true;
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--sans-import"))
@@ -383,6 +467,8 @@ int main(int argc, char** argv) {
             break;
         else if (arguments[i] == QLatin1String("--dossier"))
             dossier = arguments[++i];
+        else if (arguments[i] == QLatin1String("--demarrage"))
+            demarrageSeul = arguments[++i] == QLatin1String("seul");
         else if (arguments[i] == QLatin1String("--tailles")) {
             tailles.clear();
             // An empty list measures the import alone.
@@ -393,9 +479,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(dossier);
     sortie << "Archives générées dans " << dossier << " ; meilleur temps de plusieurs passes, "
            << "fichier en cache." << Qt::endl;
-    for (qsizetype i = 0; i < tailles.size(); ++i)
+    for (qsizetype i = 0; i < tailles.size() && !demarrageSeul; ++i)
         mesure(dossier, tailles[i], i + 1 == tailles.size());
-    if (import)
+    if (import && !demarrageSeul)
         mesureImport(dossier);
+    mesureDemarrage(dossier, tailles);
     return 0;
 }

@@ -37,9 +37,12 @@ QString CodageArchive::decode(QByteArrayView octets) {
 }
 
 void CodageArchive::decode(QByteArrayView octets, QString& texte) {
+    texte.resize(octets.size());
+    decode(octets, reinterpret_cast<char16_t*>(texte.data()));
+}
+
+void CodageArchive::decode(QByteArrayView octets, char16_t* cible) {
     const qsizetype taille = octets.size();
-    texte.resize(taille);
-    char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
     const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
     bool hors = false;
     for (qsizetype i = 0; i < taille; ++i) {

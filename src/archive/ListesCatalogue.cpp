@@ -1,3 +1,7 @@
 #include "archive/ListesCatalogue.h"
 
 ListesCatalogue::~ListesCatalogue() = default;
+
+void ListesCatalogue::ajouteBloc(Liste liste, BlocNoms&& noms) {
+    ajoute(liste, noms.liste());
+}

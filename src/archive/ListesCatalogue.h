@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/BlocNoms.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +19,15 @@ public:
     virtual void vide(Liste liste) = 0;
     // The list places the names in its own order.
     virtual void ajoute(Liste liste, const QStringList& noms) = 0;
+    // The same for a long list read from the archive, given up to the list.
+    virtual void ajouteBloc(Liste liste, BlocNoms&& noms);
     virtual int nombre(Liste liste) const = 0;
     virtual QString texte(Liste liste, int indice) const = 0;
     // Chooses an entry as the user would, which runs the cascade.
     virtual void choisit(Liste liste, int indice) = 0;
+    // Chooses an entry and nothing more: for a caller that fills the lists
+    // below itself, as the cascade would have.
+    virtual void choisitSansCascade(Liste liste, int indice) = 0;
+    // The order the lists keep: whether a comes before b.
+    virtual bool avant(const QString& a, const QString& b) const = 0;
 };

@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -33,45 +34,106 @@ bool egal(QByteArrayView brut, const QByteArray& nom) {
     return brut.size() == nom.size() && std::memcmp(brut.data(), nom.constData(), nom.size()) == 0;
 }
 
-// Collects the distinct non-empty values of one field among the records that
-// pass, in file order. What was read before an error still reaches the list.
-void remplitListe(ListesCatalogue& listes, ListesCatalogue::Liste liste, int champ,
-                  const Filtre& retenu, bool distincts) {
-    LecteurArchive lecteur(listes.cheminArchive());
-    // The names met so far; the set holds views of the kept copies, whose
-    // bytes stay put while the list grows.
-    QList<QByteArray> copies;
-    std::unordered_set<std::string_view> vus;
-    std::string_view precedent;
+// The distinct names met in a pass, each kept once as a copy of its bytes.
+class NomsDistincts {
+public:
+    // Whether the name is met for the first time.
+    bool nouveau(QByteArrayView nom) {
+        const std::string_view cle(nom.data(), static_cast<size_t>(nom.size()));
+        // Records of one name mostly follow each other.
+        if (cle == m_precedent)
+            return false;
+        const auto connu = m_vus.find(cle);
+        if (connu != m_vus.end()) {
+            m_precedent = *connu;
+            return false;
+        }
+        // The set holds views of the kept copies, whose bytes stay put while
+        // the list grows.
+        m_copies.append(nom.toByteArray());
+        m_precedent =
+            *m_vus.insert(std::string_view(m_copies.constLast().constData(), cle.size())).first;
+        return true;
+    }
+
+private:
+    QList<QByteArray> m_copies;
+    std::unordered_set<std::string_view> m_vus;
+    std::string_view m_precedent;
+};
+
+// One level of the cascade read in a pass: the distinct names of a list, and
+// the one of them that the list, once sorted, puts first.
+struct Niveau {
+    NomsDistincts distincts;
     QStringList noms;
+    QByteArray premier;
+    QString premierTexte;
+};
+
+// Fills the rubrique list (no rubrique given) or the given rubrique's
+// catégorie list from one pass over the archive. The same pass keeps what the
+// cascade would read next: the catégories of the first rubrique in the lists'
+// order and the contents of its first catégorie. Each name new to a list is
+// compared with the first so far; a new first starts the levels below over,
+// which loses nothing, since a name's first record is also the first record of
+// everything below it. When the lists agree on which entry is first, it is
+// chosen without the cascade reading the archive again.
+void remplitEnUnePasse(ListesCatalogue& listes, const QByteArray* rubrique) {
+    const int haut = rubrique ? ListesCatalogue::Categories : ListesCatalogue::Rubriques;
+    std::array<Niveau, 2> niveaux;
+    BlocNoms contenus;
+    LecteurArchive lecteur(listes.cheminArchive());
     try {
         while (!lecteur.finFichier()) {
             const Champs& champs = lecteur.litBrut();
-            const QByteArrayView nom = champs[champ];
-            if (nom.isEmpty() || !retenu(champs))
+            if (rubrique && !egal(champs[0], *rubrique))
                 continue;
-            if (distincts) {
-                const std::string_view cle(nom.data(), static_cast<size_t>(nom.size()));
-                // Records of one name mostly follow each other.
-                if (cle == precedent)
-                    continue;
-                const auto connu = vus.find(cle);
-                if (connu != vus.end()) {
-                    precedent = *connu;
-                    continue;
+            bool dansLePremier = true;
+            for (int champ = haut; champ <= ListesCatalogue::Categories && dansLePremier; ++champ) {
+                const QByteArrayView nom = champs[champ];
+                Niveau& niveau = niveaux[champ];
+                if (nom.isEmpty()) {
+                    dansLePremier = false;
+                    break;
                 }
-                copies.append(nom.toByteArray());
-                precedent = *vus.insert(std::string_view(copies.constLast().constData(),
-                                                         static_cast<size_t>(nom.size())))
-                                 .first;
+                if (niveau.distincts.nouveau(nom)) {
+                    niveau.noms << CodageArchive::decode(nom);
+                    if (niveau.premierTexte.isNull() ||
+                        listes.avant(niveau.noms.constLast(), niveau.premierTexte)) {
+                        niveau.premier = nom.toByteArray();
+                        niveau.premierTexte = niveau.noms.constLast();
+                        for (int dessous = champ + 1; dessous <= ListesCatalogue::Categories;
+                             ++dessous)
+                            niveaux[dessous] = Niveau();
+                        contenus.vide();
+                    }
+                }
+                dansLePremier = egal(nom, niveau.premier);
             }
-            noms << CodageArchive::decode(nom);
+            if (dansLePremier && !champs[ListesCatalogue::Contenus].isEmpty())
+                contenus.ajouteOctets(champs[ListesCatalogue::Contenus]);
         }
     } catch (...) {
-        listes.ajoute(liste, noms);
+        // What was read before the error still reaches the list.
+        listes.ajoute(static_cast<ListesCatalogue::Liste>(haut), niveaux[haut].noms);
         throw;
     }
-    listes.ajoute(liste, noms);
+    listes.ajoute(static_cast<ListesCatalogue::Liste>(haut), niveaux[haut].noms);
+    for (int champ = haut; champ <= ListesCatalogue::Categories; ++champ) {
+        const auto liste = static_cast<ListesCatalogue::Liste>(champ);
+        if (listes.nombre(liste) == 0)
+            return;
+        if (listes.texte(liste, 0) != niveaux[champ].premierTexte) {
+            listes.choisit(liste, 0);
+            return;
+        }
+        listes.choisitSansCascade(liste, 0);
+        if (champ + 1 <= ListesCatalogue::Categories)
+            listes.ajoute(static_cast<ListesCatalogue::Liste>(champ + 1), niveaux[champ + 1].noms);
+        else
+            listes.ajouteBloc(ListesCatalogue::Contenus, std::move(contenus));
+    }
 }
 
 void efface(const QString& archive, const Filtre& abandonne,
@@ -129,10 +191,7 @@ void ModuleArchive::RemplitRubriques(ListesCatalogue& listes) {
     listes.vide(ListesCatalogue::Rubriques);
     listes.vide(ListesCatalogue::Contenus);
     Plateforme::rendDossierApplicationCourant();
-    remplitListe(
-        listes, ListesCatalogue::Rubriques, 0, [](const Champs&) { return true; }, true);
-    if (listes.nombre(ListesCatalogue::Rubriques) > 0)
-        listes.choisit(ListesCatalogue::Rubriques, 0);
+    remplitEnUnePasse(listes, nullptr);
 }
 
 void ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
@@ -154,22 +213,28 @@ void ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
 void ModuleArchive::RemplitCategories(ListesCatalogue& listes, const QString& rubrique) {
     listes.vide(ListesCatalogue::Categories);
     listes.vide(ListesCatalogue::Contenus);
-    remplitListe(
-        listes, ListesCatalogue::Categories, 1,
-        [r = CodageArchive::encode(rubrique)](const Champs& champs) { return egal(champs[0], r); },
-        true);
-    if (listes.nombre(ListesCatalogue::Categories) > 0)
-        listes.choisit(ListesCatalogue::Categories, 0);
+    const QByteArray octets = CodageArchive::encode(rubrique);
+    remplitEnUnePasse(listes, &octets);
 }
 
 void ModuleArchive::RemplitContenus(ListesCatalogue& listes, const QString& rubrique,
                                     const QString& categorie) {
     listes.vide(ListesCatalogue::Contenus);
-    remplitListe(
-        listes, ListesCatalogue::Contenus, 2,
-        [r = CodageArchive::encode(rubrique), c = CodageArchive::encode(categorie)](
-            const Champs& champs) { return egal(champs[1], c) && egal(champs[0], r); },
-        false);
+    const QByteArray r = CodageArchive::encode(rubrique);
+    const QByteArray c = CodageArchive::encode(categorie);
+    LecteurArchive lecteur(listes.cheminArchive());
+    BlocNoms noms;
+    try {
+        while (!lecteur.finFichier()) {
+            const Champs& champs = lecteur.litBrut();
+            if (!champs[2].isEmpty() && egal(champs[1], c) && egal(champs[0], r))
+                noms.ajouteOctets(champs[2]);
+        }
+    } catch (...) {
+        listes.ajouteBloc(ListesCatalogue::Contenus, std::move(noms));
+        throw;
+    }
+    listes.ajouteBloc(ListesCatalogue::Contenus, std::move(noms));
 }
 
 void ModuleArchive::SelectionneElement(ListesCatalogue& listes, const QString& rubrique,

@@ -1,11 +1,14 @@
 #include "DossierTest.h"
 #include "archive/LecteurArchive.h"
+#include "archive/ListesCatalogue.h"
 #include "archive/ModuleArchive.h"
 #include "plateforme/ErreurPlateforme.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -55,6 +58,73 @@ QList<int> sauf(const QList<int>& retires) {
     return indices;
 }
 
+// The three lists in memory, each sorted in the plain order of texts. The order
+// the reading is told may be the contrary one, so that it cannot recognise
+// the first entries and must leave them to the cascade.
+class ListesEnMemoire : public ListesCatalogue {
+public:
+    QString cheminArchive() const override { return chemin; }
+    void fixeCheminArchive(const QString& c) override { chemin = c; }
+    void vide(Liste liste) override {
+        listes[liste].clear();
+        choix[liste] = -1;
+    }
+    void ajoute(Liste liste, const QStringList& noms) override {
+        listes[liste] << noms;
+        std::stable_sort(listes[liste].begin(), listes[liste].end());
+    }
+    int nombre(Liste liste) const override { return static_cast<int>(listes[liste].size()); }
+    QString texte(Liste liste, int indice) const override { return listes[liste].value(indice); }
+    void choisit(Liste liste, int indice) override {
+        cascades << liste;
+        choix[liste] = indice;
+        if (liste == Rubriques)
+            ModuleArchive::RemplitCategories(*this, texte(Rubriques, indice));
+        else if (liste == Categories)
+            ModuleArchive::RemplitContenus(*this, texte(Rubriques, choix[Rubriques]),
+                                           texte(Categories, indice));
+    }
+    void choisitSansCascade(Liste liste, int indice) override { choix[liste] = indice; }
+    bool avant(const QString& a, const QString& b) const override {
+        return ordreContraire ? b < a : a < b;
+    }
+
+    QString chemin;
+    bool ordreContraire = false;
+    std::array<QStringList, 3> listes;
+    std::array<int, 3> choix{-1, -1, -1};
+    QList<int> cascades;
+};
+
+// Records in an order that tries the one-pass reading: the first rubrique and
+// its first catégorie show up late, a catégorie of the same name lives in
+// another rubrique and under an empty rubrique, a content is stored twice.
+const QList<QStringList> Foret{
+    {QStringLiteral("Zoo"), QStringLiteral("Lions"), QStringLiteral("Simba")},
+    {QStringLiteral("Mer"), QStringLiteral("Poissons"), QStringLiteral("Nemo")},
+    {{}, QStringLiteral("Chenes"), QStringLiteral("Orphelin")},
+    {QStringLiteral("Mer"), QStringLiteral("Algues"), QStringLiteral("Varech")},
+    {QStringLiteral("Bois")},
+    {QStringLiteral("Mer"), QStringLiteral("Algues"), QStringLiteral("Kelp")},
+    {QStringLiteral("Bois"), QStringLiteral("Pins"), QStringLiteral("Sapin")},
+    {QStringLiteral("Zoo"), QStringLiteral("Aigles"), QStringLiteral("Pygargue")},
+    {QStringLiteral("Bois"), QStringLiteral("Chenes")},
+    {QStringLiteral("Bois"), QStringLiteral("Pins"), QStringLiteral("Pin noir")},
+    {QStringLiteral("Bois"), QStringLiteral("Chenes"), QStringLiteral("Rouvre")},
+    {QStringLiteral("Mer"), QStringLiteral("Chenes"), QStringLiteral("Faux")},
+    {QStringLiteral("Bois"), QStringLiteral("Chenes"), QStringLiteral("Rouvre")},
+};
+
+QByteArray archive(const QList<QStringList>& enregistrements) {
+    QByteArray octets;
+    for (QStringList champs : enregistrements) {
+        while (champs.size() < Enregistrement::NombreChamps)
+            champs << QString();
+        octets += DossierTest::ligne(champs);
+    }
+    return octets;
+}
+
 class LimiteTailleFichier {
 public:
     explicit LimiteTailleFichier(rlim_t octets) {
@@ -78,6 +148,10 @@ private:
 class TestModuleArchive : public QObject {
     Q_OBJECT
 private slots:
+    void chargeArchiveChoisitCommeLaCascade_data();
+    void chargeArchiveChoisitCommeLaCascade();
+    void remplitCategoriesChoisitLaPremiere_data();
+    void remplitCategoriesChoisitLaPremiere();
     void ajouteEnFinDeFichier();
     void ajouteCreeLeFichier();
     void ajouteDansUnDossierAbsentEchoue();
@@ -96,6 +170,88 @@ private slots:
     void nomCopieTravail();
     void nomCopieTravailDUnCheminTropCourt();
 };
+
+void TestModuleArchive::chargeArchiveChoisitCommeLaCascade_data() {
+    QTest::addColumn<QList<QStringList>>("enregistrements");
+    QTest::addColumn<QStringList>("rubriques");
+    QTest::addColumn<QStringList>("categories");
+    QTest::addColumn<QStringList>("contenus");
+    using R = QStringList;
+    const R rubriques{QStringLiteral("Bois"), QStringLiteral("Mer"), QStringLiteral("Zoo")};
+    QTest::newRow("premiers venus tard")
+        << Foret << rubriques << R{QStringLiteral("Chenes"), QStringLiteral("Pins")}
+        << R{QStringLiteral("Rouvre"), QStringLiteral("Rouvre")};
+    QTest::newRow("une première catégorie sans contenu, venue la dernière")
+        << (QList<QStringList>(Foret) << R{QStringLiteral("Bois"), QStringLiteral("Aulnes")})
+        << rubriques
+        << R{QStringLiteral("Aulnes"), QStringLiteral("Chenes"), QStringLiteral("Pins")} << R{};
+    QTest::newRow("une première rubrique venue au dernier enregistrement")
+        << (QList<QStringList>(Foret)
+            << R{QStringLiteral("Art"), QStringLiteral("Cubisme"), QStringLiteral("Guernica")})
+        << (R{QStringLiteral("Art")} + rubriques) << R{QStringLiteral("Cubisme")}
+        << R{QStringLiteral("Guernica")};
+    QTest::newRow("une première rubrique sans catégorie")
+        << (QList<QStringList>(Foret) << R{QStringLiteral("Arbres")})
+        << (R{QStringLiteral("Arbres")} + rubriques) << R{} << R{};
+    QTest::newRow("archive vide") << QList<QStringList>() << R{} << R{} << R{};
+}
+
+void TestModuleArchive::chargeArchiveChoisitCommeLaCascade() {
+    QFETCH(QList<QStringList>, enregistrements);
+    QFETCH(QStringList, rubriques);
+    QFETCH(QStringList, categories);
+    QFETCH(QStringList, contenus);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), archive(enregistrements));
+    // Once with the order the lists keep, once with an order they do not
+    // keep: the reading then leaves the choice to the cascade, which must
+    // come to the same lists.
+    for (const bool contraire : {false, true}) {
+        ListesEnMemoire listes;
+        listes.ordreContraire = contraire;
+        listes.chemin = dossier.chemin(QStringLiteral("a.arv"));
+        ModuleArchive::ChargeArchive(listes);
+        QCOMPARE(listes.listes[ListesCatalogue::Rubriques], rubriques);
+        QCOMPARE(listes.listes[ListesCatalogue::Categories], categories);
+        QCOMPARE(listes.listes[ListesCatalogue::Contenus], contenus);
+        QCOMPARE(listes.choix[ListesCatalogue::Rubriques], rubriques.isEmpty() ? -1 : 0);
+        QCOMPARE(listes.choix[ListesCatalogue::Categories], categories.isEmpty() ? -1 : 0);
+        QCOMPARE(listes.choix[ListesCatalogue::Contenus], -1);
+        // Read once: the cascade only runs when the orders disagree.
+        QCOMPARE(listes.cascades.isEmpty(), !contraire || rubriques.isEmpty());
+    }
+}
+
+void TestModuleArchive::remplitCategoriesChoisitLaPremiere_data() {
+    QTest::addColumn<QString>("rubrique");
+    QTest::addColumn<QStringList>("categories");
+    QTest::addColumn<QStringList>("contenus");
+    using R = QStringList;
+    QTest::newRow("Mer") << QStringLiteral("Mer")
+                         << R{QStringLiteral("Algues"), QStringLiteral("Chenes"),
+                              QStringLiteral("Poissons")}
+                         << R{QStringLiteral("Kelp"), QStringLiteral("Varech")};
+    QTest::newRow("Zoo") << QStringLiteral("Zoo")
+                         << R{QStringLiteral("Aigles"), QStringLiteral("Lions")}
+                         << R{QStringLiteral("Pygargue")};
+    QTest::newRow("casse exacte") << QStringLiteral("zoo") << R{} << R{};
+}
+
+void TestModuleArchive::remplitCategoriesChoisitLaPremiere() {
+    QFETCH(QString, rubrique);
+    QFETCH(QStringList, categories);
+    QFETCH(QStringList, contenus);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), archive(Foret));
+    ListesEnMemoire listes;
+    listes.chemin = dossier.chemin(QStringLiteral("a.arv"));
+    listes.listes[ListesCatalogue::Contenus] << QStringLiteral("ancien");
+    ModuleArchive::RemplitCategories(listes, rubrique);
+    QCOMPARE(listes.listes[ListesCatalogue::Categories], categories);
+    QCOMPARE(listes.choix[ListesCatalogue::Categories], categories.isEmpty() ? -1 : 0);
+    QCOMPARE(listes.listes[ListesCatalogue::Contenus], contenus);
+    QVERIFY(listes.cascades.isEmpty());
+}
 
 void TestModuleArchive::ajouteEnFinDeFichier() {
     DossierTest dossier;

@@ -4,7 +4,6 @@
 #include "plateforme/Dessin.h"
 
 #include <QComboBox>
-#include <QListWidget>
 
 BancPrincipal::BancPrincipal() {
     // The fonts the program itself installs at start-up.
@@ -52,8 +51,5 @@ QStringList BancPrincipal::categories() const {
 }
 
 QStringList BancPrincipal::contenus() const {
-    QStringList t;
-    for (int i = 0; i < feuille->ListeContenu->count(); ++i)
-        t << feuille->ListeContenu->item(i)->text();
-    return t;
+    return feuille->ListeContenu->modele()->noms();
 }

@@ -9,7 +9,6 @@
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
-#include <QListWidget>
 
 CommandesContenus::CommandesContenus(FeuillePrincipale& feuille) : m_feuille(feuille) {}
 
@@ -31,10 +30,11 @@ void CommandesContenus::Ajoute() {
 }
 
 void CommandesContenus::Efface() {
-    QListWidgetItem* element = m_feuille.ListeContenu->currentItem();
-    if (!element || !element->isSelected())
+    if (m_feuille.ListeContenu->ligneChoisie() < 0)
         return;
-    const QString contenu = element->text();
+    // The line follows its entry should the list change while the box is open.
+    const QPersistentModelIndex element = m_feuille.ListeContenu->currentIndex();
+    const QString contenu = m_feuille.contenuCourant();
     const int reponse =
         Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer le contenu  ") + contenu,
                            Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
@@ -48,14 +48,13 @@ void CommandesContenus::Efface() {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
         return;
     }
-    delete m_feuille.ListeContenu->takeItem(m_feuille.ListeContenu->row(element));
-    m_feuille.ListeContenu->setCurrentRow(-1);
-    m_feuille.ListeContenu->clearSelection();
+    if (element.isValid())
+        m_feuille.ListeContenu->modele()->retire(element.row());
+    m_feuille.ListeContenu->choisit(-1);
 }
 
 void CommandesContenus::Affiche() {
-    const QListWidgetItem* element = m_feuille.ListeContenu->currentItem();
-    if (!element || !element->isSelected()) {
+    if (m_feuille.ListeContenu->ligneChoisie() < 0) {
         Plateforme::MsgBox(QStringLiteral("Choisissez une entrée !"), Dialogues::StyleOk,
                            QStringLiteral("Attention !"));
         return;
@@ -66,14 +65,14 @@ void CommandesContenus::Affiche() {
 }
 
 void CommandesContenus::Execute() {
-    QListWidgetItem* element = m_feuille.ListeContenu->currentItem();
-    if (!element || !element->isSelected())
+    const QString contenu = m_feuille.contenuCourant();
+    if (m_feuille.ListeContenu->ligneChoisie() < 0)
         return;
     try {
         Plateforme::rendDossierApplicationCourant();
         const auto trouve =
             ModuleArchive::ChercheContenu(m_feuille.cheminArchive(), m_feuille.rubriqueCourante(),
-                                          m_feuille.categorieCourante(), element->text());
+                                          m_feuille.categorieCourante(), contenu);
         if (!trouve)
             return;
         const int reponse = Plateforme::MsgBox(

@@ -8,7 +8,6 @@
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
-#include <QListWidget>
 
 namespace {
 bool contient(const QComboBox* liste, const QString& nom) {

@@ -23,7 +23,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -112,10 +111,9 @@ void FeuillePrincipale::construitControles() {
         bouton("BoutonCategorieSuppr", QStringLiteral("Supprimer"),
                QStringLiteral("Supprimer la catégorie"), Dessin::place(3960, 2160, 1572, 372));
 
-    ListeContenu = new QListWidget(centre);
+    ListeContenu = new ListeNoms(ModeleNoms::Trie, centre);
     ListeContenu->setObjectName(QStringLiteral("ListeContenu"));
     ListeContenu->setAccessibleName(QStringLiteral("Contenu"));
-    ListeContenu->setSelectionMode(QAbstractItemView::SingleSelection);
     ListeContenu->setGeometry(Dessin::place(225, 3360, 4215, 2595));
     ListeContenu->installEventFilter(this);
     ListeContenu->viewport()->installEventFilter(this);
@@ -486,8 +484,7 @@ QString FeuillePrincipale::categorieCourante() const {
 }
 
 QString FeuillePrincipale::contenuCourant() const {
-    const QListWidgetItem* element = ListeContenu->currentItem();
-    return element && element->isSelected() ? element->text() : QString();
+    return ListeContenu->texteChoisi();
 }
 
 QString FeuillePrincipale::cheminArchive() const {
@@ -507,7 +504,7 @@ void FeuillePrincipale::vide(Liste liste) {
         ComboCategorie->clear();
         break;
     case Contenus:
-        ListeContenu->clear();
+        ListeContenu->modele()->vide();
         break;
     }
 }
@@ -516,18 +513,7 @@ void FeuillePrincipale::ajoute(Liste liste, const QStringList& noms) {
     if (noms.isEmpty())
         return;
     if (liste == Contenus) {
-        if (ListeContenu->count() == 0) {
-            QStringList tries = noms;
-            OrdreNoms::trie(tries);
-            ListeContenu->addItems(tries);
-            return;
-        }
-        for (const QString& nom : noms) {
-            QStringList actuels;
-            for (int i = 0; i < ListeContenu->count(); ++i)
-                actuels << ListeContenu->item(i)->text();
-            ListeContenu->insertItem(static_cast<int>(OrdreNoms::position(actuels, nom)), nom);
-        }
+        ListeContenu->modele()->ajoute(noms);
         return;
     }
     QComboBox* combo = liste == Rubriques ? ComboRubrique : ComboCategorie;
@@ -549,6 +535,13 @@ void FeuillePrincipale::ajoute(Liste liste, const QStringList& noms) {
         combo->setCurrentIndex(-1);
 }
 
+void FeuillePrincipale::ajouteBloc(Liste liste, BlocNoms&& noms) {
+    if (liste == Contenus)
+        ListeContenu->modele()->ajoute(std::move(noms));
+    else
+        ajoute(liste, noms.liste());
+}
+
 int FeuillePrincipale::nombre(Liste liste) const {
     switch (liste) {
     case Rubriques:
@@ -556,7 +549,7 @@ int FeuillePrincipale::nombre(Liste liste) const {
     case Categories:
         return ComboCategorie->count();
     default:
-        return ListeContenu->count();
+        return ListeContenu->modele()->nombre();
     }
 }
 
@@ -566,10 +559,8 @@ QString FeuillePrincipale::texte(Liste liste, int indice) const {
         return ComboRubrique->itemText(indice);
     case Categories:
         return ComboCategorie->itemText(indice);
-    default: {
-        const QListWidgetItem* element = ListeContenu->item(indice);
-        return element ? element->text() : QString();
-    }
+    default:
+        return ListeContenu->modele()->texte(indice);
     }
 }
 
@@ -589,10 +580,25 @@ void FeuillePrincipale::choisit(Liste liste, int indice) {
                                            ComboCategorie->itemText(indice));
         break;
     case Contenus:
-        if (indice < 0)
-            ListeContenu->setCurrentRow(-1);
-        else
-            ListeContenu->setCurrentRow(indice, QItemSelectionModel::ClearAndSelect);
+        ListeContenu->choisit(indice);
         break;
     }
+}
+
+void FeuillePrincipale::choisitSansCascade(Liste liste, int indice) {
+    switch (liste) {
+    case Rubriques:
+        ComboRubrique->setCurrentIndex(indice);
+        break;
+    case Categories:
+        ComboCategorie->setCurrentIndex(indice);
+        break;
+    case Contenus:
+        ListeContenu->choisit(indice);
+        break;
+    }
+}
+
+bool FeuillePrincipale::avant(const QString& a, const QString& b) const {
+    return OrdreNoms::avant(a, b);
 }

@@ -4,6 +4,7 @@
 #include "fenetres/principale/CommandesContenus.h"
 #include "fenetres/principale/CommandesRubriques.h"
 #include "fenetres/principale/DispositionPrincipale.h"
+#include "fenetres/principale/ListeNoms.h"
 #include "plateforme/DialogueCommun.h"
 
 #include <QMainWindow>
@@ -14,7 +15,6 @@ class FormQuiLoad;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class RechercheComplette;
@@ -62,15 +62,18 @@ public:
     void fixeCheminArchive(const QString& chemin) override;
     void vide(Liste liste) override;
     void ajoute(Liste liste, const QStringList& noms) override;
+    void ajouteBloc(Liste liste, BlocNoms&& noms) override;
     int nombre(Liste liste) const override;
     QString texte(Liste liste, int indice) const override;
     void choisit(Liste liste, int indice) override;
+    void choisitSansCascade(Liste liste, int indice) override;
+    bool avant(const QString& a, const QString& b) const override;
 
     DialogueCommun Dialog;
 
     QComboBox* ComboRubrique;
     QComboBox* ComboCategorie;
-    QListWidget* ListeContenu;
+    ListeNoms* ListeContenu;
     QLabel* nomfichierarchive;
     QLabel* PrecedantName;
     QPushButton* BoutonRubriqueAjout;

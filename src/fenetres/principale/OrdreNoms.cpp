@@ -1,50 +1,333 @@
 #include "fenetres/principale/OrdreNoms.h"
 
-#include <QCollator>
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <cstring>
 
 namespace {
-const QCollator& collateur() {
-    static const QCollator instance(QLocale(QLocale::French, QLocale::France));
+// One character's part in the order; a character may count as two letters.
+struct Poids {
+    quint16 primaire[2] = {0, 0};
+    quint8 nombre = 1;
+    quint8 accent = 0;
+    quint8 majuscule = 0;
+};
+
+constexpr quint16 Controle = 1;
+constexpr quint16 Espace = 2;
+constexpr quint16 PremierSymbole = 3;
+constexpr quint16 Chiffre0 = 120;
+constexpr quint16 LettreA = 140;
+// Characters outside the table come after every letter, by code.
+constexpr quint32 Hors = 256;
+
+// Windows-1252's characters beyond Latin-1 that are not letters.
+constexpr std::array<char16_t, 20> SymbolesWindows{
+    0x02C6, 0x02DC, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E,
+    0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122, 0x0192};
+
+quint8 accentDe(char16_t marque) {
+    switch (marque) {
+    case 0x0301:
+        return 1; // aigu
+    case 0x0300:
+        return 2; // grave
+    case 0x0302:
+        return 3; // circonflexe
+    case 0x0308:
+        return 4; // tréma
+    case 0x0303:
+        return 5; // tilde
+    case 0x030A:
+        return 6; // rond
+    case 0x0327:
+        return 7; // cédille
+    case 0x030C:
+        return 8; // caron
+    default:
+        return static_cast<quint8>(16 + (marque & 0x3F));
+    }
+}
+
+bool estSymbole(char16_t c) {
+    const QChar q(c);
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !q.isSpace() &&
+           !q.isLetterOrNumber();
+}
+
+struct Table {
+    std::array<Poids, 0x180> latin;
+    std::array<Poids, SymbolesWindows.size()> windows;
+
+    Table() {
+        quint16 symbole = PremierSymbole;
+        // Symbols take their weights in code order, Windows-1252's last.
+        std::array<quint16, 0x180> rangSymbole{};
+        for (char16_t c = 0; c < 0x180; ++c) {
+            if (estSymbole(c))
+                rangSymbole[c] = symbole++;
+        }
+        for (size_t i = 0; i < SymbolesWindows.size(); ++i)
+            windows[i].primaire[0] = symbole++;
+        for (char16_t c = 0; c < 0x180; ++c)
+            latin[c] = poids(c, rangSymbole[c]);
+        Q_ASSERT(symbole < Chiffre0);
+    }
+
+    static Poids lettre(char base, quint8 accent, bool majuscule, char seconde = 0) {
+        Poids p;
+        p.primaire[0] = static_cast<quint16>(LettreA + (base - 'a'));
+        if (seconde) {
+            p.primaire[1] = static_cast<quint16>(LettreA + (seconde - 'a'));
+            p.nombre = 2;
+        }
+        p.accent = accent;
+        p.majuscule = majuscule ? 1 : 0;
+        return p;
+    }
+
+    static Poids poids(char16_t c, quint16 symbole) {
+        const QChar q(c);
+        Poids p;
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+            p.primaire[0] = Controle;
+            return p;
+        }
+        if (q.isSpace()) {
+            p.primaire[0] = Espace;
+            return p;
+        }
+        if (symbole) {
+            p.primaire[0] = symbole;
+            return p;
+        }
+        if (c >= '0' && c <= '9') {
+            p.primaire[0] = static_cast<quint16>(Chiffre0 + (c - '0'));
+            return p;
+        }
+        const bool majuscule = q.isUpper();
+        const char16_t petite = q.toLower().unicode();
+        if (petite >= 'a' && petite <= 'z')
+            return lettre(static_cast<char>(petite), 0, majuscule);
+        // Superscript digits and ordinals: the plain character, marked.
+        switch (c) {
+        case 0xB9:
+            return {{Chiffre0 + 1, 0}, 1, 30, 0};
+        case 0xB2:
+            return {{Chiffre0 + 2, 0}, 1, 30, 0};
+        case 0xB3:
+            return {{Chiffre0 + 3, 0}, 1, 30, 0};
+        case 0xAA:
+            return lettre('a', 31, false);
+        case 0xBA:
+            return lettre('o', 31, false);
+        case 0xE6:
+        case 0xC6:
+            return lettre('a', 32, majuscule, 'e');
+        case 0x153:
+        case 0x152:
+            return lettre('o', 32, majuscule, 'e');
+        case 0xDF:
+            return lettre('s', 32, false, 's');
+        case 0xFE:
+        case 0xDE:
+            return lettre('t', 32, majuscule, 'h');
+        case 0xF0:
+        case 0xD0:
+        case 0x111:
+        case 0x110:
+            return lettre('d', 33, majuscule);
+        case 0xF8:
+        case 0xD8:
+            return lettre('o', 33, majuscule);
+        case 0x142:
+        case 0x141:
+            return lettre('l', 33, majuscule);
+        case 0x127:
+        case 0x126:
+            return lettre('h', 33, majuscule);
+        case 0x131:
+            return lettre('i', 33, false);
+        default:
+            break;
+        }
+        const QString decompose = q.decomposition();
+        if (decompose.size() >= 2) {
+            const char16_t base = decompose.at(0).toLower().unicode();
+            if (base >= 'a' && base <= 'z')
+                return lettre(static_cast<char>(base), accentDe(decompose.at(1).unicode()),
+                              majuscule);
+        }
+        p.primaire[0] = static_cast<quint16>(Hors + c);
+        return p;
+    }
+};
+
+const Table& table() {
+    static const Table instance;
     return instance;
 }
+
+Poids poidsRare(char16_t c) {
+    for (size_t i = 0; i < SymbolesWindows.size(); ++i) {
+        if (SymbolesWindows[i] == c)
+            return table().windows[i];
+    }
+    Poids p;
+    p.primaire[0] = static_cast<quint16>(std::min<quint32>(Hors + c, 0xFFFF));
+    return p;
+}
+
+// The name's letters one by one, a double letter giving two.
+class Elements {
+public:
+    Elements(const Table& t, QStringView nom) : m_table(t), m_nom(nom) {}
+    bool suivant() {
+        if (m_second) {
+            m_second = false;
+            m_primaire = m_poids.primaire[1];
+            return true;
+        }
+        if (m_indice >= m_nom.size())
+            return false;
+        const char16_t c = m_nom[m_indice++].unicode();
+        m_poids = c < 0x180 ? m_table.latin[c] : poidsRare(c);
+        m_primaire = m_poids.primaire[0];
+        m_second = m_poids.nombre == 2;
+        return true;
+    }
+    quint32 primaire() const { return m_primaire; }
+    quint8 accent() const { return m_poids.accent; }
+    quint8 majuscule() const { return m_poids.majuscule; }
+
+private:
+    const Table& m_table;
+    QStringView m_nom;
+    qsizetype m_indice = 0;
+    Poids m_poids;
+    quint32 m_primaire = 0;
+    bool m_second = false;
+};
+
+// Compares the names on one level: the letters, then their accents, then their case.
+template <typename Niveau>
+int compareNiveau(const Table& t, QStringView a, QStringView b, Niveau niveau) {
+    Elements ea(t, a);
+    Elements eb(t, b);
+    for (;;) {
+        const bool pa = ea.suivant();
+        const bool pb = eb.suivant();
+        if (!pa || !pb)
+            return pa ? 1 : pb ? -1 : 0;
+        const quint32 na = niveau(ea);
+        const quint32 nb = niveau(eb);
+        if (na != nb)
+            return na < nb ? -1 : 1;
+    }
+}
+
+int compare(QStringView a, QStringView b) {
+    const Table& t = table();
+    if (const int o = compareNiveau(t, a, b, [](const Elements& e) { return e.primaire(); }))
+        return o;
+    if (const int o = compareNiveau(t, a, b, [](const Elements& e) { return quint32(e.accent()); }))
+        return o;
+    if (const int o =
+            compareNiveau(t, a, b, [](const Elements& e) { return quint32(e.majuscule()); }))
+        return o;
+    return a.compare(b, Qt::CaseSensitive);
+}
+
+// The first sixteen letters' weights, packed so that comparing the numbers
+// compares the letters.
+struct Cle {
+    quint64 debut = 0;
+    quint64 suite = 0;
+    quint32 indice = 0;
+};
 } // namespace
 
-bool OrdreNoms::avant(const QString& a, const QString& b) {
-    const int ordre = collateur().compare(a, b);
-    if (ordre != 0)
-        return ordre < 0;
-    return a < b;
+bool OrdreNoms::avant(QStringView a, QStringView b) {
+    return compare(a, b) < 0;
+}
+
+std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
+                                      const std::function<QStringView(qsizetype)>& nom) {
+    const Table& t = table();
+    const auto n = static_cast<size_t>(nombre);
+    std::vector<Cle> cles(n);
+    // The weights past the first sixteen, end to end (a weight beyond a byte
+    // counts as the highest byte: names tied there are compared whole).
+    QByteArray suites;
+    suites.reserve(static_cast<qsizetype>(n) * 24);
+    std::vector<quint32> debutsSuites;
+    debutsSuites.reserve(n + 1);
+    for (size_t i = 0; i < n; ++i) {
+        Cle& c = cles[i];
+        c.indice = static_cast<quint32>(i);
+        const QStringView texte = nom(static_cast<qsizetype>(i));
+        const qsizetype debut = suites.size();
+        debutsSuites.push_back(static_cast<quint32>(debut));
+        // Room for every character counting twice; the unused part goes.
+        suites.resize(debut + 2 * texte.size());
+        auto* sortie = reinterpret_cast<quint8*>(suites.data()) + debut;
+        int k = 0;
+        const auto ajoute = [&](quint32 primaire) {
+            const auto octet = static_cast<quint8>(std::min<quint32>(primaire, 0xFF));
+            if (k < 8)
+                c.debut |= quint64(octet) << (8 * (7 - k));
+            else if (k < 16)
+                c.suite |= quint64(octet) << (8 * (15 - k));
+            else
+                *sortie++ = octet;
+            ++k;
+        };
+        for (const QChar q : texte) {
+            const char16_t u = q.unicode();
+            const Poids p = u < 0x180 ? t.latin[u] : poidsRare(u);
+            ajoute(p.primaire[0]);
+            if (p.nombre == 2)
+                ajoute(p.primaire[1]);
+        }
+        suites.resize(sortie - reinterpret_cast<quint8*>(suites.data()));
+    }
+    debutsSuites.push_back(static_cast<quint32>(suites.size()));
+    std::sort(cles.begin(), cles.end(), [&](const Cle& a, const Cle& b) {
+        if (a.debut != b.debut)
+            return a.debut < b.debut;
+        if (a.suite != b.suite)
+            return a.suite < b.suite;
+        const char* sa = suites.constData() + debutsSuites[a.indice];
+        const char* sb = suites.constData() + debutsSuites[b.indice];
+        const size_t la = debutsSuites[a.indice + 1] - debutsSuites[a.indice];
+        const size_t lb = debutsSuites[b.indice + 1] - debutsSuites[b.indice];
+        if (const int o = std::memcmp(sa, sb, std::min(la, lb)))
+            return o < 0;
+        if (la != lb)
+            return la < lb;
+        return compare(nom(a.indice), nom(b.indice)) < 0;
+    });
+    suites = QByteArray();
+    debutsSuites = {};
+    std::vector<quint32> indices(n);
+    for (size_t i = 0; i < n; ++i)
+        indices[i] = cles[i].indice;
+    return indices;
 }
 
 void OrdreNoms::trie(QStringList& noms) {
-    if (noms.size() < 64) {
-        std::stable_sort(noms.begin(), noms.end(), avant);
-        return;
-    }
-    // Long lists: compare precomputed keys rather than collate each pair.
-    struct Cle {
-        QCollatorSortKey cle;
-        qsizetype indice;
-    };
-    std::vector<Cle> cles;
-    cles.reserve(static_cast<size_t>(noms.size()));
-    for (qsizetype i = 0; i < noms.size(); ++i)
-        cles.push_back({collateur().sortKey(noms[i]), i});
-    std::stable_sort(cles.begin(), cles.end(), [&](const Cle& a, const Cle& b) {
-        const int ordre = a.cle.compare(b.cle);
-        if (ordre != 0)
-            return ordre < 0;
-        return noms[a.indice] < noms[b.indice];
-    });
+    // The order is total: only equal names tie, so an unstable sort will do.
+    const std::vector<quint32> indices =
+        ordre(noms.size(), [&](qsizetype i) { return QStringView(noms.at(i)); });
     QStringList tries;
     tries.reserve(noms.size());
-    for (const Cle& c : cles)
-        tries << noms[c.indice];
+    for (quint32 i : indices)
+        tries << noms[i];
     noms = std::move(tries);
 }
 
-qsizetype OrdreNoms::position(const QStringList& noms, const QString& nom) {
-    return std::upper_bound(noms.begin(), noms.end(), nom, avant) - noms.begin();
+qsizetype OrdreNoms::position(const QStringList& noms, QStringView nom) {
+    return std::upper_bound(noms.begin(), noms.end(), nom,
+                            [](QStringView a, const QString& b) { return avant(a, b); }) -
+           noms.begin();
 }

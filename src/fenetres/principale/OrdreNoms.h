@@ -2,13 +2,25 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
-// The order of the sorted lists: as a French reader expects (case and accents
-// weigh last), ties broken by the exact text so that the order is total.
+#include <functional>
+#include <vector>
+
+// The order of the sorted lists, as a French reader expects: letters compare
+// without their accents and case first (œ as "oe", ß as "ss"), spaces before
+// punctuation and symbols, then digits, then letters; among names equal so
+// far, the accents decide, then the case (small letters first), then the
+// exact text, so that the order is total. Weights come from a table, not from
+// a collation library: a list of hundreds of thousands of names sorts at
+// once.
 class OrdreNoms {
 public:
-    static bool avant(const QString& a, const QString& b);
+    static bool avant(QStringView a, QStringView b);
     static void trie(QStringList& noms);
+    // The indices 0 .. nombre-1 in the order of the names that nom gives.
+    static std::vector<quint32> ordre(qsizetype nombre,
+                                      const std::function<QStringView(qsizetype)>& nom);
     // Where a name goes among names already in order: after its equals.
-    static qsizetype position(const QStringList& noms, const QString& nom);
+    static qsizetype position(const QStringList& noms, QStringView nom);
 };

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolTip>
@@ -117,7 +116,7 @@ void TestFeuilleSaisie::saisieDeContenusLUnApresLAutre() {
                        QString(), QString(), QString(), QStringLiteral("CD 7")}}));
     QCOMPARE(banc.contenus(),
              (R{QStringLiteral("   "), QStringLiteral("Doom"), QStringLiteral("Quake")}));
-    QCOMPARE(banc.feuille->ListeContenu->currentRow(), -1);
+    QCOMPARE(banc.feuille->ListeContenu->ligneChoisie(), -1);
     QCOMPARE(banc.feuille->PrecedantName->text(), QStringLiteral("CD 7"));
     QCOMPARE(s->SaisieContenu->text(), QString());
     QCOMPARE(s->SaisieNomFichier->text(), QString());

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 

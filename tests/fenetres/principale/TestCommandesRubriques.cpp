@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 

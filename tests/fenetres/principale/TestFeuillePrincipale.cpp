@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -267,7 +266,7 @@ void TestFeuillePrincipale::chargementTrieEtChoisitLaPremiereRubrique() {
     QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Dessin"));
     QCOMPARE(banc.contenus(), (R{QStringLiteral("Aquarelle"), QStringLiteral("Croquis"),
                                  QStringLiteral("Croquis")}));
-    QCOMPARE(banc.feuille->ListeContenu->currentRow(), -1);
+    QCOMPARE(banc.feuille->ListeContenu->ligneChoisie(), -1);
     QCOMPARE(banc.feuille->contenuCourant(), QString());
     QVERIFY(banc.dialogues.boites().isEmpty());
 }
@@ -425,7 +424,7 @@ void TestFeuillePrincipale::selectionneElement() {
     QCOMPARE((R{banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
                 banc.feuille->contenuCourant()}),
              choix);
-    QCOMPARE(banc.feuille->ListeContenu->currentRow(), ligne);
+    QCOMPARE(banc.feuille->ListeContenu->ligneChoisie(), ligne);
 }
 
 void TestFeuillePrincipale::entreeEtDoubleClicAffichent() {
@@ -438,12 +437,12 @@ void TestFeuillePrincipale::entreeEtDoubleClicAffichent() {
     QCOMPARE(presse.count(), 2);
     QTest::keyClick(banc.feuille->ListeContenu, Qt::Key_Down);
     QCOMPARE(presse.count(), 2);
-    QListWidget* liste = banc.feuille->ListeContenu;
+    ListeNoms* liste = banc.feuille->ListeContenu;
     QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {},
-                       liste->visualItemRect(liste->item(0)).center());
+                       liste->visualRect(liste->modele()->index(0)).center());
     QCOMPARE(presse.count(), 3);
     QTest::mouseDClick(liste->viewport(), Qt::RightButton, {},
-                       liste->visualItemRect(liste->item(0)).center());
+                       liste->visualRect(liste->modele()->index(0)).center());
     QCOMPARE(presse.count(), 3);
 }
 
@@ -463,12 +462,12 @@ void TestFeuillePrincipale::doubleClicAfficheLeContenuChoisi() {
     BancPrincipal banc;
     banc.demarre(Zoo);
     banc.feuille->show();
-    QListWidget* liste = banc.feuille->ListeContenu;
+    ListeNoms* liste = banc.feuille->ListeContenu;
     banc.feuille->choisit(ListesCatalogue::Contenus, choisi);
     const QPoint endroit =
-        clique >= 0 ? liste->visualItemRect(liste->item(clique)).center()
+        clique >= 0 ? liste->visualRect(liste->modele()->index(clique)).center()
                     : QPoint(liste->viewport()->width() / 2, liste->viewport()->height() - 3);
-    QVERIFY(clique >= 0 || !liste->itemAt(endroit));
+    QVERIFY(clique >= 0 || !liste->indexAt(endroit).isValid());
     QString vu;
     if (affiche.isEmpty()) {
         banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
@@ -492,11 +491,11 @@ void TestFeuillePrincipale::clicDroitOuvreLeMenuContenuSansChangerLeChoix() {
     BancPrincipal banc;
     banc.demarre(Zoo);
     banc.feuille->choisit(ListesCatalogue::Contenus, 0);
-    QListWidget* liste = banc.feuille->ListeContenu;
-    const QPoint surLaTroisieme = liste->visualItemRect(liste->item(2)).center();
+    ListeNoms* liste = banc.feuille->ListeContenu;
+    const QPoint surLaTroisieme = liste->visualRect(liste->modele()->index(2)).center();
     QTest::mousePress(liste->viewport(), Qt::RightButton, {}, surLaTroisieme);
     QTRY_VERIFY(banc.feuille->Menucontenu->isVisible());
-    QCOMPARE(liste->currentRow(), 0);
+    QCOMPARE(liste->ligneChoisie(), 0);
     QCOMPARE(banc.feuille->contenuCourant(), QStringLiteral("Aquarelle"));
     banc.feuille->Menucontenu->hide();
 }

@@ -1,0 +1,93 @@
+#include "fenetres/principale/ModeleNoms.h"
+
+#include "fenetres/principale/OrdreNoms.h"
+
+#include <algorithm>
+#include <numeric>
+
+ModeleNoms::ModeleNoms(Ordre ordre, QObject* parent) : QAbstractListModel(parent), m_ordre(ordre) {}
+
+int ModeleNoms::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : nombre();
+}
+
+QVariant ModeleNoms::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= nombre())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return nom(index.row()).toString();
+    return {};
+}
+
+QString ModeleNoms::texte(int ligne) const {
+    return ligne < 0 || ligne >= nombre() ? QString() : nom(ligne).toString();
+}
+
+QStringList ModeleNoms::noms() const {
+    QStringList tous;
+    tous.reserve(nombre());
+    for (int ligne = 0; ligne < nombre(); ++ligne)
+        tous << nom(ligne).toString();
+    return tous;
+}
+
+void ModeleNoms::ajoute(const QStringList& noms) {
+    BlocNoms bloc;
+    for (const QString& n : noms)
+        bloc.ajoute(n);
+    ajoute(std::move(bloc));
+}
+
+void ModeleNoms::ajoute(BlocNoms&& noms) {
+    if (noms.estVide())
+        return;
+    if (!m_lignes.empty()) {
+        for (qsizetype i = 0; i < noms.nombre(); ++i)
+            insere(noms.nom(i));
+        return;
+    }
+    // A whole list arrives at once: one sort, one signal.
+    std::vector<quint32> lignes;
+    if (m_ordre == Trie) {
+        lignes = OrdreNoms::ordre(noms.nombre(), [&](qsizetype i) { return noms.nom(i); });
+    } else {
+        lignes.resize(static_cast<size_t>(noms.nombre()));
+        std::iota(lignes.begin(), lignes.end(), 0u);
+    }
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(lignes.size()) - 1);
+    m_noms = std::move(noms);
+    m_lignes = std::move(lignes);
+    endInsertRows();
+}
+
+int ModeleNoms::insere(QStringView nouveau) {
+    int ligne = nombre();
+    if (m_ordre == Trie) {
+        const auto place = std::upper_bound(
+            m_lignes.begin(), m_lignes.end(), nouveau,
+            [&](QStringView n, quint32 indice) { return OrdreNoms::avant(n, m_noms.nom(indice)); });
+        ligne = static_cast<int>(place - m_lignes.begin());
+    }
+    beginInsertRows(QModelIndex(), ligne, ligne);
+    m_noms.ajoute(nouveau);
+    m_lignes.insert(m_lignes.begin() + ligne, static_cast<quint32>(m_noms.nombre() - 1));
+    endInsertRows();
+    return ligne;
+}
+
+void ModeleNoms::retire(int ligne) {
+    if (ligne < 0 || ligne >= nombre())
+        return;
+    beginRemoveRows(QModelIndex(), ligne, ligne);
+    m_lignes.erase(m_lignes.begin() + ligne);
+    endRemoveRows();
+}
+
+void ModeleNoms::vide() {
+    if (m_lignes.empty() && m_noms.estVide())
+        return;
+    beginResetModel();
+    m_noms.vide();
+    m_lignes.clear();
+    endResetModel();
+}

@@ -1,0 +1,50 @@
+#include "archive/BlocNoms.h"
+
+#include <QtTest>
+
+class TestBlocNoms : public QObject {
+    Q_OBJECT
+private slots:
+    void ajoute();
+    void ajouteOctetsDecodeWindows1252();
+    void beaucoupDeNoms();
+};
+
+void TestBlocNoms::ajoute() {
+    BlocNoms bloc;
+    QVERIFY(bloc.estVide());
+    bloc.ajoute(u"Jeux");
+    bloc.ajoute(u"");
+    bloc.ajoute(u"Vidéo");
+    QCOMPARE(bloc.nombre(), 3);
+    QCOMPARE(bloc.nom(0), u"Jeux");
+    QCOMPARE(bloc.nom(1), u"");
+    QCOMPARE(bloc.nom(2), u"Vidéo");
+    QCOMPARE(bloc.liste(),
+             (QStringList{QStringLiteral("Jeux"), QString(), QStringLiteral("Vidéo")}));
+    bloc.vide();
+    QVERIFY(bloc.estVide());
+    QVERIFY(bloc.liste().isEmpty());
+}
+
+void TestBlocNoms::ajouteOctetsDecodeWindows1252() {
+    BlocNoms bloc;
+    bloc.ajouteOctets("\x80 \x9c\xe9");
+    bloc.ajouteOctets("abc");
+    QCOMPARE(bloc.nom(0), u"€ œé");
+    QCOMPARE(bloc.nom(1), u"abc");
+}
+
+void TestBlocNoms::beaucoupDeNoms() {
+    // The text moves as it grows: every name must still read back.
+    BlocNoms bloc;
+    for (int i = 0; i < 100000; ++i)
+        bloc.ajouteOctets(QByteArray::number(i));
+    QCOMPARE(bloc.nombre(), 100000);
+    QCOMPARE(bloc.nom(0), u"0");
+    QCOMPARE(bloc.nom(54321).toString(), QStringLiteral("54321"));
+    QCOMPARE(bloc.nom(99999).toString(), QStringLiteral("99999"));
+}
+
+QTEST_GUILESS_MAIN(TestBlocNoms)
+#include "TestBlocNoms.moc"

@@ -1,0 +1,77 @@
+#include "fenetres/principale/ListeNoms.h"
+
+#include <QtTest>
+
+namespace {
+using R = QStringList;
+}
+
+class TestListeNoms : public QObject {
+    Q_OBJECT
+private slots:
+    void reglages();
+    void choisit();
+    void ligneCouranteNonSelectionneeNEstPasChoisie();
+    void leChoixSuitSonNom();
+    void retirerLaLigneChoisieNeChoisitRien();
+};
+
+void TestListeNoms::reglages() {
+    ListeNoms liste(ModeleNoms::Trie);
+    QVERIFY(liste.uniformItemSizes());
+    QCOMPARE(liste.selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(liste.model(), liste.modele());
+    QCOMPARE(liste.ligneChoisie(), -1);
+    QCOMPARE(liste.texteChoisi(), QString());
+}
+
+void TestListeNoms::choisit() {
+    ListeNoms liste(ModeleNoms::Trie);
+    liste.modele()->ajoute(R{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")});
+    liste.choisit(1);
+    QCOMPARE(liste.ligneChoisie(), 1);
+    QCOMPARE(liste.texteChoisi(), QStringLiteral("b"));
+    QCOMPARE(liste.selectionModel()->selectedIndexes().size(), 1);
+    liste.choisit(2);
+    QCOMPARE(liste.texteChoisi(), QStringLiteral("c"));
+    QCOMPARE(liste.selectionModel()->selectedIndexes().size(), 1);
+    liste.choisit(-1);
+    QCOMPARE(liste.ligneChoisie(), -1);
+    QVERIFY(liste.selectionModel()->selectedIndexes().isEmpty());
+    liste.choisit(3);
+    QCOMPARE(liste.ligneChoisie(), -1);
+}
+
+void TestListeNoms::ligneCouranteNonSelectionneeNEstPasChoisie() {
+    ListeNoms liste(ModeleNoms::Trie);
+    liste.modele()->ajoute(R{QStringLiteral("a"), QStringLiteral("b")});
+    liste.selectionModel()->setCurrentIndex(liste.modele()->index(1),
+                                            QItemSelectionModel::NoUpdate);
+    QCOMPARE(liste.ligneChoisie(), -1);
+    QCOMPARE(liste.texteChoisi(), QString());
+}
+
+void TestListeNoms::leChoixSuitSonNom() {
+    ListeNoms liste(ModeleNoms::Trie);
+    liste.modele()->ajoute(R{QStringLiteral("b"), QStringLiteral("d")});
+    liste.choisit(1);
+    liste.modele()->insere(QStringLiteral("a"));
+    QCOMPARE(liste.ligneChoisie(), 2);
+    QCOMPARE(liste.texteChoisi(), QStringLiteral("d"));
+    liste.modele()->insere(QStringLiteral("e"));
+    QCOMPARE(liste.texteChoisi(), QStringLiteral("d"));
+}
+
+void TestListeNoms::retirerLaLigneChoisieNeChoisitRien() {
+    ListeNoms liste(ModeleNoms::Trie);
+    liste.modele()->ajoute(R{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    liste.choisit(1);
+    liste.modele()->retire(1);
+    QCOMPARE(liste.ligneChoisie(), -1);
+    liste.choisit(0);
+    liste.modele()->vide();
+    QCOMPARE(liste.ligneChoisie(), -1);
+}
+
+QTEST_MAIN(TestListeNoms)
+#include "TestListeNoms.moc"

@@ -1,0 +1,119 @@
+#include "fenetres/principale/ModeleNoms.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+using R = QStringList;
+}
+
+class TestModeleNoms : public QObject {
+    Q_OBJECT
+private slots:
+    void ajouteTrieUneFois_data();
+    void ajouteTrieUneFois();
+    void insereALaPlaceApresSesEgaux();
+    void ordreDAjout();
+    void retire();
+    void vide();
+    void donneesDeLaVue();
+};
+
+void TestModeleNoms::ajouteTrieUneFois_data() {
+    QTest::addColumn<QStringList>("noms");
+    QTest::addColumn<QStringList>("ordre");
+    QTest::newRow("désordre") << R{QStringLiteral("Zèbre"), QStringLiteral("alpha"),
+                                   QStringLiteral("Été"), QStringLiteral("été")}
+                              << R{QStringLiteral("alpha"), QStringLiteral("été"),
+                                   QStringLiteral("Été"), QStringLiteral("Zèbre")};
+    QTest::newRow("doublons gardés")
+        << R{QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("b")}
+        << R{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b")};
+}
+
+void TestModeleNoms::ajouteTrieUneFois() {
+    QFETCH(QStringList, noms);
+    QFETCH(QStringList, ordre);
+    ModeleNoms modele(ModeleNoms::Trie);
+    QSignalSpy insertions(&modele, &QAbstractItemModel::rowsInserted);
+    modele.ajoute(noms);
+    QCOMPARE(modele.noms(), ordre);
+    QCOMPARE(modele.nombre(), ordre.size());
+    QCOMPARE(modele.rowCount(), ordre.size());
+    // A whole list is one insertion for the view.
+    QCOMPARE(insertions.count(), 1);
+    BlocNoms bloc;
+    for (const QString& nom : noms)
+        bloc.ajoute(nom);
+    ModeleNoms depuisBloc(ModeleNoms::Trie);
+    depuisBloc.ajoute(std::move(bloc));
+    QCOMPARE(depuisBloc.noms(), ordre);
+}
+
+void TestModeleNoms::insereALaPlaceApresSesEgaux() {
+    ModeleNoms modele(ModeleNoms::Trie);
+    modele.ajoute(R{QStringLiteral("b"), QStringLiteral("d")});
+    QSignalSpy insertions(&modele, &QAbstractItemModel::rowsInserted);
+    QCOMPARE(modele.insere(QStringLiteral("c")), 1);
+    QCOMPARE(modele.insere(QStringLiteral("a")), 0);
+    QCOMPARE(modele.insere(QStringLiteral("e")), 4);
+    QCOMPARE(modele.insere(QStringLiteral("b")), 2);
+    QCOMPARE(modele.noms(), (R{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"),
+                               QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}));
+    QCOMPARE(insertions.count(), 4);
+    QCOMPARE(insertions.at(3).at(1).toInt(), 2);
+    // Names added to a list that is not empty go one by one to their place.
+    modele.ajoute(R{QStringLiteral("f"), QStringLiteral("0")});
+    QCOMPARE(modele.texte(0), QStringLiteral("0"));
+    QCOMPARE(modele.texte(7), QStringLiteral("f"));
+}
+
+void TestModeleNoms::ordreDAjout() {
+    ModeleNoms modele(ModeleNoms::OrdreDAjout);
+    modele.ajoute(R{QStringLiteral("z"), QStringLiteral("a")});
+    QCOMPARE(modele.insere(QStringLiteral("m")), 2);
+    QCOMPARE(modele.noms(), (R{QStringLiteral("z"), QStringLiteral("a"), QStringLiteral("m")}));
+}
+
+void TestModeleNoms::retire() {
+    ModeleNoms modele(ModeleNoms::Trie);
+    modele.ajoute(R{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")});
+    QSignalSpy retraits(&modele, &QAbstractItemModel::rowsRemoved);
+    modele.retire(1);
+    QCOMPARE(modele.noms(), (R{QStringLiteral("a"), QStringLiteral("c")}));
+    QCOMPARE(retraits.count(), 1);
+    QCOMPARE(retraits.at(0).at(1).toInt(), 1);
+    modele.retire(5);
+    modele.retire(-1);
+    QCOMPARE(modele.nombre(), 2);
+    QCOMPARE(retraits.count(), 1);
+    // A name added after a removal still lands in its place.
+    QCOMPARE(modele.insere(QStringLiteral("b")), 1);
+    QCOMPARE(modele.noms(), (R{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+}
+
+void TestModeleNoms::vide() {
+    ModeleNoms modele(ModeleNoms::Trie);
+    modele.ajoute(R{QStringLiteral("c"), QStringLiteral("a")});
+    QSignalSpy remises(&modele, &QAbstractItemModel::modelReset);
+    modele.vide();
+    QCOMPARE(modele.nombre(), 0);
+    QCOMPARE(remises.count(), 1);
+    QCOMPARE(modele.texte(0), QString());
+    // Filled again, the list is sorted again at once.
+    modele.ajoute(R{QStringLiteral("y"), QStringLiteral("x")});
+    QCOMPARE(modele.noms(), (R{QStringLiteral("x"), QStringLiteral("y")}));
+}
+
+void TestModeleNoms::donneesDeLaVue() {
+    ModeleNoms modele(ModeleNoms::Trie);
+    modele.ajoute(R{QStringLiteral("Œuvre"), QStringLiteral("ode")});
+    QCOMPARE(modele.data(modele.index(0)).toString(), QStringLiteral("ode"));
+    QCOMPARE(modele.data(modele.index(1)).toString(), QStringLiteral("Œuvre"));
+    QVERIFY(!modele.data(modele.index(1), Qt::DecorationRole).isValid());
+    QVERIFY(!modele.data(modele.index(2)).isValid());
+    QCOMPARE(modele.rowCount(modele.index(0)), 0);
+}
+
+QTEST_GUILESS_MAIN(TestModeleNoms)
+#include "TestModeleNoms.moc"

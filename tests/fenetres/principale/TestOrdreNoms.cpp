@@ -1,0 +1,92 @@
+#include "fenetres/principale/OrdreNoms.h"
+
+#include <QtTest>
+
+#include <random>
+
+namespace {
+using R = QStringList;
+}
+
+class TestOrdreNoms : public QObject {
+    Q_OBJECT
+private slots:
+    void ordre_data();
+    void ordre();
+    void toutNomALaMemePlaceQuunTriParPaires();
+    void position();
+};
+
+void TestOrdreNoms::ordre_data() {
+    QTest::addColumn<QStringList>("attendu");
+    QTest::newRow("casse, puis accents, en dernier")
+        << R{QStringLiteral("art"),   QStringLiteral("Art"),   QStringLiteral("ecole"),
+             QStringLiteral("École"), QStringLiteral("étude"), QStringLiteral("zoo")};
+    QTest::newRow("espaces, ponctuation, chiffres, lettres")
+        << R{QStringLiteral(" a"), QStringLiteral("!a"), QStringLiteral("-a"),
+             QStringLiteral("1a"), QStringLiteral("2"),  QStringLiteral("a")};
+    QTest::newRow("un nom plus court d'abord")
+        << R{QStringLiteral("Jeux"), QStringLiteral("Jeux "), QStringLiteral("Jeux vidéo")};
+    QTest::newRow("ligatures comme leurs lettres")
+        << R{QStringLiteral("odeur"), QStringLiteral("oeil"),    QStringLiteral("œil"),
+             QStringLiteral("Œuvre"), QStringLiteral("oeuvres"), QStringLiteral("ordre")};
+    QTest::newRow("ß comme ss") << R{QStringLiteral("Strasse"), QStringLiteral("Straße"),
+                                     QStringLiteral("Strasser")};
+    QTest::newRow("ç comme c") << R{QStringLiteral("facade"), QStringLiteral("façade"),
+                                    QStringLiteral("facades")};
+    QTest::newRow("chiffres un à un") << R{QStringLiteral("n°10"), QStringLiteral("n°2")};
+    QTest::newRow("Windows-1252 au-delà de Latin-1")
+        << R{QStringLiteral("prix – 5"), QStringLiteral("prix € 5"), QStringLiteral("prix 5")};
+    QTest::newRow("au-delà de la table, après les lettres")
+        << R{QStringLiteral("z"), QStringLiteral("ω"), QStringLiteral("中")};
+    QTest::newRow("longs noms qui ne diffèrent qu'au bout") << R{
+        QStringLiteral("installeur installeur n°199"), QStringLiteral("installeur installeur n°2"),
+        QStringLiteral("Installeur installeur n°2"), QStringLiteral("installeur installeur n°2 "),
+        QStringLiteral("installeur installeur n°é")};
+}
+
+void TestOrdreNoms::ordre() {
+    QFETCH(QStringList, attendu);
+    for (qsizetype i = 0; i + 1 < attendu.size(); ++i) {
+        QVERIFY2(OrdreNoms::avant(attendu[i], attendu[i + 1]), qPrintable(attendu[i]));
+        QVERIFY2(!OrdreNoms::avant(attendu[i + 1], attendu[i]), qPrintable(attendu[i + 1]));
+    }
+    QVERIFY(!OrdreNoms::avant(attendu[0], attendu[0]));
+    QStringList noms = attendu;
+    std::reverse(noms.begin(), noms.end());
+    OrdreNoms::trie(noms);
+    QCOMPARE(noms, attendu);
+}
+
+void TestOrdreNoms::toutNomALaMemePlaceQuunTriParPaires() {
+    // Names that share long beginnings, so that the sort's quick keys tie
+    // and the whole names decide.
+    const R mots{QStringLiteral("installeur"), QStringLiteral("Installeur"),
+                 QStringLiteral("château"),    QStringLiteral("chateau"),
+                 QStringLiteral("œuvre"),      QStringLiteral("oeuvre"),
+                 QStringLiteral("a"),          QStringLiteral("")};
+    std::mt19937 hasard(7);
+    QStringList noms;
+    for (int i = 0; i < 3000; ++i) {
+        noms << mots[hasard() % mots.size()] + QLatin1Char(' ') + mots[hasard() % mots.size()] +
+                    QStringLiteral(" n°") + QString::number(hasard() % 50);
+    }
+    QStringList tries = noms;
+    OrdreNoms::trie(tries);
+    QStringList parPaires = noms;
+    std::stable_sort(parPaires.begin(), parPaires.end(),
+                     [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
+    QCOMPARE(tries, parPaires);
+}
+
+void TestOrdreNoms::position() {
+    const R noms{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"),
+                 QStringLiteral("c")};
+    QCOMPARE(OrdreNoms::position(noms, QStringLiteral("b")), 3);
+    QCOMPARE(OrdreNoms::position(noms, QStringLiteral("0")), 0);
+    QCOMPARE(OrdreNoms::position(noms, QStringLiteral("d")), 4);
+    QCOMPARE(OrdreNoms::position({}, QStringLiteral("d")), 0);
+}
+
+QTEST_GUILESS_MAIN(TestOrdreNoms)
+#include "TestOrdreNoms.moc"
