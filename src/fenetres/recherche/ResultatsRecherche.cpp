@@ -92,61 +92,20 @@ void ResultatsRecherche::ajouteLigne(const std::array<QByteArrayView, 7>& champs
 }
 
 void ResultatsRecherche::trie() {
-    const OrdreRapide ordre;
-    // The few rubrique and catégorie names are ranked once; the contents,
-    // nearly all different, are ordered with the lines.
-    std::vector<std::int32_t> rang(static_cast<std::size_t>(m_noms.nombre()), -1);
-    std::vector<std::int32_t> rangees;
-    for (const Ligne& l : m_lignes) {
-        for (std::size_t i = 0; i < 2; ++i) {
-            std::int32_t& r = rang[static_cast<std::size_t>(l[i])];
-            if (r < 0) {
-                r = 0;
-                rangees.push_back(l[i]);
-            }
-        }
+    // Every name is ranked once; the lines then sort on three numbers.
+    std::vector<std::int32_t> rang(static_cast<std::size_t>(m_noms.nombre()));
+    {
+        const std::vector<std::int32_t> ordre = OrdreRapide::ordonne(m_noms);
+        for (std::size_t r = 0; r < ordre.size(); ++r)
+            rang[static_cast<std::size_t>(ordre[r])] = static_cast<std::int32_t>(r);
     }
-    std::sort(rangees.begin(), rangees.end(), [&](std::int32_t a, std::int32_t b) {
-        return ordre.avant(m_noms.nom(a), m_noms.nom(b));
-    });
-    for (std::size_t r = 0; r < rangees.size(); ++r)
-        rang[static_cast<std::size_t>(rangees[r])] = static_cast<std::int32_t>(r);
-
-    // Forty bytes a line: the key's flag shares the padding.
-    struct Tri {
-        std::array<std::uint64_t, 3> rangs;
-        std::int32_t rubrique;
-        std::int32_t categorie;
-        std::int32_t ligne;
-        bool complete;
+    const auto cle = [&](const Ligne& l) {
+        return std::array<std::int32_t, 3>{rang[static_cast<std::size_t>(l[0])],
+                                           rang[static_cast<std::size_t>(l[1])],
+                                           rang[static_cast<std::size_t>(l[2])]};
     };
-    static_assert(sizeof(Tri) == 40);
-    std::vector<Tri> tris;
-    tris.reserve(m_lignes.size());
-    for (std::size_t i = 0; i < m_lignes.size(); ++i) {
-        const Ligne& l = m_lignes[i];
-        const OrdreRapide::Cle c = ordre.cle(m_noms.nom(l[2]));
-        tris.push_back({c.rangs, rang[static_cast<std::size_t>(l[0])],
-                        rang[static_cast<std::size_t>(l[1])], static_cast<std::int32_t>(i),
-                        c.complete});
-    }
-    std::vector<std::int32_t>().swap(rang);
-    std::sort(tris.begin(), tris.end(), [&](const Tri& a, const Tri& b) {
-        if (a.rubrique != b.rubrique)
-            return a.rubrique < b.rubrique;
-        if (a.categorie != b.categorie)
-            return a.categorie < b.categorie;
-        if (a.complete && b.complete && a.rangs != b.rangs)
-            return a.rangs < b.rangs;
-        return ordre.avant(m_noms.nom(m_lignes[static_cast<std::size_t>(a.ligne)][2]),
-                           m_noms.nom(m_lignes[static_cast<std::size_t>(b.ligne)][2]));
-    });
-    std::vector<Ligne> triees;
-    triees.reserve(m_lignes.size());
-    for (const Tri& t : tris)
-        triees.push_back(m_lignes[static_cast<std::size_t>(t.ligne)]);
-    std::vector<Tri>().swap(tris);
-    m_lignes = std::move(triees);
+    std::sort(m_lignes.begin(), m_lignes.end(),
+              [&](const Ligne& a, const Ligne& b) { return cle(a) < cle(b); });
 }
 
 std::array<QString, 3> ResultatsRecherche::noms(qsizetype indice) const {

@@ -40,7 +40,7 @@ void TestOrdreRapide::memeOrdreQueLaFenetrePrincipale() {
     for (const QString& n : noms)
         reserve.ajoute(CodageArchive::encode(n));
     QStringList obtenu;
-    for (std::int32_t numero : OrdreRapide().ordonne(reserve))
+    for (std::int32_t numero : OrdreRapide::ordonne(reserve))
         obtenu << reserve.texte(numero);
     QStringList attendu = noms;
     OrdreNoms::trie(attendu);
