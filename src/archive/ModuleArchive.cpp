@@ -4,10 +4,12 @@
 #include "archive/EcrivainArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/ListesCatalogue.h"
+#include "archive/VerrouArchive.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
-#include "plateforme/ServicesFichiers.h"
+
+#include <QFileInfo>
 
 #include <cstring>
 #include <functional>
@@ -15,9 +17,19 @@
 #include <unordered_set>
 
 const QString ModuleArchive::ArchiveParDefaut = QStringLiteral("Archive.arv");
-const QString ModuleArchive::FichierTemporaire = QStringLiteral("pif.$$$");
 
 namespace {
+QString archiveInterdite;
+QString raisonInterdiction;
+
+// Writing into an archive that could not be read whole would bury what it
+// still holds: the write is refused with an error the caller shows.
+void verifieEcriturePermise(const QString& fichier) {
+    if (archiveInterdite.isEmpty() ||
+        QFileInfo(fichier).absoluteFilePath() != QFileInfo(archiveInterdite).absoluteFilePath())
+        return;
+    throw ErreurPlateforme(ErreurPlateforme::FormatNonValide, raisonInterdiction);
+}
 using Champs = LecteurArchive::ChampsBruts;
 using Filtre = std::function<bool(const Champs&)>;
 
@@ -71,10 +83,11 @@ void remplitListe(ListesCatalogue& listes, ListesCatalogue::Liste liste, int cha
 void efface(const QString& archive, const Filtre& abandonne,
             const Enregistrement* ajout = nullptr) {
     Plateforme::rendDossierApplicationCourant();
+    verifieEcriturePermise(archive);
+    const auto verrou = VerrouArchive::pendantLEcriture(archive);
     {
         LecteurArchive lecteur(archive);
-        EcrivainArchive temporaire(ModuleArchive::FichierTemporaire,
-                                   EcrivainArchive::Mode::DepuisVide);
+        EcrivainArchive temporaire(archive, EcrivainArchive::Mode::DepuisVide);
         while (!lecteur.finFichier()) {
             const Champs& champs = lecteur.litBrut();
             if (abandonne(champs))
@@ -91,7 +104,6 @@ void efface(const QString& archive, const Filtre& abandonne,
             temporaire.ecrit(*ajout);
         temporaire.ferme();
     }
-    ServicesFichiers::remplace(ModuleArchive::FichierTemporaire, archive);
 }
 
 Filtre memeContenu(const QString& rubrique, const QString& categorie, const QString& contenu) {
@@ -102,11 +114,19 @@ Filtre memeContenu(const QString& rubrique, const QString& categorie, const QStr
 }
 } // namespace
 
+void ModuleArchive::AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
+                                          const QString& fichier) {
+    verifieEcriturePermise(fichier);
+    const auto verrou = VerrouArchive::pendantLEcriture(fichier);
+    EcrivainArchive ecrivain(fichier, EcrivainArchive::Mode::Ajout);
+    for (const Enregistrement& enregistrement : enregistrements)
+        ecrivain.ecrit(enregistrement);
+    ecrivain.ferme();
+}
+
 void ModuleArchive::AjouteEnregistrement(const Enregistrement& enregistrement,
                                          const QString& fichier) {
-    EcrivainArchive ecrivain(fichier, EcrivainArchive::Mode::Ajout);
-    ecrivain.ecrit(enregistrement);
-    ecrivain.ferme();
+    AjouteEnregistrements({enregistrement}, fichier);
 }
 
 void ModuleArchive::AjouteEnregistrement(const QString& rubrique, const QString& categorie,
@@ -129,7 +149,7 @@ void ModuleArchive::RemplitRubriques(ListesCatalogue& listes) {
         listes.choisit(ListesCatalogue::Rubriques, 0);
 }
 
-void ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
+bool ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
     try {
         RemplitRubriques(listes);
     } catch (const std::exception&) {
@@ -141,8 +161,10 @@ void ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
         } catch (const std::exception&) {
             Plateforme::MsgBox(QStringLiteral("Erreur fatale "), Dialogues::StyleArret,
                                QStringLiteral("Erreur"));
+            return false;
         }
     }
+    return true;
 }
 
 void ModuleArchive::RemplitCategories(ListesCatalogue& listes, const QString& rubrique) {
@@ -224,7 +246,19 @@ QString ModuleArchive::NomCopieTravail(const QString& archive) {
     if (archive.size() < 3)
         throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
                                QStringLiteral("Nom d'archive trop court : « %1 »").arg(archive));
-    return archive.left(archive.size() - 3) + QStringLiteral("Tmp");
+    const QString copie = archive.left(archive.size() - 3) + QStringLiteral("Tmp");
+    // The working copy must never be the archive itself, even where the file
+    // system does not tell letter case apart.
+    if (copie.compare(archive, Qt::CaseInsensitive) == 0)
+        return archive + QStringLiteral("~Tmp");
+    return copie;
+}
+
+void ModuleArchive::InterditEcriture(const QString& archive, const QString& raison) {
+    archiveInterdite = QFileInfo(archive).absoluteFilePath();
+    if (archive.isEmpty())
+        archiveInterdite.clear();
+    raisonInterdiction = raison;
 }
 
 void ModuleArchive::AfficheAstuce() {

@@ -17,6 +17,7 @@ public:
         PermissionRefusee = 70,
         AccesImpossible = 75,
         CheminIntrouvable = 76,
+        FormatNonValide = 321,
         Annulation = 32755,
     };
 

@@ -199,7 +199,7 @@ void TestModuleArchive::effaceUneArchiveNonValideLaLaisseEntiere() {
 void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere_data() {
     QTest::addColumn<bool>("disquePlein");
     QTest::newRow("disque plein") << true;
-    QTest::newRow("le temporaire est un dossier") << false;
+    QTest::newRow("archive en lecture seule") << false;
 }
 
 void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere() {
@@ -207,7 +207,8 @@ void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere
     DossierTest dossier;
     dossier.ecrit(QStringLiteral("a.arv"), lignes(tous()));
     if (!disquePlein)
-        QVERIFY(QDir(dossier.chemin(QString())).mkdir(QStringLiteral("pif.$$$")));
+        QVERIFY(QFile::setPermissions(dossier.chemin(QStringLiteral("a.arv")),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     bool echec = false;
     {
         std::unique_ptr<LimiteTailleFichier> limite;
@@ -216,12 +217,16 @@ void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere
         try {
             ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
                                          QStringLiteral("Action"), QStringLiteral("Quake"));
-        } catch (const ErreurPlateforme&) {
+        } catch (const ErreurPlateforme& e) {
             echec = true;
+            if (!disquePlein)
+                QCOMPARE(e.numero(), int(ErreurPlateforme::PermissionRefusee));
         }
     }
     QVERIFY(echec);
     QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes(tous()));
+    QCOMPARE(QDir(dossier.chemin(QString())).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a.arv")});
 }
 
 void TestModuleArchive::effaceVersUnAutreSystemeDeFichiers() {

@@ -41,7 +41,8 @@ private slots:
     void enregistrerSousSansExtension();
     void enregistrerSousAnnule();
     void enregistrerSousQuiEchoue();
-    void ouvrirOuiPuisAnnulerLaisseSansCopie();
+    void ouvrirAnnuleAuDialogueNeChangeRien_data();
+    void ouvrirAnnuleAuDialogueNeChangeRien();
     void ouvrirUnNouveauNomCreeUneArchiveVide();
     void ouvrirUneArchiveExistante();
     void ouvrirNonRemetLArchiveCourante();
@@ -151,26 +152,31 @@ void TestCommandesFichier::enregistrerSousQuiEchoue() {
     VERIFIE_DIALOGUES(banc);
 }
 
-void TestCommandesFichier::ouvrirOuiPuisAnnulerLaisseSansCopie() {
+void TestCommandesFichier::ouvrirAnnuleAuDialogueNeChangeRien_data() {
+    QTest::addColumn<int>("reponse");
+    QTest::newRow("Oui") << int(Dialogues::ReponseOui);
+    QTest::newRow("Non") << int(Dialogues::ReponseNon);
+}
+
+void TestCommandesFichier::ouvrirAnnuleAuDialogueNeChangeRien() {
+    QFETCH(int, reponse);
     BancPrincipal banc;
     banc.demarre({{QStringLiteral("Art")}});
+    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
     ajouteRubrique(banc, QStringLiteral("Jeux"));
     const QByteArray modifiee = banc.dossier.lit(QStringLiteral("Archive.arv"));
-    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.dialogues.repondMsgBox(reponse);
     banc.dialogues.repondFichier(std::nullopt);
     declenche(banc, "menufichierouvrirunnouveaufichier");
     QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
-    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
-
-    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
-    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
-    declenche(banc, "menufichierquitter");
-    QCOMPARE(banc.dialogues.messages(),
-             (R{QuestionOuvrir, QuestionSortie,
-                QStringLiteral("Erreure|16|Erreure d'execution , le fichier Archive.Tmp est "
-                               "introuvable")}));
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), modifiee);
-    QVERIFY(!banc.feuille->isVisible());
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), avant);
+
+    // The point of return is still there for leaving with No.
+    quitte(banc, Dialogues::ReponseNon);
+    QCOMPARE(banc.dialogues.messages(), (R{QuestionOuvrir, QuestionSortie}));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -215,11 +221,14 @@ void TestCommandesFichier::ouvrirNonRemetLArchiveCourante() {
     banc.demarre({{QStringLiteral("Art")}});
     const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
     ajouteRubrique(banc, QStringLiteral("Jeux"));
+    banc.dossier.ecrit(QStringLiteral("autre.arv"),
+                       BancPrincipal::lignes({{QStringLiteral("Zoo")}}));
     banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
-    banc.dialogues.repondFichier(std::nullopt);
+    banc.dialogues.repondFichier(banc.dossier.chemin(QStringLiteral("autre.arv")));
     declenche(banc, "menufichierouvrirunnouveaufichier");
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
     QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    QCOMPARE(banc.rubriques(), R{QStringLiteral("Zoo")});
     QCOMPARE(banc.dialogues.boites().size(), 2);
     VERIFIE_DIALOGUES(banc);
 }
