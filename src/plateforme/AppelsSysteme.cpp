@@ -93,6 +93,12 @@ ssize_t AppelsSysteme::copieEntre(int source, int cible, size_t taille) {
     do
         copies = ::copy_file_range(source, nullptr, cible, nullptr, taille, 0);
     while (copies < 0 && errno == EINTR);
+    // Nothing was left to copy: the full disk shows at once.
+    if (copies == 0 && panne.ecritureEnAttente) {
+        panne.ecritureEnAttente = false;
+        errno = panne.erreur;
+        return -1;
+    }
     return copies;
 }
 
