@@ -1,11 +1,16 @@
 #include "DossierTest.h"
 #include "archive/ModuleArchive.h"
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurPlateforme.h"
 
+#include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -80,6 +85,15 @@ private slots:
     void ajouteEnFinDeFichier();
     void ajouteCreeLeFichier();
     void ajouteDansUnDossierAbsentEchoue();
+    void ajouteApresLaFinDuDernierEnregistrement_data();
+    void ajouteApresLaFinDuDernierEnregistrement();
+    void ajouteEnregistrementsEnUneFois();
+    void ajoutQuiEchoueRemetLeFichierTelQuel_data();
+    void ajoutQuiEchoueRemetLeFichierTelQuel();
+    void ajoutRefuseUneArchiveEnLectureSeule();
+    void ecritureInterditeDUneArchiveIllisible();
+    void verrouAbandonneEstRepris();
+    void reecritureGardeLeModeEtLeLien();
     void efface_data();
     void efface();
     void effacerLaSeuleRubriqueLaisseUnFichierVide();
@@ -121,6 +135,180 @@ void TestModuleArchive::ajouteDansUnDossierAbsentEchoue() {
         QCOMPARE(e.numero(), int(ErreurPlateforme::FichierIntrouvable));
         QVERIFY(e.description().contains(QStringLiteral("absent/a.arv")));
     }
+}
+
+void TestModuleArchive::ajouteApresLaFinDuDernierEnregistrement_data() {
+    QTest::addColumn<QByteArray>("avant");
+    QTest::addColumn<QByteArray>("apres");
+    const QByteArray un = lignes({0});
+    const QByteArray deux = lignes({0, 1});
+    QTest::newRow("déjà un CR LF") << un << deux;
+    QTest::newRow("sans CR LF final") << un.chopped(2) << deux;
+    QTest::newRow("LF seul") << un.chopped(2) + "\n" << deux;
+    QTest::newRow("lignes vides") << un + "\r\n\r\n  \r\n" << deux;
+    QTest::newRow("Ctrl-Z") << un + "\x1a" << deux;
+    QTest::newRow("Ctrl-Z sans CR LF") << un.chopped(2) + "\x1a" << deux;
+    QTest::newRow("vide") << QByteArray() << lignes({1});
+    QTest::newRow("blancs seuls") << QByteArray(" \r\n\x1a") << lignes({1});
+}
+
+void TestModuleArchive::ajouteApresLaFinDuDernierEnregistrement() {
+    QFETCH(QByteArray, avant);
+    QFETCH(QByteArray, apres);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), avant);
+    Enregistrement e;
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+        e.champ(i) = Fixture[1][i];
+    ModuleArchive::AjouteEnregistrement(e, QStringLiteral("a.arv"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), apres);
+}
+
+void TestModuleArchive::ajouteEnregistrementsEnUneFois() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0}).chopped(2));
+    QList<Enregistrement> nouveaux;
+    for (int indice : {1, 2, 5}) {
+        Enregistrement e;
+        for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+            e.champ(i) = Fixture[indice][i];
+        nouveaux << e;
+    }
+    ModuleArchive::AjouteEnregistrements(nouveaux, QStringLiteral("a.arv"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes({0, 1, 2, 5}));
+    QCOMPARE(QDir(dossier.chemin(QString())).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a.arv")});
+}
+
+void TestModuleArchive::ajoutQuiEchoueRemetLeFichierTelQuel_data() {
+    QTest::addColumn<int>("erreur");
+    QTest::newRow("EIO") << EIO;
+    QTest::newRow("disque plein") << ENOSPC;
+}
+
+// Whatever step fails, the file keeps its bytes, its odd end included, and
+// the error is raised: a retry writes the record once.
+void TestModuleArchive::ajoutQuiEchoueRemetLeFichierTelQuel() {
+    QFETCH(int, erreur);
+    DossierTest dossier;
+    const QByteArray avant = lignes({0, 1}) + "\r\n\x1a";
+    int etape = 1;
+    for (;; ++etape) {
+        QVERIFY(etape < 50);
+        dossier.ecrit(QStringLiteral("a.arv"), avant);
+        AppelsSysteme::arme(etape, erreur);
+        bool leve = false;
+        try {
+            ModuleArchive::AjouteEnregistrements(
+                {Enregistrement{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}},
+                 Enregistrement{QStringLiteral("Art"), {}, {}, {}, {}, {}, {}}},
+                QStringLiteral("a.arv"));
+        } catch (const ErreurPlateforme&) {
+            leve = true;
+        }
+        const bool panne = AppelsSysteme::panneSurvenue();
+        AppelsSysteme::desarme();
+        if (!panne) {
+            QVERIFY(!leve);
+            break;
+        }
+        QVERIFY2(leve, qPrintable(QStringLiteral("étape %1").arg(etape)));
+        QCOMPARE(dossier.lit(QStringLiteral("a.arv")), avant);
+    }
+    QVERIFY(etape > 3);
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")),
+             lignes({0, 1}) + DossierTest::ligne({QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}) +
+                 DossierTest::ligne({QStringLiteral("Art"), {}, {}, {}, {}, {}, {}}));
+}
+
+void TestModuleArchive::ajoutRefuseUneArchiveEnLectureSeule() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0}));
+    QVERIFY(QFile::setPermissions(dossier.chemin(QStringLiteral("a.arv")), QFile::ReadOwner));
+    try {
+        ModuleArchive::AjouteEnregistrement(
+            Enregistrement{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}, QStringLiteral("a.arv"));
+        QFAIL("l'ajout aurait dû être refusé");
+    } catch (const ErreurPlateforme& e) {
+        QCOMPARE(e.numero(), int(ErreurPlateforme::PermissionRefusee));
+    }
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes({0}));
+}
+
+void TestModuleArchive::ecritureInterditeDUneArchiveIllisible() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0, 1}));
+    dossier.ecrit(QStringLiteral("b.arv"), lignes({0, 1}));
+    const Enregistrement zoo{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}};
+    ModuleArchive::InterditEcriture(QStringLiteral("a.arv"), QStringLiteral("illisible"));
+    const auto refuse = [](const std::function<void()>& ecriture) {
+        try {
+            ecriture();
+        } catch (const ErreurPlateforme& e) {
+            return e.numero() == ErreurPlateforme::FormatNonValide &&
+                   e.description() == QLatin1String("illisible");
+        }
+        return false;
+    };
+    QVERIFY(refuse([&] { ModuleArchive::AjouteEnregistrement(zoo, QStringLiteral("a.arv")); }));
+    QVERIFY(refuse([&] {
+        ModuleArchive::AjouteEnregistrement(zoo, dossier.chemin(QStringLiteral("a.arv")));
+    }));
+    QVERIFY(refuse([&] { ModuleArchive::EffaceRubrique(QStringLiteral("a.arv"), "Jeux"); }));
+    QVERIFY(refuse([&] {
+        ModuleArchive::RemplaceContenu(QStringLiteral("a.arv"), "Jeux", "Action", "Doom", zoo);
+    }));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes({0, 1}));
+    ModuleArchive::AjouteEnregistrement(zoo, QStringLiteral("b.arv"));
+    ModuleArchive::InterditEcriture(QString());
+    ModuleArchive::AjouteEnregistrement(zoo, QStringLiteral("a.arv"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), dossier.lit(QStringLiteral("b.arv")));
+}
+
+// A lock left by a program that died does not stop the next write.
+void TestModuleArchive::verrouAbandonneEstRepris() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0}));
+    QProcess mort;
+    mort.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+    QVERIFY(mort.waitForStarted());
+    const qint64 numero = mort.processId();
+    QVERIFY(mort.waitForFinished());
+    // A lock as this machine writes them, its process number that of the dead.
+    QByteArray contenu;
+    {
+        QLockFile modele(dossier.chemin(QStringLiteral("modele")));
+        QVERIFY(modele.tryLock());
+        contenu = dossier.lit(QStringLiteral("modele"));
+    }
+    contenu = QByteArray::number(numero) + contenu.mid(contenu.indexOf('\n'));
+    dossier.ecrit(QStringLiteral(".a.arv.ecriture"), contenu);
+    ModuleArchive::AjouteEnregistrement(
+        Enregistrement{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}, QStringLiteral("a.arv"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")),
+             lignes({0}) + DossierTest::ligne({QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}));
+    QVERIFY(!dossier.existe(QStringLiteral(".a.arv.ecriture")));
+}
+
+// The rewrite replaces the file a link names and keeps its mode.
+void TestModuleArchive::reecritureGardeLeModeEtLeLien() {
+    DossierTest dossier;
+    QTemporaryDir ailleurs;
+    const QString cible = ailleurs.filePath(QStringLiteral("vrai.arv"));
+    QFile f(cible);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(lignes(tous()));
+    f.close();
+    QVERIFY(::chmod(QFile::encodeName(cible).constData(), 0640) == 0);
+    QVERIFY(QFile::link(cible, dossier.chemin(QStringLiteral("lien.arv"))));
+    ModuleArchive::EffaceRubrique(QStringLiteral("lien.arv"), QStringLiteral("Jeux"));
+    QVERIFY(QFileInfo(dossier.chemin(QStringLiteral("lien.arv"))).isSymLink());
+    QCOMPARE(dossier.lit(QStringLiteral("lien.arv")), lignes({6, 7, 8, 9, 10}));
+    struct stat etat {};
+    QVERIFY(::stat(QFile::encodeName(cible).constData(), &etat) == 0);
+    QCOMPARE(etat.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QDir(ailleurs.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("vrai.arv")});
 }
 
 void TestModuleArchive::efface_data() {
@@ -257,6 +445,10 @@ void TestModuleArchive::nomCopieTravail_data() {
         << QStringLiteral("/home/moi/cd.arv") << QStringLiteral("/home/moi/cd.Tmp");
     QTest::newRow("sans extension") << QStringLiteral("Catalogue") << QStringLiteral("CataloTmp");
     QTest::newRow("trois caractères") << QStringLiteral("abc") << QStringLiteral("Tmp");
+    QTest::newRow("archive nommée comme sa copie")
+        << QStringLiteral("/x/catalogue.Tmp") << QStringLiteral("/x/catalogue.Tmp~Tmp");
+    QTest::newRow("à la casse près") << QStringLiteral("cd.tmp") << QStringLiteral("cd.tmp~Tmp");
+    QTest::newRow("Tmp seul") << QStringLiteral("Tmp") << QStringLiteral("Tmp~Tmp");
 }
 
 void TestModuleArchive::nomCopieTravail() {
