@@ -77,32 +77,37 @@ void EcrivainArchive::ouvrePourAjout() {
         echec(EACCES);
     m_tailleAvant = etat.st_size;
 
-    // The last record's end: what follows it (no line end, blank lines, a
-    // Ctrl-Z) becomes exactly one CR LF before the new records.
-    qint64 fin = m_tailleAvant;
-    QByteArray bloc;
-    while (fin > 0) {
-        const qint64 debutBloc = qMax<qint64>(0, fin - 4096);
-        bloc.resize(fin - debutBloc);
-        const ssize_t lus = ::pread(m_fd, bloc.data(), static_cast<size_t>(bloc.size()), debutBloc);
-        if (lus != bloc.size())
-            echec(lus < 0 ? errno : EIO);
-        qsizetype i = bloc.size();
-        while (i > 0 && estEspaceFinal(bloc.at(i - 1)))
-            --i;
-        fin = debutBloc + i;
-        if (i > 0)
-            break;
-    }
-    if (fin == 0) {
-        m_debut = 0;
+    // The new records go right after the last one, which then ends in exactly
+    // one CR LF: not glued to a last line without one, nor after blank lines
+    // or a Ctrl-Z, which would make the file invalid or start a record.
+    char fin[3] = {};
+    const bool forme = m_tailleAvant >= 3 && ::pread(m_fd, fin, 3, m_tailleAvant - 3) == 3 &&
+                       fin[1] == '\r' && fin[2] == '\n' && !estEspaceFinal(fin[0]) && fin[0] != ',';
+    if (forme || m_tailleAvant == 0) {
+        // As the program writes it: the last record's line end ends the file.
+        m_debut = m_tailleAvant;
     } else {
-        QByteArray finDeLigne(2, '\0');
-        const bool deja = m_tailleAvant - fin == 2 &&
-                          ::pread(m_fd, finDeLigne.data(), 2, fin) == 2 && finDeLigne == "\r\n";
-        m_debut = deja ? m_tailleAvant : fin;
-        if (!deja)
+        // Any other end: the reader tells where the last record stops.
+        qint64 derniere = 0;
+        {
+            LecteurArchive lecteur(m_chemin);
+            while (!lecteur.finFichier())
+                lecteur.litBrut();
+            derniere = lecteur.position();
+        }
+        QByteArray avant(qMin<qint64>(derniere, 2), Qt::Uninitialized);
+        if (!avant.isEmpty() && ::pread(m_fd, avant.data(), static_cast<size_t>(avant.size()),
+                                        derniere - avant.size()) != avant.size())
+            echec(EIO);
+        m_debut = derniere;
+        if (derniere > 0 && !avant.endsWith("\r\n")) {
+            // A lone line end, or the comma after the last field, gives way to
+            // the CR LF.
+            const char c = avant.back();
+            if (c == '\r' || c == '\n' || c == ',')
+                --m_debut;
             m_tampon += "\r\n";
+        }
     }
     m_queue.resize(m_tailleAvant - m_debut);
     if (!m_queue.isEmpty() && ::pread(m_fd, m_queue.data(), static_cast<size_t>(m_queue.size()),

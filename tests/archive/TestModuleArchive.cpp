@@ -147,7 +147,9 @@ void TestModuleArchive::ajouteApresLaFinDuDernierEnregistrement_data() {
     QTest::newRow("LF seul") << un.chopped(2) + "\n" << deux;
     QTest::newRow("lignes vides") << un + "\r\n\r\n  \r\n" << deux;
     QTest::newRow("Ctrl-Z") << un + "\x1a" << deux;
-    QTest::newRow("Ctrl-Z sans CR LF") << un.chopped(2) + "\x1a" << deux;
+    // A bare last field holds the Ctrl-Z, a quoted one drops it: it stays.
+    QTest::newRow("Ctrl-Z sans CR LF")
+        << un.chopped(2) + "\x1a" << un.chopped(2) + "\x1a\r\n" + deux.mid(un.size());
     QTest::newRow("vide") << QByteArray() << lignes({1});
     QTest::newRow("blancs seuls") << QByteArray(" \r\n\x1a") << lignes({1});
 }

@@ -51,6 +51,11 @@ QIcon iconeRangix() {
 void montreErreur(const ErreurPlateforme& erreur) {
     Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
 }
+
+// A file a command created and could not finish is not left behind.
+void retireFichier(const QString& chemin) {
+    ::unlink(QFile::encodeName(chemin).constData());
+}
 } // namespace
 
 FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
@@ -375,13 +380,21 @@ bool FeuillePrincipale::refuseEcriture() {
     return true;
 }
 
-bool FeuillePrincipale::estCopieDeTravail(const QString& chemin) const {
+bool FeuillePrincipale::refuseCopieDeTravail(const QString& chemin) {
+    bool copie = false;
     try {
-        return ServicesFichiers::memeFichier(chemin,
-                                             ModuleArchive::NomCopieTravail(cheminArchive()));
+        copie =
+            ServicesFichiers::memeFichier(chemin, ModuleArchive::NomCopieTravail(cheminArchive()));
     } catch (const ErreurPlateforme&) {
         return false;
     }
+    if (copie)
+        Plateforme::MsgBox(
+            QStringLiteral("%1 est la copie de travail de l'archive ouverte : choisissez un "
+                           "autre nom.")
+                .arg(chemin),
+            Dialogues::StyleArret, QStringLiteral("Erreur !"));
+    return copie;
 }
 
 bool FeuillePrincipale::restaure() {
@@ -448,13 +461,8 @@ void FeuillePrincipale::EnregistrerSous() {
         }
         Plateforme::rendDossierApplicationCourant();
         choisi = Dialog.FileName;
-        if (estCopieDeTravail(choisi)) {
-            Plateforme::MsgBox(QStringLiteral("%1 est la copie de travail de l'archive ouverte : "
-                                              "choisissez un autre nom.")
-                                   .arg(choisi),
-                               Dialogues::StyleArret, QStringLiteral("Erreur !"));
+        if (refuseCopieDeTravail(choisi))
             return;
-        }
         const bool meme = ServicesFichiers::memeFichier(choisi, ancien);
         std::optional<Verrous> verrous;
         if (!meme) {
@@ -477,9 +485,8 @@ void FeuillePrincipale::EnregistrerSous() {
         if (ancienneCopie)
             effaceCopie(ancien);
     } catch (const ErreurPlateforme& erreur) {
-        // A file this command made and could not finish is not left behind.
         if (cree)
-            ::unlink(QFile::encodeName(choisi).constData());
+            retireFichier(choisi);
         if (erreur.numero() == ErreurPlateforme::Annulation)
             return;
         montreErreur(erreur);
@@ -501,13 +508,8 @@ void FeuillePrincipale::Ouvrir() {
         Dialog.ShowOpen();
         Plateforme::revientAuDossierApplication();
         const QString choisi = QDir::current().absoluteFilePath(Dialog.FileName);
-        if (estCopieDeTravail(choisi)) {
-            Plateforme::MsgBox(QStringLiteral("%1 est la copie de travail de l'archive ouverte : "
-                                              "choisissez un autre fichier.")
-                                   .arg(choisi),
-                               Dialogues::StyleArret, QStringLiteral("Erreur !"));
+        if (refuseCopieDeTravail(choisi))
             return;
-        }
         const QString ancien = cheminArchive();
         const bool meme = ServicesFichiers::memeFichier(choisi, ancien);
         std::optional<Verrous> verrous;
@@ -520,26 +522,35 @@ void FeuillePrincipale::Ouvrir() {
         // The new archive is read whole and gets its working copy before
         // anything changes: a failure leaves the current one in use.
         const bool cree = !ServicesFichiers::existe(choisi);
+        bool pret = false;
         try {
             if (cree)
                 ServicesFichiers::creeSiAbsent(choisi);
+            bool valide = true;
             try {
                 CompteurArchive::compte(choisi);
             } catch (const ErreurPlateforme&) {
+                valide = false;
                 Plateforme::MsgBox(QStringLiteral("Erreur fichier non valide "),
                                    Dialogues::StyleArret, QStringLiteral("Erreur"));
-                if (cree)
-                    ::unlink(QFile::encodeName(choisi).constData());
-                return;
             }
-            if (reponse == Dialogues::ReponseNon && !meme && !restaure())
-                return;
-            if (!meme)
-                CopieTravail::fait(choisi);
+            // Without a point of return taken this run, No can only say so.
+            const bool restaurable = m_copiePrise;
+            if (valide &&
+                (reponse != Dialogues::ReponseNon || meme || restaure() || !restaurable)) {
+                if (!meme)
+                    CopieTravail::fait(choisi);
+                pret = true;
+            }
         } catch (const ErreurPlateforme&) {
             if (cree)
-                ::unlink(QFile::encodeName(choisi).constData());
+                retireFichier(choisi);
             throw;
+        }
+        if (!pret) {
+            if (cree)
+                retireFichier(choisi);
+            return;
         }
         if (m_copiePrise && !meme &&
             ModuleArchive::NomCopieTravail(ancien) != ModuleArchive::NomCopieTravail(choisi))

@@ -111,7 +111,9 @@ private:
     void effaceCopie(const QString& archive);
     // The error that stops writing into an archive not read whole, if any.
     bool refuseEcriture();
-    bool estCopieDeTravail(const QString& chemin) const;
+    // A file dialog's choice that names the working copy in use is refused,
+    // with a message.
+    bool refuseCopieDeTravail(const QString& chemin);
 
     Verrous m_verrous;
     // The working copy of the current archive was taken during this run.

@@ -55,6 +55,7 @@ private slots:
     void ouvrirUneArchiveNonValideGardeLaCourante();
     void repliSurLArchiveParDefautAvecUneCopieFraiche();
     void apresErreurFataleRienNEstEcrit();
+    void apresErreurFataleOuvrirAvecNonOuvreQuandMeme();
     void enregistrerSousLaCopieDeTravailEstRefuse();
 };
 
@@ -176,6 +177,33 @@ void TestCommandesFichier::apresErreurFataleRienNEstEcrit() {
                                "introuvable")}));
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), tronquee);
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), QByteArray("ancienne"));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::apresErreurFataleOuvrirAvecNonOuvreQuandMeme() {
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), "\"Art\",\"\"");
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.demarreAvec({});
+    const QString autre = banc.dossier.chemin(QStringLiteral("autre.arv"));
+    banc.dossier.ecrit(QStringLiteral("autre.arv"),
+                       BancPrincipal::lignes({{QStringLiteral("Zoo")}}));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    banc.dialogues.repondFichier(autre);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    declenche(banc, "menufichierouvrirunnouveaufichier");
+    QCOMPARE(banc.dialogues.messages().mid(2),
+             (R{QuestionOuvrir, QStringLiteral("Erreure|16|Erreure d'execution , le fichier "
+                                               "Archive.Tmp est introuvable")}));
+    QCOMPARE(banc.feuille->cheminArchive(), autre);
+    QCOMPARE(banc.rubriques(), R{QStringLiteral("Zoo")});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("autre.Tmp")),
+             banc.dossier.lit(QStringLiteral("autre.arv")));
+    // The archive read whole takes writes again.
+    ajouteRubrique(banc, QStringLiteral("Art"));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("autre.arv")),
+             BancPrincipal::lignes({{QStringLiteral("Zoo")}, {QStringLiteral("Art")}}));
     VERIFIE_DIALOGUES(banc);
 }
 
