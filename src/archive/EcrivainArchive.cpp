@@ -21,18 +21,6 @@ bool estEspaceFinal(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1a';
 }
 
-// Makes a folder's entries durable.
-int synchroniseDossier(const QString& fichier) {
-    const int dossier = AppelsSysteme::ouvre(
-        QFile::encodeName(QFileInfo(fichier).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dossier < 0)
-        return -1;
-    const int resultat = AppelsSysteme::synchronise(dossier);
-    const int erreur = errno;
-    ::close(dossier);
-    errno = erreur;
-    return resultat;
-}
 } // namespace
 
 EcrivainArchive::EcrivainArchive(const QString& chemin, Mode mode)
@@ -176,13 +164,10 @@ void EcrivainArchive::termineAjout() {
         if (AppelsSysteme::tronque(m_fd, m_position) != 0)
             echec(errno);
     }
-    if (AppelsSysteme::synchronise(m_fd) != 0)
+    if (AppelsSysteme::synchroniseEtFerme(m_fd) != 0)
         echec(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (AppelsSysteme::ferme(fd) != 0)
-        echec(errno);
-    if (m_cree && synchroniseDossier(m_chemin) != 0)
+    if (m_cree && AppelsSysteme::synchroniseDossier(
+                      QFile::encodeName(QFileInfo(m_chemin).absolutePath()).constData()) != 0)
         echec(errno);
 }
 

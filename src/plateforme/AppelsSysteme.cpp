@@ -146,6 +146,29 @@ int AppelsSysteme::ferme(int fd) {
     return ::close(fd);
 }
 
+int AppelsSysteme::synchroniseEtFerme(int& fd) {
+    const int descripteur = fd;
+    fd = -1;
+    if (synchronise(descripteur) != 0) {
+        const int erreur = errno;
+        ::close(descripteur);
+        errno = erreur;
+        return -1;
+    }
+    return ferme(descripteur);
+}
+
+int AppelsSysteme::synchroniseDossier(const char* dossier) {
+    const int fd = ouvre(dossier, O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return -1;
+    const int resultat = synchronise(fd);
+    const int erreur = errno;
+    ::close(fd);
+    errno = erreur;
+    return resultat;
+}
+
 void AppelsSysteme::arme(int etape, int erreur) {
     panne = Panne{etape, erreur, 0, false, false};
 }

@@ -19,6 +19,11 @@ public:
     static int renomme(const char* ancien, const char* nouveau);
     static int supprime(const char* chemin);
     static int ferme(int fd);
+    // A file's content made durable, then the file closed (fd becomes -1,
+    // whatever happens). 0, or -1 with errno.
+    static int synchroniseEtFerme(int& fd);
+    // A folder's entries made durable. 0, or -1 with errno.
+    static int synchroniseDossier(const char* dossier);
 
     // Fault injection, for tests: the etape-th call from now fails with
     // erreur. A full disk (ENOSPC) first writes half of what it is given, as a

@@ -104,22 +104,12 @@ void RemplacementFichier::valide() {
             // Not allowed: the new file stays the writer's own.
         }
     }
-    if (AppelsSysteme::synchronise(m_fd) != 0)
-        echec(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (AppelsSysteme::ferme(fd) != 0)
+    if (AppelsSysteme::synchroniseEtFerme(m_fd) != 0)
         echec(errno);
     if (AppelsSysteme::renomme(m_temporaire.constData(), m_cible.constData()) != 0)
         echec(errno);
     m_temporaire.clear();
     // The rename lives in the folder: without this, a power cut may undo it.
-    const int dossier = AppelsSysteme::ouvre(m_dossier.constData(), O_RDONLY | O_DIRECTORY);
-    if (dossier < 0)
+    if (AppelsSysteme::synchroniseDossier(m_dossier.constData()) != 0)
         echec(errno);
-    const int synchro = AppelsSysteme::synchronise(dossier);
-    const int erreur = errno;
-    ::close(dossier);
-    if (synchro != 0)
-        echec(erreur);
 }

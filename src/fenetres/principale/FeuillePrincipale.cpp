@@ -365,6 +365,10 @@ void FeuillePrincipale::charge(bool copiePrise) {
         m_copiePrise = true;
         return;
     }
+    prendCopie();
+}
+
+void FeuillePrincipale::prendCopie() {
     try {
         CopieTravail::fait(cheminArchive());
         m_copiePrise = true;
@@ -434,14 +438,8 @@ void FeuillePrincipale::effaceCopie(const QString& archive) {
 }
 
 void FeuillePrincipale::Enregistrer() {
-    if (refuseEcriture())
-        return;
-    try {
-        CopieTravail::fait(cheminArchive());
-        m_copiePrise = true;
-    } catch (const ErreurPlateforme& erreur) {
-        montreErreur(erreur);
-    }
+    if (!refuseEcriture())
+        prendCopie();
 }
 
 void FeuillePrincipale::EnregistrerSous() {

@@ -105,6 +105,8 @@ private:
     // working copy of the archive read (unless already taken); an archive not
     // read whole is not written until another is opened.
     void charge(bool copiePrise);
+    // The current archive's working copy, taken now; a failure is shown.
+    void prendCopie();
     // SaveAsOldName's work: true when the archive was put back.
     bool restaure();
     // The working copy taken this run is deleted; a failure is shown.
