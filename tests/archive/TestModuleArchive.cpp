@@ -150,6 +150,11 @@ void TestModuleArchive::ajouteApresLaFinDuDernierEnregistrement_data() {
     // A bare last field holds the Ctrl-Z, a quoted one drops it: it stays.
     QTest::newRow("Ctrl-Z sans CR LF")
         << un.chopped(2) + "\x1a" << un.chopped(2) + "\x1a\r\n" + deux.mid(un.size());
+    // Six fields on the line: the Ctrl-Z below is the seventh, not an end.
+    const QByteArray six = "\"Jeux\",\"\",\"\",\"\",\"\",\"\"\r\n\x1a";
+    QTest::newRow("septième champ Ctrl-Z") << six << six + "\r\n" + deux.mid(un.size());
+    QTest::newRow("virgule après le dernier champ") << un.chopped(2) + ",\r\n"
+                                                    << un + deux.mid(un.size());
     QTest::newRow("vide") << QByteArray() << lignes({1});
     QTest::newRow("blancs seuls") << QByteArray(" \r\n\x1a") << lignes({1});
 }
