@@ -384,21 +384,30 @@ bool FeuillePrincipale::refuseEcriture() {
     return true;
 }
 
-bool FeuillePrincipale::refuseCopieDeTravail(const QString& chemin) {
+std::optional<FeuillePrincipale::Choix> FeuillePrincipale::verifieChoix(const QString& chemin) {
     bool copie = false;
     try {
         copie =
             ServicesFichiers::memeFichier(chemin, ModuleArchive::NomCopieTravail(cheminArchive()));
     } catch (const ErreurPlateforme&) {
-        return false;
+        // The archive in use has no working copy to name.
     }
-    if (copie)
+    if (copie) {
         Plateforme::MsgBox(
             QStringLiteral("%1 est la copie de travail de l'archive ouverte : choisissez un "
                            "autre nom.")
                 .arg(chemin),
             Dialogues::StyleArret, QStringLiteral("Erreur !"));
-    return copie;
+        return std::nullopt;
+    }
+    Choix choix;
+    choix.meme = ServicesFichiers::memeFichier(chemin, cheminArchive());
+    if (!choix.meme) {
+        choix.verrous = verrouille(chemin);
+        if (!choix.verrous)
+            return std::nullopt;
+    }
+    return choix;
 }
 
 bool FeuillePrincipale::restaure() {
@@ -459,14 +468,12 @@ void FeuillePrincipale::EnregistrerSous() {
         }
         Plateforme::rendDossierApplicationCourant();
         choisi = Dialog.FileName;
-        if (refuseCopieDeTravail(choisi))
+        auto choix = verifieChoix(choisi);
+        if (!choix)
             return;
-        const bool meme = ServicesFichiers::memeFichier(choisi, ancien);
-        std::optional<Verrous> verrous;
+        const bool meme = choix->meme;
+        std::optional<Verrous>& verrous = choix->verrous;
         if (!meme) {
-            verrous = verrouille(choisi);
-            if (!verrous)
-                return;
             cree = !ServicesFichiers::existe(choisi);
             ServicesFichiers::copie(ancien, choisi);
         }
@@ -506,16 +513,12 @@ void FeuillePrincipale::Ouvrir() {
         Dialog.ShowOpen();
         Plateforme::revientAuDossierApplication();
         const QString choisi = QDir::current().absoluteFilePath(Dialog.FileName);
-        if (refuseCopieDeTravail(choisi))
-            return;
         const QString ancien = cheminArchive();
-        const bool meme = ServicesFichiers::memeFichier(choisi, ancien);
-        std::optional<Verrous> verrous;
-        if (!meme) {
-            verrous = verrouille(choisi);
-            if (!verrous)
-                return;
-        }
+        auto choix = verifieChoix(choisi);
+        if (!choix)
+            return;
+        const bool meme = choix->meme;
+        std::optional<Verrous>& verrous = choix->verrous;
 
         // The new archive is read whole and gets its working copy before
         // anything changes: a failure leaves the current one in use.

@@ -113,9 +113,14 @@ private:
     void effaceCopie(const QString& archive);
     // The error that stops writing into an archive not read whole, if any.
     bool refuseEcriture();
-    // A file dialog's choice that names the working copy in use is refused,
-    // with a message.
-    bool refuseCopieDeTravail(const QString& chemin);
+    // A file dialog's choice: whether it is the archive in use, and otherwise
+    // its locks. Empty, after saying why, when it is the working copy in use
+    // or another program holds it.
+    struct Choix {
+        bool meme = false;
+        std::optional<Verrous> verrous;
+    };
+    std::optional<Choix> verifieChoix(const QString& chemin);
 
     Verrous m_verrous;
     // The working copy of the current archive was taken during this run.
