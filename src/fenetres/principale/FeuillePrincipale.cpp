@@ -279,7 +279,8 @@ void FeuillePrincipale::construitMenus() {
 }
 
 FeuillePrincipale::~FeuillePrincipale() {
-    ModuleArchive::InterditEcriture(QString());
+    if (!m_raisonInterdiction.isEmpty())
+        ModuleArchive::InterditEcriture(QString());
 }
 
 std::optional<FeuillePrincipale::Verrous> FeuillePrincipale::verrouille(const QString& archive) {
