@@ -13,6 +13,8 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // Each record of the fixture, by its place in the file.
@@ -93,6 +95,7 @@ private slots:
     void ajoutRefuseUneArchiveEnLectureSeule();
     void ecritureInterditeDUneArchiveIllisible();
     void verrouAbandonneEstRepris();
+    void deuxProgrammesNePerdentRien();
     void reecritureGardeLeModeEtLeLien();
     void efface_data();
     void efface();
@@ -295,6 +298,38 @@ void TestModuleArchive::verrouAbandonneEstRepris() {
     QCOMPARE(dossier.lit(QStringLiteral("a.arv")),
              lignes({0}) + DossierTest::ligne({QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}));
     QVERIFY(!dossier.existe(QStringLiteral(".a.arv.ecriture")));
+}
+
+// Appends from one process beside rewrites from another: the lock keeps every
+// record.
+void TestModuleArchive::deuxProgrammesNePerdentRien() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes(tous()));
+    constexpr int Ajouts = 150;
+    const pid_t enfant = ::fork();
+    QVERIFY(enfant >= 0);
+    if (enfant == 0) {
+        int code = 0;
+        for (int i = 0; i < Ajouts; ++i) {
+            try {
+                ModuleArchive::AjouteEnregistrement(
+                    Enregistrement{QStringLiteral("Zoo"), QString::number(i), {}, {}, {}, {}, {}},
+                    QStringLiteral("a.arv"));
+            } catch (...) {
+                code = 1;
+            }
+        }
+        ::_exit(code);
+    }
+    for (int i = 0; i < 40; ++i)
+        ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Rien"),
+                                     QStringLiteral("Rien"), QStringLiteral("Rien"));
+    int etat = 0;
+    QCOMPARE(::waitpid(enfant, &etat, 0), enfant);
+    QVERIFY(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    const QByteArray fin = dossier.lit(QStringLiteral("a.arv"));
+    QVERIFY(fin.startsWith(lignes(tous())));
+    QCOMPARE(fin.count("\r\n\"Zoo\""), Ajouts);
 }
 
 // The rewrite replaces the file a link names and keeps its mode.
