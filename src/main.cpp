@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     arguments = application.arguments().mid(1);
     const bool mesure = MesureDemarrage::retire(arguments);
     FeuillePrincipale feuille;
-    feuille.Load(arguments);
+    // Another program has the archive open: it has said so, and nothing opens.
+    if (!feuille.Load(arguments))
+        return 1;
     if (mesure)
         MesureDemarrage::arme(&feuille);
     feuille.show();

@@ -1,14 +1,19 @@
 #include "archive/CopieTravail.h"
 
 #include "archive/ModuleArchive.h"
+#include "archive/VerrouArchive.h"
 #include "plateforme/ServicesFichiers.h"
 
 void CopieTravail::fait(const QString& archive) {
-    ServicesFichiers::copie(archive, ModuleArchive::NomCopieTravail(archive));
+    const QString copie = ModuleArchive::NomCopieTravail(archive);
+    const auto verrou = VerrouArchive::pendantLEcriture(archive);
+    ServicesFichiers::copie(archive, copie);
 }
 
 void CopieTravail::restaure(const QString& archive) {
-    ServicesFichiers::copie(ModuleArchive::NomCopieTravail(archive), archive);
+    const QString copie = ModuleArchive::NomCopieTravail(archive);
+    const auto verrou = VerrouArchive::pendantLEcriture(archive);
+    ServicesFichiers::copie(copie, archive);
 }
 
 void CopieTravail::efface(const QString& archive) {

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The working copy kept beside the archive, which lets the user throw away a
-// run's changes.
+// run's changes. Each copy holds the archive's write lock, so that it is
+// taken from, or put back into, an archive nobody is writing.
 class CopieTravail {
 public:
     // Copies the archive over its working copy.

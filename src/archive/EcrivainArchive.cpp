@@ -1,30 +1,107 @@
 #include "archive/EcrivainArchive.h"
 
 #include "archive/CodageArchive.h"
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/RemplacementFichier.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr qsizetype TailleTampon = 1 << 20;
+
+// What the reader takes for the end of the file after the last record.
+bool estEspaceFinal(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1a';
 }
 
-EcrivainArchive::EcrivainArchive(const QString& chemin, Mode mode) : m_chemin(chemin) {
-    const int drapeaux =
-        O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Ajout ? O_APPEND : O_TRUNC);
-    m_fd = ::open(QFile::encodeName(chemin).constData(), drapeaux, 0666);
-    if (m_fd < 0)
-        throw ErreurPlateforme::depuisErrno(errno, chemin);
+} // namespace
+
+EcrivainArchive::EcrivainArchive(const QString& chemin, Mode mode)
+    : m_chemin(chemin), m_mode(mode) {
     m_tampon.reserve(TailleTampon + 4096);
+    if (mode == Mode::DepuisVide)
+        m_remplacement = std::make_unique<RemplacementFichier>(chemin);
+    else {
+        try {
+            ouvrePourAjout();
+        } catch (...) {
+            annuleAjout();
+            if (m_fd >= 0)
+                ::close(m_fd);
+            throw;
+        }
+    }
 }
 
 EcrivainArchive::~EcrivainArchive() {
+    if (m_mode == Mode::Ajout && !m_fini)
+        annuleAjout();
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void EcrivainArchive::echec(int erreur) const {
+    throw ErreurPlateforme::depuisErrno(erreur, m_chemin);
+}
+
+void EcrivainArchive::ouvrePourAjout() {
+    const QByteArray nom = QFile::encodeName(m_chemin);
+    struct stat etat {};
+    m_cree = ::stat(nom.constData(), &etat) != 0 && errno == ENOENT;
+    m_fd = AppelsSysteme::ouvre(nom.constData(), O_RDWR | O_CREAT, 0666);
+    if (m_fd < 0)
+        echec(errno);
+    if (::fstat(m_fd, &etat) != 0)
+        echec(errno);
+    // Refused whoever runs the program, as the owner's own writes are.
+    if ((etat.st_mode & 0222) == 0)
+        echec(EACCES);
+    m_tailleAvant = etat.st_size;
+
+    // The new records go right after the last one, which then ends in exactly
+    // one CR LF: not glued to a last line without one, nor after blank lines
+    // or a Ctrl-Z, which would make the file invalid or start a record.
+    char fin[3] = {};
+    const bool forme = m_tailleAvant >= 3 && ::pread(m_fd, fin, 3, m_tailleAvant - 3) == 3 &&
+                       fin[1] == '\r' && fin[2] == '\n' && !estEspaceFinal(fin[0]) && fin[0] != ',';
+    if (forme || m_tailleAvant == 0) {
+        // As the program writes it: the last record's line end ends the file.
+        m_debut = m_tailleAvant;
+    } else {
+        // Any other end: the reader tells where the last record stops.
+        qint64 derniere = 0;
+        {
+            LecteurArchive lecteur(m_chemin);
+            while (!lecteur.finFichier())
+                lecteur.litBrut();
+            derniere = lecteur.position();
+        }
+        QByteArray avant(qMin<qint64>(derniere, 2), Qt::Uninitialized);
+        if (!avant.isEmpty() && ::pread(m_fd, avant.data(), static_cast<size_t>(avant.size()),
+                                        derniere - avant.size()) != avant.size())
+            echec(EIO);
+        m_debut = derniere;
+        if (derniere > 0 && !avant.endsWith("\r\n")) {
+            // A lone line end, or the comma after the last field, gives way to
+            // the CR LF.
+            const char c = avant.back();
+            if (c == '\r' || c == '\n' || c == ',')
+                --m_debut;
+            m_tampon += "\r\n";
+        }
+    }
+    m_queue.resize(m_tailleAvant - m_debut);
+    if (!m_queue.isEmpty() && ::pread(m_fd, m_queue.data(), static_cast<size_t>(m_queue.size()),
+                                      m_debut) != m_queue.size())
+        echec(EIO);
+    m_position = m_debut;
 }
 
 void EcrivainArchive::formate(const Enregistrement& enregistrement, QByteArray& sortie) {
@@ -68,27 +145,78 @@ void EcrivainArchive::ecritTel(QByteArrayView octets) {
 }
 
 void EcrivainArchive::vide() {
+    if (m_remplacement) {
+        m_remplacement->ecrit(m_tampon.constData(), m_tampon.size());
+        m_tampon.resize(0);
+        return;
+    }
     const char* donnees = m_tampon.constData();
     qsizetype reste = m_tampon.size();
     while (reste > 0) {
-        const ssize_t ecrits = ::write(m_fd, donnees, static_cast<size_t>(reste));
-        if (ecrits < 0) {
-            if (errno == EINTR)
-                continue;
-            throw ErreurPlateforme::depuisErrno(errno, m_chemin);
-        }
+        m_touche = true;
+        const ssize_t ecrits =
+            AppelsSysteme::ecritA(m_fd, donnees, static_cast<size_t>(reste), m_position);
+        if (ecrits < 0)
+            echec(errno);
         donnees += ecrits;
         reste -= ecrits;
+        m_position += ecrits;
     }
     m_tampon.resize(0);
 }
 
+void EcrivainArchive::termineAjout() {
+    vide();
+    if (m_position < m_tailleAvant) {
+        m_touche = true;
+        if (AppelsSysteme::tronque(m_fd, m_position) != 0)
+            echec(errno);
+    }
+    if (AppelsSysteme::synchroniseEtFerme(m_fd) != 0)
+        echec(errno);
+    if (m_cree && AppelsSysteme::synchroniseDossier(
+                      QFile::encodeName(QFileInfo(m_chemin).absolutePath()).constData()) != 0)
+        echec(errno);
+}
+
 void EcrivainArchive::ferme() {
+    if (m_fini)
+        return;
+    if (m_remplacement) {
+        vide();
+        m_remplacement->valide();
+        m_fini = true;
+        return;
+    }
+    try {
+        termineAjout();
+    } catch (...) {
+        annuleAjout();
+        m_fini = true;
+        throw;
+    }
+    m_fini = true;
+}
+
+// Puts the file back as it stood before the append: its size, and the bytes
+// after the last record that the append replaced.
+void EcrivainArchive::annuleAjout() noexcept {
+    const QByteArray nom = QFile::encodeName(m_chemin);
+    if (m_cree) {
+        ::unlink(nom.constData());
+        return;
+    }
+    if (!m_touche)
+        return;
+    if (m_fd < 0)
+        m_fd = ::open(nom.constData(), O_WRONLY | O_CLOEXEC);
     if (m_fd < 0)
         return;
-    vide();
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        throw ErreurPlateforme::depuisErrno(errno, m_chemin);
+    if (::ftruncate(m_fd, m_debut) == 0 && !m_queue.isEmpty()) {
+        if (::pwrite(m_fd, m_queue.constData(), static_cast<size_t>(m_queue.size()), m_debut) !=
+            m_queue.size()) {
+            // Nothing more can be done here; the caller reports the failure.
+        }
+    }
+    ::fsync(m_fd);
 }

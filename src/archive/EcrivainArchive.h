@@ -5,14 +5,21 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
-// Writes records in the archive's text form through one open file.
+class RemplacementFichier;
+
+// Writes records in the archive's text form, whole or not at all: until
+// ferme() has succeeded, the file keeps its content from before.
 class EcrivainArchive {
 public:
+    // Ajout: after the file's last record (a file that does not exist is
+    // created), which first ends in exactly one CR LF. DepuisVide: a new
+    // content that takes the file's place in one step.
     enum class Mode { Ajout, DepuisVide };
 
     EcrivainArchive(const QString& chemin, Mode mode);
-    // Closes without reporting: call ferme() to learn whether all was written.
+    // Without ferme(): an append is cut back, a new content dropped.
     ~EcrivainArchive();
     EcrivainArchive(const EcrivainArchive&) = delete;
     EcrivainArchive& operator=(const EcrivainArchive&) = delete;
@@ -23,15 +30,32 @@ public:
     void ecrit(const LecteurArchive::ChampsBruts& champs);
     // Bytes already in the record form.
     void ecritTel(QByteArrayView octets);
+    // Makes it all durable, or puts the file back as it was and raises the error.
     void ferme();
 
     // One record: seven quoted fields joined by commas, then CR LF.
     static void formate(const Enregistrement& enregistrement, QByteArray& sortie);
 
 private:
+    void ouvrePourAjout();
     void vide();
+    void termineAjout();
+    void annuleAjout() noexcept;
+    [[noreturn]] void echec(int erreur) const;
 
     QString m_chemin;
-    int m_fd = -1;
+    Mode m_mode;
     QByteArray m_tampon;
+    bool m_fini = false;
+    std::unique_ptr<RemplacementFichier> m_remplacement;
+
+    // Append: where the file stood before, to put it back.
+    int m_fd = -1;
+    bool m_cree = false;
+    qint64 m_tailleAvant = 0;
+    // Writing starts at m_debut; the bytes it covers are kept in m_queue.
+    qint64 m_debut = 0;
+    QByteArray m_queue;
+    qint64 m_position = 0;
+    bool m_touche = false;
 };

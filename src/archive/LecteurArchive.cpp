@@ -66,6 +66,7 @@ bool LecteurArchive::remplit() {
                          static_cast<size_t>(reste));
         m_position -= m_ancre;
         m_fin = reste;
+        m_debutTampon += m_ancre;
         m_ancre = 0;
     }
     if (m_fin == m_tampon.size() - Marge)

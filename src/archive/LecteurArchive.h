@@ -37,6 +37,9 @@ public:
     // program writes it (its bytes can then be copied as they are); else empty.
     QByteArrayView enregistrementCanonique() const;
     void lit(Enregistrement& enregistrement, unsigned champs = TousLesChamps);
+    // Where in the file the next read starts: once finFichier() is true, the
+    // end of the last record.
+    qint64 position() const { return m_debutTampon + m_position; }
 
 private:
     void passeMarqueUtf8();
@@ -52,6 +55,8 @@ private:
     QByteArray m_tampon;
     // The record being read starts at m_ancre; refills keep it in the buffer.
     qsizetype m_ancre = 0;
+    // The file offset of the buffer's first byte.
+    qint64 m_debutTampon = 0;
     qsizetype m_position = 0;
     qsizetype m_fin = 0;
     bool m_finAtteinte = false;

@@ -4,10 +4,12 @@
 #include "archive/EcrivainArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/ListesCatalogue.h"
+#include "archive/VerrouArchive.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
-#include "plateforme/ServicesFichiers.h"
+
+#include <QFileInfo>
 
 #include <QFile>
 
@@ -22,9 +24,19 @@
 #include <unordered_set>
 
 const QString ModuleArchive::ArchiveParDefaut = QStringLiteral("Archive.arv");
-const QString ModuleArchive::FichierTemporaire = QStringLiteral("pif.$$$");
 
 namespace {
+QString archiveInterdite;
+QString raisonInterdiction;
+
+// Writing into an archive that could not be read whole would bury what it
+// still holds: the write is refused with an error the caller shows.
+void verifieEcriturePermise(const QString& fichier) {
+    if (archiveInterdite.isEmpty() ||
+        QFileInfo(fichier).absoluteFilePath() != QFileInfo(archiveInterdite).absoluteFilePath())
+        return;
+    throw ErreurPlateforme(ErreurPlateforme::FormatNonValide, raisonInterdiction);
+}
 using Champs = LecteurArchive::ChampsBruts;
 using Filtre = std::function<bool(const Champs&)>;
 
@@ -139,10 +151,11 @@ void remplitEnUnePasse(ListesCatalogue& listes, const QByteArray* rubrique) {
 void efface(const QString& archive, const Filtre& abandonne,
             const Enregistrement* ajout = nullptr) {
     Plateforme::rendDossierApplicationCourant();
+    verifieEcriturePermise(archive);
+    const auto verrou = VerrouArchive::pendantLEcriture(archive);
     {
         LecteurArchive lecteur(archive);
-        EcrivainArchive temporaire(ModuleArchive::FichierTemporaire,
-                                   EcrivainArchive::Mode::DepuisVide);
+        EcrivainArchive temporaire(archive, EcrivainArchive::Mode::DepuisVide);
         while (!lecteur.finFichier()) {
             const Champs& champs = lecteur.litBrut();
             if (abandonne(champs))
@@ -159,7 +172,6 @@ void efface(const QString& archive, const Filtre& abandonne,
             temporaire.ecrit(*ajout);
         temporaire.ferme();
     }
-    ServicesFichiers::remplace(ModuleArchive::FichierTemporaire, archive);
 }
 
 Filtre memeContenu(const QString& rubrique, const QString& categorie, const QString& contenu) {
@@ -170,11 +182,19 @@ Filtre memeContenu(const QString& rubrique, const QString& categorie, const QStr
 }
 } // namespace
 
+void ModuleArchive::AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
+                                          const QString& fichier) {
+    verifieEcriturePermise(fichier);
+    const auto verrou = VerrouArchive::pendantLEcriture(fichier);
+    EcrivainArchive ecrivain(fichier, EcrivainArchive::Mode::Ajout);
+    for (const Enregistrement& enregistrement : enregistrements)
+        ecrivain.ecrit(enregistrement);
+    ecrivain.ferme();
+}
+
 void ModuleArchive::AjouteEnregistrement(const Enregistrement& enregistrement,
                                          const QString& fichier) {
-    EcrivainArchive ecrivain(fichier, EcrivainArchive::Mode::Ajout);
-    ecrivain.ecrit(enregistrement);
-    ecrivain.ferme();
+    AjouteEnregistrements({enregistrement}, fichier);
 }
 
 void ModuleArchive::AjouteEnregistrement(const QString& rubrique, const QString& categorie,
@@ -194,7 +214,7 @@ void ModuleArchive::RemplitRubriques(ListesCatalogue& listes) {
     remplitEnUnePasse(listes, nullptr);
 }
 
-void ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
+bool ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
     try {
         RemplitRubriques(listes);
     } catch (const std::exception&) {
@@ -206,8 +226,10 @@ void ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
         } catch (const std::exception&) {
             Plateforme::MsgBox(QStringLiteral("Erreur fatale "), Dialogues::StyleArret,
                                QStringLiteral("Erreur"));
+            return false;
         }
     }
+    return true;
 }
 
 void ModuleArchive::RemplitCategories(ListesCatalogue& listes, const QString& rubrique) {
@@ -311,7 +333,19 @@ QString ModuleArchive::NomCopieTravail(const QString& archive) {
     if (archive.size() < 3)
         throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
                                QStringLiteral("Nom d'archive trop court : « %1 »").arg(archive));
-    return archive.left(archive.size() - 3) + QStringLiteral("Tmp");
+    const QString copie = archive.left(archive.size() - 3) + QStringLiteral("Tmp");
+    // The working copy must never be the archive itself, even where the file
+    // system does not tell letter case apart.
+    if (copie.compare(archive, Qt::CaseInsensitive) == 0)
+        return archive + QStringLiteral("~Tmp");
+    return copie;
+}
+
+void ModuleArchive::InterditEcriture(const QString& archive, const QString& raison) {
+    archiveInterdite = QFileInfo(archive).absoluteFilePath();
+    if (archive.isEmpty())
+        archiveInterdite.clear();
+    raisonInterdiction = raison;
 }
 
 void ModuleArchive::AfficheAstuce() {
@@ -360,43 +394,4 @@ bool ModuleArchive::VaAuResultatRecherche(ListesCatalogue& listes, const QString
 
 bool ModuleArchive::VaAuResultatApprofondi(ListesCatalogue& listes, const QString& ligne) {
     return vaAuResultat(listes, ligne);
-}
-
-void ModuleArchive::AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
-                                          const QString& fichier) {
-    QByteArray octets;
-    for (const Enregistrement& enregistrement : enregistrements)
-        EcrivainArchive::formate(enregistrement, octets);
-    const int fd = ::open(QFile::encodeName(fichier).constData(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw ErreurPlateforme::depuisErrno(errno, fichier);
-    struct stat etat {};
-    if (::fstat(fd, &etat) != 0) {
-        const int erreur = errno;
-        ::close(fd);
-        throw ErreurPlateforme::depuisErrno(erreur, fichier);
-    }
-    const char* donnees = octets.constData();
-    qsizetype reste = octets.size();
-    int erreur = 0;
-    while (reste > 0) {
-        const ssize_t ecrits = ::write(fd, donnees, static_cast<size_t>(reste));
-        if (ecrits < 0) {
-            if (errno == EINTR)
-                continue;
-            erreur = errno;
-            break;
-        }
-        donnees += ecrits;
-        reste -= ecrits;
-    }
-    if (erreur != 0) {
-        // A partial write would leave half a catalogue entry behind.
-        [[maybe_unused]] const int coupe = ::ftruncate(fd, etat.st_size);
-        ::close(fd);
-        throw ErreurPlateforme::depuisErrno(erreur, fichier);
-    }
-    if (::close(fd) != 0)
-        throw ErreurPlateforme::depuisErrno(errno, fichier);
 }

@@ -13,15 +13,21 @@ class ListesCatalogue;
 class ModuleArchive {
 public:
     static const QString ArchiveParDefaut;
-    static const QString FichierTemporaire;
 
+    // Appends the records after the file's last record in one write, under the
+    // archive's lock: all of them are written and made durable, or the file is
+    // put back as it was and the error raised.
+    static void AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
+                                      const QString& fichier);
     static void AjouteEnregistrement(const Enregistrement& enregistrement, const QString& fichier);
     static void AjouteEnregistrement(const QString& rubrique, const QString& categorie,
                                      const QString& contenu, const QString& ouvrirAvec,
                                      const QString& nomFichier, const QString& commentaire,
                                      const QString& nomCd, const QString& fichier);
 
-    static void ChargeArchive(ListesCatalogue& listes);
+    // True when an archive was read whole: the one named, or the default one
+    // it fell back on.
+    static bool ChargeArchive(ListesCatalogue& listes);
     // ChargeArchive's reading alone: fills the lists and chooses the first
     // rubrique; errors pass to the caller.
     static void RemplitRubriques(ListesCatalogue& listes);
@@ -31,8 +37,9 @@ public:
     static void SelectionneElement(ListesCatalogue& listes, const QString& rubrique,
                                    const QString& categorie, const QString& contenu);
 
-    // Each rewrites the archive without the records named, through the
-    // temporary file in the application folder, and replaces it in one step.
+    // Each rewrites the archive without the records named, under the archive's
+    // lock, through a temporary file of its own folder, and replaces it in one
+    // step: a failure leaves it exactly as it was.
     static void EffaceRubrique(const QString& archive, const QString& rubrique);
     static void EffaceCategorie(const QString& archive, const QString& rubrique,
                                 const QString& categorie);
@@ -56,8 +63,15 @@ public:
     static bool ExisteCategorie(const QString& archive, const QString& rubrique,
                                 const QString& categorie);
 
-    // The path with its last three characters replaced by "Tmp".
+    // The path with its last three characters replaced by "Tmp"; an archive
+    // whose name that leaves unchanged (a name ending in "Tmp", in any case)
+    // gets its name followed by "~Tmp" instead.
     static QString NomCopieTravail(const QString& archive);
+
+    // An archive that must not be written (it could not be read whole, or
+    // another program has it open): every procedure that would write into it
+    // raises an error with that reason instead. An empty path lifts it.
+    static void InterditEcriture(const QString& archive, const QString& raison = QString());
 
     // The about box's hidden message.
     static void AfficheAstuce();
@@ -69,9 +83,4 @@ public:
     // empty.
     static bool VaAuResultatRecherche(ListesCatalogue& listes, const QString& ligne);
     static bool VaAuResultatApprofondi(ListesCatalogue& listes, const QString& ligne);
-
-    // Appends all the records with one write: on failure the file is cut back
-    // to its former size, so that either all of them are there or none.
-    static void AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
-                                      const QString& fichier);
 };

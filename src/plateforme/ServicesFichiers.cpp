@@ -1,14 +1,13 @@
 #include "plateforme/ServicesFichiers.h"
 
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/RemplacementFichier.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,11 +21,18 @@ QByteArray nomSysteme(const QString& chemin) {
     throw ErreurPlateforme::depuisErrno(errno, chemin);
 }
 
-void ouvreEtFerme(const QString& chemin, int mode) {
-    const int fd = ::open(nomSysteme(chemin).constData(), mode | O_CLOEXEC, 0666);
-    if (fd < 0)
-        leveErrno(chemin);
-    ::close(fd);
+struct Descripteur {
+    int fd;
+    ~Descripteur() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// copy_file_range cannot join these two files: the bytes go through memory.
+bool copieParLaMemoire(int erreur) {
+    return erreur == EXDEV || erreur == ENOSYS || erreur == EINVAL || erreur == EOPNOTSUPP ||
+           erreur == EBADF;
 }
 } // namespace
 
@@ -36,64 +42,63 @@ bool ServicesFichiers::existe(const QString& chemin) {
 }
 
 void ServicesFichiers::creeSiAbsent(const QString& chemin) {
-    ouvreEtFerme(chemin, O_WRONLY | O_CREAT | O_APPEND);
-}
-
-void ServicesFichiers::creeVide(const QString& chemin) {
-    ouvreEtFerme(chemin, O_WRONLY | O_CREAT | O_TRUNC);
-}
-
-void ServicesFichiers::copie(const QString& source, const QString& destination) {
-    const int fd = ::open(nomSysteme(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        AppelsSysteme::ouvre(nomSysteme(chemin).constData(), O_WRONLY | O_CREAT | O_APPEND, 0666);
     if (fd < 0)
-        leveErrno(source);
-    struct Fermeture {
-        int fd;
-        ~Fermeture() { ::close(fd); }
-    } fermeture{fd};
-
-    QSaveFile cible(destination);
-    // Replacing through a link or a read-only folder must not fall back on an
-    // unsafe in-place write.
-    cible.setDirectWriteFallback(false);
-    if (!cible.open(QIODevice::WriteOnly)) {
-        const int erreur = QFileInfo(destination).absoluteDir().exists() ? EACCES : ENOTDIR;
-        throw ErreurPlateforme::depuisErrno(erreur, destination);
-    }
-    QByteArray tampon(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t lus = ::read(fd, tampon.data(), static_cast<size_t>(tampon.size()));
-        if (lus < 0) {
-            if (errno == EINTR)
-                continue;
-            const int erreur = errno;
-            cible.cancelWriting();
-            throw ErreurPlateforme::depuisErrno(erreur, source);
-        }
-        if (lus == 0)
-            break;
-        if (cible.write(tampon.constData(), lus) != lus) {
-            cible.cancelWriting();
-            throw ErreurPlateforme::depuisErrno(ENOSPC, destination);
-        }
-    }
-    if (!cible.commit())
-        throw ErreurPlateforme(
-            ErreurPlateforme::ErreurEntreeSortie,
-            QStringLiteral("Impossible d'écrire %1 : %2").arg(destination, cible.errorString()));
-}
-
-void ServicesFichiers::efface(const QString& chemin) {
-    if (::unlink(nomSysteme(chemin).constData()) != 0)
+        leveErrno(chemin);
+    if (AppelsSysteme::ferme(fd) != 0)
         leveErrno(chemin);
 }
 
-void ServicesFichiers::remplace(const QString& source, const QString& destination) {
-    if (::rename(nomSysteme(source).constData(), nomSysteme(destination).constData()) == 0)
-        return;
-    if (errno != EXDEV)
-        leveErrno(destination);
-    // Another file system: copy beside the destination, then swap in one step.
-    copie(source, destination);
-    ::unlink(nomSysteme(source).constData());
+void ServicesFichiers::copie(const QString& source, const QString& destination) {
+    const Descripteur lecture{AppelsSysteme::ouvre(nomSysteme(source).constData(), O_RDONLY)};
+    if (lecture.fd < 0)
+        leveErrno(source);
+    RemplacementFichier cible(destination);
+
+    // The kernel copies without the bytes coming through the program, and
+    // shares the blocks where the file system can.
+    bool parLaMemoire = false;
+    bool copieCommencee = false;
+    for (;;) {
+        const ssize_t copies = AppelsSysteme::copieEntre(lecture.fd, cible.descripteur(), 1 << 30);
+        if (copies == 0)
+            break;
+        if (copies < 0) {
+            if (!copieCommencee && copieParLaMemoire(errno)) {
+                parLaMemoire = true;
+                break;
+            }
+            cible.echec(errno);
+        }
+        copieCommencee = true;
+    }
+    if (parLaMemoire) {
+        QByteArray tampon(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t lus =
+                AppelsSysteme::lit(lecture.fd, tampon.data(), static_cast<size_t>(tampon.size()));
+            if (lus < 0)
+                leveErrno(source);
+            if (lus == 0)
+                break;
+            cible.ecrit(tampon.constData(), lus);
+        }
+    }
+    cible.valide();
+}
+
+void ServicesFichiers::efface(const QString& chemin) {
+    if (AppelsSysteme::supprime(nomSysteme(chemin).constData()) != 0)
+        leveErrno(chemin);
+}
+
+bool ServicesFichiers::memeFichier(const QString& premier, const QString& second) {
+    if (QFileInfo(premier).absoluteFilePath() == QFileInfo(second).absoluteFilePath())
+        return true;
+    struct stat a {};
+    struct stat b {};
+    return ::stat(nomSysteme(premier).constData(), &a) == 0 &&
+           ::stat(nomSysteme(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }

@@ -9,13 +9,12 @@ public:
     // Opens for appending and closes: creates an empty file when absent,
     // leaves an existing one unchanged.
     static void creeSiAbsent(const QString& chemin);
-    // Opens for writing from empty and closes.
-    static void creeVide(const QString& chemin);
-    // Copies source over destination. The destination is replaced in one step:
-    // it is at every moment either its old content or the whole copy.
+    // Copies source over destination (the target of a link, when destination
+    // is one). The destination is replaced in one step and made durable: it
+    // is at every moment either its old content or the whole copy. A
+    // destination that exists read-only is refused.
     static void copie(const QString& source, const QString& destination);
     static void efface(const QString& chemin);
-    // Puts source in destination's place in one step and removes source. When
-    // that cannot be done, destination is left as it was.
-    static void remplace(const QString& source, const QString& destination);
+    // Whether the two paths name one file (the same file reached twice).
+    static bool memeFichier(const QString& premier, const QString& second);
 };

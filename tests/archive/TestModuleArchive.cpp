@@ -2,16 +2,23 @@
 #include "archive/LecteurArchive.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/ModuleArchive.h"
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurPlateforme.h"
 
+#include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // Each record of the fixture, by its place in the file.
@@ -155,6 +162,16 @@ private slots:
     void ajouteEnFinDeFichier();
     void ajouteCreeLeFichier();
     void ajouteDansUnDossierAbsentEchoue();
+    void ajouteApresLaFinDuDernierEnregistrement_data();
+    void ajouteApresLaFinDuDernierEnregistrement();
+    void ajouteEnregistrementsEnUneFois();
+    void ajoutQuiEchoueRemetLeFichierTelQuel_data();
+    void ajoutQuiEchoueRemetLeFichierTelQuel();
+    void ajoutRefuseUneArchiveEnLectureSeule();
+    void ecritureInterditeDUneArchiveIllisible();
+    void verrouAbandonneEstRepris();
+    void deuxProgrammesNePerdentRien();
+    void reecritureGardeLeModeEtLeLien();
     void efface_data();
     void efface();
     void effacerLaSeuleRubriqueLaisseUnFichierVide();
@@ -284,6 +301,219 @@ void TestModuleArchive::ajouteDansUnDossierAbsentEchoue() {
     }
 }
 
+void TestModuleArchive::ajouteApresLaFinDuDernierEnregistrement_data() {
+    QTest::addColumn<QByteArray>("avant");
+    QTest::addColumn<QByteArray>("apres");
+    const QByteArray un = lignes({0});
+    const QByteArray deux = lignes({0, 1});
+    QTest::newRow("déjà un CR LF") << un << deux;
+    QTest::newRow("sans CR LF final") << un.chopped(2) << deux;
+    QTest::newRow("LF seul") << un.chopped(2) + "\n" << deux;
+    QTest::newRow("lignes vides") << un + "\r\n\r\n  \r\n" << deux;
+    QTest::newRow("Ctrl-Z") << un + "\x1a" << deux;
+    // A bare last field holds the Ctrl-Z, a quoted one drops it: it stays.
+    QTest::newRow("Ctrl-Z sans CR LF")
+        << un.chopped(2) + "\x1a" << un.chopped(2) + "\x1a\r\n" + deux.mid(un.size());
+    // Six fields on the line: the Ctrl-Z below is the seventh, not an end.
+    const QByteArray six = "\"Jeux\",\"\",\"\",\"\",\"\",\"\"\r\n\x1a";
+    QTest::newRow("septième champ Ctrl-Z") << six << six + "\r\n" + deux.mid(un.size());
+    QTest::newRow("virgule après le dernier champ") << un.chopped(2) + ",\r\n"
+                                                    << un + deux.mid(un.size());
+    QTest::newRow("vide") << QByteArray() << lignes({1});
+    QTest::newRow("blancs seuls") << QByteArray(" \r\n\x1a") << lignes({1});
+}
+
+void TestModuleArchive::ajouteApresLaFinDuDernierEnregistrement() {
+    QFETCH(QByteArray, avant);
+    QFETCH(QByteArray, apres);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), avant);
+    Enregistrement e;
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+        e.champ(i) = Fixture[1][i];
+    ModuleArchive::AjouteEnregistrement(e, QStringLiteral("a.arv"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), apres);
+}
+
+void TestModuleArchive::ajouteEnregistrementsEnUneFois() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0}).chopped(2));
+    QList<Enregistrement> nouveaux;
+    for (int indice : {1, 2, 5}) {
+        Enregistrement e;
+        for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+            e.champ(i) = Fixture[indice][i];
+        nouveaux << e;
+    }
+    ModuleArchive::AjouteEnregistrements(nouveaux, QStringLiteral("a.arv"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes({0, 1, 2, 5}));
+    QCOMPARE(QDir(dossier.chemin(QString())).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a.arv")});
+}
+
+void TestModuleArchive::ajoutQuiEchoueRemetLeFichierTelQuel_data() {
+    QTest::addColumn<int>("erreur");
+    QTest::newRow("EIO") << EIO;
+    QTest::newRow("disque plein") << ENOSPC;
+}
+
+// Whatever step fails, the file keeps its bytes, its odd end included, and
+// the error is raised: a retry writes the record once.
+void TestModuleArchive::ajoutQuiEchoueRemetLeFichierTelQuel() {
+    QFETCH(int, erreur);
+    DossierTest dossier;
+    const QByteArray avant = lignes({0, 1}) + "\r\n\x1a";
+    int etape = 1;
+    for (;; ++etape) {
+        QVERIFY(etape < 50);
+        dossier.ecrit(QStringLiteral("a.arv"), avant);
+        AppelsSysteme::arme(etape, erreur);
+        bool leve = false;
+        try {
+            ModuleArchive::AjouteEnregistrements(
+                {Enregistrement{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}},
+                 Enregistrement{QStringLiteral("Art"), {}, {}, {}, {}, {}, {}}},
+                QStringLiteral("a.arv"));
+        } catch (const ErreurPlateforme&) {
+            leve = true;
+        }
+        const bool panne = AppelsSysteme::panneSurvenue();
+        AppelsSysteme::desarme();
+        if (!panne) {
+            QVERIFY(!leve);
+            break;
+        }
+        QVERIFY2(leve, qPrintable(QStringLiteral("étape %1").arg(etape)));
+        QCOMPARE(dossier.lit(QStringLiteral("a.arv")), avant);
+    }
+    QVERIFY(etape > 3);
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")),
+             lignes({0, 1}) + DossierTest::ligne({QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}) +
+                 DossierTest::ligne({QStringLiteral("Art"), {}, {}, {}, {}, {}, {}}));
+}
+
+void TestModuleArchive::ajoutRefuseUneArchiveEnLectureSeule() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0}));
+    QVERIFY(QFile::setPermissions(dossier.chemin(QStringLiteral("a.arv")), QFile::ReadOwner));
+    try {
+        ModuleArchive::AjouteEnregistrement(
+            Enregistrement{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}, QStringLiteral("a.arv"));
+        QFAIL("l'ajout aurait dû être refusé");
+    } catch (const ErreurPlateforme& e) {
+        QCOMPARE(e.numero(), int(ErreurPlateforme::PermissionRefusee));
+    }
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes({0}));
+}
+
+void TestModuleArchive::ecritureInterditeDUneArchiveIllisible() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0, 1}));
+    dossier.ecrit(QStringLiteral("b.arv"), lignes({0, 1}));
+    const Enregistrement zoo{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}};
+    ModuleArchive::InterditEcriture(QStringLiteral("a.arv"), QStringLiteral("illisible"));
+    const auto refuse = [](const std::function<void()>& ecriture) {
+        try {
+            ecriture();
+        } catch (const ErreurPlateforme& e) {
+            return e.numero() == ErreurPlateforme::FormatNonValide &&
+                   e.description() == QLatin1String("illisible");
+        }
+        return false;
+    };
+    QVERIFY(refuse([&] { ModuleArchive::AjouteEnregistrement(zoo, QStringLiteral("a.arv")); }));
+    QVERIFY(refuse([&] {
+        ModuleArchive::AjouteEnregistrement(zoo, dossier.chemin(QStringLiteral("a.arv")));
+    }));
+    QVERIFY(refuse([&] { ModuleArchive::EffaceRubrique(QStringLiteral("a.arv"), "Jeux"); }));
+    QVERIFY(refuse([&] {
+        ModuleArchive::RemplaceContenu(QStringLiteral("a.arv"), "Jeux", "Action", "Doom", zoo);
+    }));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes({0, 1}));
+    ModuleArchive::AjouteEnregistrement(zoo, QStringLiteral("b.arv"));
+    ModuleArchive::InterditEcriture(QString());
+    ModuleArchive::AjouteEnregistrement(zoo, QStringLiteral("a.arv"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), dossier.lit(QStringLiteral("b.arv")));
+}
+
+// A lock left by a program that died does not stop the next write.
+void TestModuleArchive::verrouAbandonneEstRepris() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0}));
+    QProcess mort;
+    mort.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+    QVERIFY(mort.waitForStarted());
+    const qint64 numero = mort.processId();
+    QVERIFY(mort.waitForFinished());
+    // A lock as this machine writes them, its process number that of the dead.
+    QByteArray contenu;
+    {
+        QLockFile modele(dossier.chemin(QStringLiteral("modele")));
+        QVERIFY(modele.tryLock());
+        contenu = dossier.lit(QStringLiteral("modele"));
+    }
+    contenu = QByteArray::number(numero) + contenu.mid(contenu.indexOf('\n'));
+    dossier.ecrit(QStringLiteral(".a.arv.ecriture"), contenu);
+    ModuleArchive::AjouteEnregistrement(
+        Enregistrement{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}, QStringLiteral("a.arv"));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")),
+             lignes({0}) + DossierTest::ligne({QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}));
+    QVERIFY(!dossier.existe(QStringLiteral(".a.arv.ecriture")));
+}
+
+// Appends from one process beside rewrites from another: the lock keeps every
+// record.
+void TestModuleArchive::deuxProgrammesNePerdentRien() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes(tous()));
+    constexpr int Ajouts = 150;
+    const pid_t enfant = ::fork();
+    QVERIFY(enfant >= 0);
+    if (enfant == 0) {
+        int code = 0;
+        for (int i = 0; i < Ajouts; ++i) {
+            try {
+                ModuleArchive::AjouteEnregistrement(
+                    Enregistrement{QStringLiteral("Zoo"), QString::number(i), {}, {}, {}, {}, {}},
+                    QStringLiteral("a.arv"));
+            } catch (...) {
+                code = 1;
+            }
+        }
+        ::_exit(code);
+    }
+    for (int i = 0; i < 40; ++i)
+        ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Rien"),
+                                     QStringLiteral("Rien"), QStringLiteral("Rien"));
+    int etat = 0;
+    QCOMPARE(::waitpid(enfant, &etat, 0), enfant);
+    QVERIFY(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+    const QByteArray fin = dossier.lit(QStringLiteral("a.arv"));
+    QVERIFY(fin.startsWith(lignes(tous())));
+    QCOMPARE(fin.count("\r\n\"Zoo\""), Ajouts);
+}
+
+// The rewrite replaces the file a link names and keeps its mode.
+void TestModuleArchive::reecritureGardeLeModeEtLeLien() {
+    DossierTest dossier;
+    QTemporaryDir ailleurs;
+    const QString cible = ailleurs.filePath(QStringLiteral("vrai.arv"));
+    QFile f(cible);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(lignes(tous()));
+    f.close();
+    QVERIFY(::chmod(QFile::encodeName(cible).constData(), 0640) == 0);
+    QVERIFY(QFile::link(cible, dossier.chemin(QStringLiteral("lien.arv"))));
+    ModuleArchive::EffaceRubrique(QStringLiteral("lien.arv"), QStringLiteral("Jeux"));
+    QVERIFY(QFileInfo(dossier.chemin(QStringLiteral("lien.arv"))).isSymLink());
+    QCOMPARE(dossier.lit(QStringLiteral("lien.arv")), lignes({6, 7, 8, 9, 10}));
+    struct stat etat {};
+    QVERIFY(::stat(QFile::encodeName(cible).constData(), &etat) == 0);
+    QCOMPARE(etat.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QDir(ailleurs.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("vrai.arv")});
+}
+
 void TestModuleArchive::efface_data() {
     QTest::addColumn<QString>("procedure");
     QTest::addColumn<QStringList>("noms");
@@ -360,7 +590,7 @@ void TestModuleArchive::effaceUneArchiveNonValideLaLaisseEntiere() {
 void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere_data() {
     QTest::addColumn<bool>("disquePlein");
     QTest::newRow("disque plein") << true;
-    QTest::newRow("le temporaire est un dossier") << false;
+    QTest::newRow("archive en lecture seule") << false;
 }
 
 void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere() {
@@ -368,7 +598,8 @@ void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere
     DossierTest dossier;
     dossier.ecrit(QStringLiteral("a.arv"), lignes(tous()));
     if (!disquePlein)
-        QVERIFY(QDir(dossier.chemin(QString())).mkdir(QStringLiteral("pif.$$$")));
+        QVERIFY(QFile::setPermissions(dossier.chemin(QStringLiteral("a.arv")),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     bool echec = false;
     {
         std::unique_ptr<LimiteTailleFichier> limite;
@@ -377,12 +608,16 @@ void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere
         try {
             ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
                                          QStringLiteral("Action"), QStringLiteral("Quake"));
-        } catch (const ErreurPlateforme&) {
+        } catch (const ErreurPlateforme& e) {
             echec = true;
+            if (!disquePlein)
+                QCOMPARE(e.numero(), int(ErreurPlateforme::PermissionRefusee));
         }
     }
     QVERIFY(echec);
     QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes(tous()));
+    QCOMPARE(QDir(dossier.chemin(QString())).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("a.arv")});
 }
 
 void TestModuleArchive::effaceVersUnAutreSystemeDeFichiers() {
@@ -480,6 +715,10 @@ void TestModuleArchive::nomCopieTravail_data() {
         << QStringLiteral("/home/moi/cd.arv") << QStringLiteral("/home/moi/cd.Tmp");
     QTest::newRow("sans extension") << QStringLiteral("Catalogue") << QStringLiteral("CataloTmp");
     QTest::newRow("trois caractères") << QStringLiteral("abc") << QStringLiteral("Tmp");
+    QTest::newRow("archive nommée comme sa copie")
+        << QStringLiteral("/x/catalogue.Tmp") << QStringLiteral("/x/catalogue.Tmp~Tmp");
+    QTest::newRow("à la casse près") << QStringLiteral("cd.tmp") << QStringLiteral("cd.tmp~Tmp");
+    QTest::newRow("Tmp seul") << QStringLiteral("Tmp") << QStringLiteral("Tmp~Tmp");
 }
 
 void TestModuleArchive::nomCopieTravail() {

@@ -28,6 +28,8 @@ void BancPrincipal::demarre(const QList<QStringList>& enregistrements) {
 }
 
 void BancPrincipal::demarreAvec(const QStringList& arguments) {
+    // The window before lets go of the archive first, as a program that ends.
+    feuille.reset();
     feuille = std::make_unique<FeuillePrincipale>();
     feuille->Load(arguments);
     feuille->show();

@@ -3,6 +3,7 @@
 #include "archive/CompteurArchive.h"
 #include "archive/CopieTravail.h"
 #include "archive/ModuleArchive.h"
+#include "archive/VerrouArchive.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/principale/OrdreNoms.h"
@@ -27,8 +28,22 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <unistd.h>
+
 const QString FeuillePrincipale::FiltreArchive =
     QStringLiteral("tous les fichier d'archivage(*.arv)|*.arv|tous les fichiers (*.*)|*.*");
+
+namespace {
+
+void montreErreur(const ErreurPlateforme& erreur) {
+    Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
+}
+
+// A file a command created and could not finish is not left behind.
+void retireFichier(const QString& chemin) {
+    ::unlink(QFile::encodeName(chemin).constData());
+}
+} // namespace
 
 FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FeuillePrincipale"));
@@ -259,52 +274,187 @@ void FeuillePrincipale::construitMenus() {
             &QAction::triggered, this, &FeuillePrincipale::AfficheAPropos);
 }
 
-void FeuillePrincipale::Load(const QStringList& arguments) {
+FeuillePrincipale::~FeuillePrincipale() {
+    if (!m_raisonInterdiction.isEmpty())
+        ModuleArchive::InterditEcriture(QString());
+}
+
+std::optional<FeuillePrincipale::Verrous> FeuillePrincipale::verrouille(const QString& archive) {
+    Verrous verrous;
+    verrous.archive = VerrouArchive::pendantLaSeance(archive);
+    if (!verrous.archive) {
+        Plateforme::MsgBox(
+            QStringLiteral("L'archive %1 est déjà ouverte dans un autre Rangix.").arg(archive),
+            Dialogues::StyleArret, QStringLiteral("Erreur"));
+        return std::nullopt;
+    }
+    QString copie;
+    try {
+        copie = ModuleArchive::NomCopieTravail(archive);
+    } catch (const ErreurPlateforme&) {
+        // No working copy can be named: none will be made.
+        return verrous;
+    }
+    verrous.copie = VerrouArchive::pendantLaSeance(copie);
+    if (!verrous.copie) {
+        Plateforme::MsgBox(
+            QStringLiteral("La copie de travail %1 est déjà utilisée par un autre Rangix.")
+                .arg(copie),
+            Dialogues::StyleArret, QStringLiteral("Erreur"));
+        return std::nullopt;
+    }
+    return verrous;
+}
+
+bool FeuillePrincipale::Load(const QStringList& arguments) {
     const QString texte = arguments.join(QLatin1Char(' '));
     if (!texte.isEmpty())
         fixeCheminArchive(QDir::current().absoluteFilePath(texte));
-
+    // The default archive belongs to the application folder from the start.
+    const QString chemin = texte.isEmpty()
+                               ? QDir(Plateforme::dossierApplication()).filePath(cheminArchive())
+                               : cheminArchive();
+    auto verrous = verrouille(chemin);
+    if (!verrous)
+        return false;
+    m_verrous = std::move(*verrous);
     try {
-        // The default archive belongs to the application folder from the start.
-        const QString chemin =
-            texte.isEmpty() ? QDir(Plateforme::dossierApplication()).filePath(cheminArchive())
-                            : cheminArchive();
-        ServicesFichiers::creeSiAbsent(chemin);
-        CopieTravail::fait(chemin);
-        Plateforme::rendDossierApplicationCourant();
-    } catch (const std::exception&) {
-        // Not reported here: ChargeArchive tells of an archive it cannot read.
+        if (!ServicesFichiers::existe(chemin))
+            ServicesFichiers::creeSiAbsent(chemin);
+    } catch (const ErreurPlateforme&) {
+        // ChargeArchive tells of an archive it cannot read.
     }
-    ModuleArchive::ChargeArchive(*this);
+    Plateforme::revientAuDossierApplication();
+    charge(false);
     ComboRubrique->setFocus();
+    return true;
+}
+
+void FeuillePrincipale::charge(bool copiePrise) {
+    const QString avant = cheminArchive();
+    m_copiePrise = false;
+    m_raisonInterdiction.clear();
+    ModuleArchive::InterditEcriture(QString());
+    const bool lue = ModuleArchive::ChargeArchive(*this);
+    if (cheminArchive() != avant) {
+        // Fallen back on the default archive: it is the one in use now.
+        auto verrous = verrouille(QFileInfo(cheminArchive()).absoluteFilePath());
+        if (verrous) {
+            m_verrous = std::move(*verrous);
+        } else {
+            m_verrous = {};
+            m_raisonInterdiction =
+                QStringLiteral("L'archive %1 est ouverte dans un autre Rangix : rien n'y sera "
+                               "écrit d'ici.")
+                    .arg(cheminArchive());
+        }
+    }
+    if (!lue)
+        m_raisonInterdiction =
+            QStringLiteral("L'archive %1 n'a pas pu être lue en entier : rien n'y sera écrit "
+                           "tant qu'une archive valide n'aura pas été ouverte.")
+                .arg(cheminArchive());
+    if (!m_raisonInterdiction.isEmpty()) {
+        ModuleArchive::InterditEcriture(cheminArchive(), m_raisonInterdiction);
+        return;
+    }
+    if (copiePrise && cheminArchive() == avant) {
+        m_copiePrise = true;
+        return;
+    }
+    prendCopie();
+}
+
+void FeuillePrincipale::prendCopie() {
+    try {
+        CopieTravail::fait(cheminArchive());
+        m_copiePrise = true;
+    } catch (const ErreurPlateforme& erreur) {
+        montreErreur(erreur);
+    }
+}
+
+bool FeuillePrincipale::refuseEcriture() {
+    if (m_raisonInterdiction.isEmpty())
+        return false;
+    Plateforme::MsgBox(m_raisonInterdiction, Dialogues::StyleArret, QStringLiteral("Erreur !"));
+    return true;
+}
+
+std::optional<FeuillePrincipale::Choix> FeuillePrincipale::verifieChoix(const QString& chemin) {
+    bool copie = false;
+    try {
+        copie =
+            ServicesFichiers::memeFichier(chemin, ModuleArchive::NomCopieTravail(cheminArchive()));
+    } catch (const ErreurPlateforme&) {
+        // The archive in use has no working copy to name.
+    }
+    if (copie) {
+        Plateforme::MsgBox(
+            QStringLiteral("%1 est la copie de travail de l'archive ouverte : choisissez un "
+                           "autre nom.")
+                .arg(chemin),
+            Dialogues::StyleArret, QStringLiteral("Erreur !"));
+        return std::nullopt;
+    }
+    Choix choix;
+    choix.meme = ServicesFichiers::memeFichier(chemin, cheminArchive());
+    if (!choix.meme) {
+        choix.verrous = verrouille(chemin);
+        if (!choix.verrous)
+            return std::nullopt;
+    }
+    return choix;
+}
+
+bool FeuillePrincipale::restaure() {
+    const QString copie = ModuleArchive::NomCopieTravail(cheminArchive());
+    const auto introuvable = [&] {
+        Plateforme::MsgBox(QStringLiteral("Erreure d'execution , le fichier ") + copie +
+                               QStringLiteral(" est introuvable"),
+                           Dialogues::StyleArret, QStringLiteral("Erreure"));
+    };
+    // A copy left by another run is not this run's point of return.
+    if (!m_copiePrise) {
+        introuvable();
+        return false;
+    }
+    try {
+        CopieTravail::restaure(cheminArchive());
+    } catch (const ErreurPlateforme& erreur) {
+        if (erreur.numero() == ErreurPlateforme::FichierIntrouvable)
+            introuvable();
+        else
+            montreErreur(erreur);
+        return false;
+    }
+    return true;
 }
 
 void FeuillePrincipale::SaveAsOldName() {
-    const QString copie = ModuleArchive::NomCopieTravail(cheminArchive());
+    restaure();
+}
+
+void FeuillePrincipale::effaceCopie(const QString& archive) {
     try {
-        ServicesFichiers::copie(copie, cheminArchive());
+        CopieTravail::efface(archive);
     } catch (const ErreurPlateforme& erreur) {
-        if (erreur.numero() == ErreurPlateforme::FichierIntrouvable)
-            Plateforme::MsgBox(QStringLiteral("Erreure d'execution , le fichier ") + copie +
-                                   QStringLiteral(" est introuvable"),
-                               Dialogues::StyleArret, QStringLiteral("Erreure"));
-        else
-            Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
-                               QStringLiteral("Erreur !"));
+        montreErreur(erreur);
     }
 }
 
 void FeuillePrincipale::Enregistrer() {
-    try {
-        CopieTravail::fait(cheminArchive());
-    } catch (const ErreurPlateforme& erreur) {
-        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
-    }
+    if (!refuseEcriture())
+        prendCopie();
 }
 
 void FeuillePrincipale::EnregistrerSous() {
     Dialog.Filter = FiltreArchive;
     const QString ancien = cheminArchive();
+    if (refuseEcriture())
+        return;
+    bool cree = false;
+    QString choisi;
     try {
         Dialog.CancelError = true;
         try {
@@ -314,15 +464,34 @@ void FeuillePrincipale::EnregistrerSous() {
             throw;
         }
         Plateforme::rendDossierApplicationCourant();
-        const QString choisi = Dialog.FileName;
-        ServicesFichiers::copie(ancien, choisi);
-        CopieTravail::efface(ancien);
-        fixeCheminArchive(choisi);
+        choisi = Dialog.FileName;
+        auto choix = verifieChoix(choisi);
+        if (!choix)
+            return;
+        const bool meme = choix->meme;
+        std::optional<Verrous>& verrous = choix->verrous;
+        if (!meme) {
+            cree = !ServicesFichiers::existe(choisi);
+            ServicesFichiers::copie(ancien, choisi);
+        }
+        // The former point of return goes only once the new one exists.
         CopieTravail::fait(choisi);
+        cree = false;
+        const bool ancienneCopie =
+            m_copiePrise && !meme &&
+            ModuleArchive::NomCopieTravail(ancien) != ModuleArchive::NomCopieTravail(choisi);
+        fixeCheminArchive(choisi);
+        if (verrous)
+            m_verrous = std::move(*verrous);
+        m_copiePrise = true;
+        if (ancienneCopie)
+            effaceCopie(ancien);
     } catch (const ErreurPlateforme& erreur) {
+        if (cree)
+            retireFichier(choisi);
         if (erreur.numero() == ErreurPlateforme::Annulation)
             return;
-        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
+        montreErreur(erreur);
     }
 }
 
@@ -334,21 +503,68 @@ void FeuillePrincipale::Ouvrir() {
                                Dialogues::StyleOuiNonAnnuler, QStringLiteral("Enregistrer"));
         if (reponse == Dialogues::ReponseAnnuler)
             return;
-        if (reponse == Dialogues::ReponseNon)
-            SaveAsOldName();
-        CopieTravail::efface(cheminArchive());
 
         Dialog.CancelError = true;
         Dialog.Filter = FiltreArchive;
         dialogueMontre = true;
         Dialog.ShowOpen();
-        fixeCheminArchive(Dialog.FileName);
-        ServicesFichiers::creeSiAbsent(cheminArchive());
-        CopieTravail::fait(cheminArchive());
-        ModuleArchive::ChargeArchive(*this);
-    } catch (const std::exception&) {
+        Plateforme::revientAuDossierApplication();
+        const QString choisi = QDir::current().absoluteFilePath(Dialog.FileName);
+        const QString ancien = cheminArchive();
+        auto choix = verifieChoix(choisi);
+        if (!choix)
+            return;
+        const bool meme = choix->meme;
+        std::optional<Verrous>& verrous = choix->verrous;
+
+        // The new archive is read whole and gets its working copy before
+        // anything changes: a failure leaves the current one in use.
+        const bool cree = !ServicesFichiers::existe(choisi);
+        bool pret = false;
+        try {
+            if (cree)
+                ServicesFichiers::creeSiAbsent(choisi);
+            bool valide = true;
+            try {
+                CompteurArchive::compte(choisi);
+            } catch (const ErreurPlateforme&) {
+                valide = false;
+                Plateforme::MsgBox(QStringLiteral("Erreur fichier non valide "),
+                                   Dialogues::StyleArret, QStringLiteral("Erreur"));
+            }
+            // Without a point of return taken this run, No can only say so.
+            const bool restaurable = m_copiePrise;
+            if (valide &&
+                (reponse != Dialogues::ReponseNon || meme || restaure() || !restaurable)) {
+                if (!meme)
+                    CopieTravail::fait(choisi);
+                pret = true;
+            }
+        } catch (const ErreurPlateforme&) {
+            if (cree)
+                retireFichier(choisi);
+            throw;
+        }
+        if (!pret) {
+            if (cree)
+                retireFichier(choisi);
+            return;
+        }
+        if (m_copiePrise && !meme &&
+            ModuleArchive::NomCopieTravail(ancien) != ModuleArchive::NomCopieTravail(choisi))
+            effaceCopie(ancien);
+        // Opening the archive in use again, No throws the run's changes away.
+        if (meme && reponse == Dialogues::ReponseNon)
+            restaure();
+        fixeCheminArchive(choisi);
+        if (verrous)
+            m_verrous = std::move(*verrous);
+        charge(!meme);
+    } catch (const ErreurPlateforme& erreur) {
         if (dialogueMontre)
             Plateforme::revientAuDossierApplication();
+        if (erreur.numero() != ErreurPlateforme::Annulation)
+            montreErreur(erreur);
     }
 }
 
@@ -407,23 +623,27 @@ void FeuillePrincipale::fixeFeuilleSaisie(QWidget* feuille) {
 }
 
 bool FeuillePrincipale::Unload() {
-    try {
-        if (m_feuilleSaisie) {
-            QWidget* feuille = m_feuilleSaisie;
-            m_feuilleSaisie = nullptr;
-            feuille->hide();
-            feuille->deleteLater();
-        }
-        const int reponse =
-            Plateforme::MsgBox(QStringLiteral("Voulez-vous enregistrer les modifications"),
-                               Dialogues::StyleOuiNonAnnuler, QStringLiteral("Enregistrer"));
-        if (reponse == Dialogues::ReponseAnnuler)
-            return false;
-        if (reponse == Dialogues::ReponseNon)
-            SaveAsOldName();
-        CopieTravail::efface(cheminArchive());
-    } catch (const std::exception&) {
+    if (m_feuilleSaisie) {
+        QWidget* feuille = m_feuilleSaisie;
+        m_feuilleSaisie = nullptr;
+        feuille->hide();
+        feuille->deleteLater();
     }
+    const int reponse =
+        Plateforme::MsgBox(QStringLiteral("Voulez-vous enregistrer les modifications"),
+                           Dialogues::StyleOuiNonAnnuler, QStringLiteral("Enregistrer"));
+    if (reponse == Dialogues::ReponseAnnuler)
+        return false;
+    try {
+        // The point of return is kept until the archive has been put back.
+        const bool garde = reponse == Dialogues::ReponseNon && !restaure();
+        if (m_copiePrise && !garde)
+            effaceCopie(cheminArchive());
+    } catch (const ErreurPlateforme& erreur) {
+        montreErreur(erreur);
+    }
+    m_copiePrise = false;
+    m_verrous = {};
     return true;
 }
 

@@ -9,9 +9,12 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
+#include <optional>
 
 class FeuilleRecherche;
 class FormQuiLoad;
+class VerrouArchive;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -27,10 +30,13 @@ public:
     static const QString FiltreArchive;
 
     explicit FeuillePrincipale(QWidget* parent = nullptr);
+    ~FeuillePrincipale() override;
 
     // Start-up: takes the archive path from the command-line arguments, creates
-    // the archive when absent, makes its working copy and fills the lists.
-    void Load(const QStringList& arguments);
+    // the archive when absent, fills the lists and makes its working copy.
+    // False, after saying so, when another program has the archive open:
+    // nothing was opened.
+    bool Load(const QStringList& arguments);
 
     // Copies the working copy back over the archive.
     void SaveAsOldName();
@@ -93,10 +99,43 @@ protected:
     void resizeEvent(QResizeEvent* evenement) override;
 
 private:
+    // The locks that keep other programs off an archive and its working copy.
+    struct Verrous {
+        std::unique_ptr<VerrouArchive> archive;
+        std::unique_ptr<VerrouArchive> copie;
+    };
+
     void construitControles();
     void construitMenus();
     // Returns false when the user cancels the leaving question.
     bool Unload();
+    // Both locks, or none after saying which file another program holds.
+    static std::optional<Verrous> verrouille(const QString& archive);
+    // ChargeArchive, then the locks of an archive it fell back on and the
+    // working copy of the archive read (unless already taken); an archive not
+    // read whole is not written until another is opened.
+    void charge(bool copiePrise);
+    // The current archive's working copy, taken now; a failure is shown.
+    void prendCopie();
+    // SaveAsOldName's work: true when the archive was put back.
+    bool restaure();
+    // The working copy taken this run is deleted; a failure is shown.
+    void effaceCopie(const QString& archive);
+    // The error that stops writing into an archive not read whole, if any.
+    bool refuseEcriture();
+    // A file dialog's choice: whether it is the archive in use, and otherwise
+    // its locks. Empty, after saying why, when it is the working copy in use
+    // or another program holds it.
+    struct Choix {
+        bool meme = false;
+        std::optional<Verrous> verrous;
+    };
+    std::optional<Choix> verifieChoix(const QString& chemin);
+
+    Verrous m_verrous;
+    // The working copy of the current archive was taken during this run.
+    bool m_copiePrise = false;
+    QString m_raisonInterdiction;
 
     QPointer<QWidget> m_feuilleSaisie;
     QPointer<FormQuiLoad> m_aPropos;

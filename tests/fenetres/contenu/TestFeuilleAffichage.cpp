@@ -4,6 +4,7 @@
 #include "archive/ModuleArchive.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/Dialogues.h"
 
 #include <QDir>
@@ -376,13 +377,14 @@ void TestFeuilleAffichage::unEnregistrementQuiEchoueGardeLaFenetre() {
     affiche(banc, 0, [&](FeuilleAffichage& f) {
         f.show();
         f.nomcd->setText(QStringLiteral("CD 9"));
-        QVERIFY(QDir(banc.dossier.chemin(QString())).mkdir(QStringLiteral("pif.$$$")));
         banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
         banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+        // The disk fails at the first write step.
+        AppelsSysteme::arme(1, EIO);
         f.close();
+        AppelsSysteme::desarme();
         visible = f.isVisible();
         QCOMPARE(f.nomcd->text(), QStringLiteral("CD 9"));
-        QVERIFY(QDir(banc.dossier.chemin(QString())).rmdir(QStringLiteral("pif.$$$")));
         banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
         f.close();
     });

@@ -1,6 +1,7 @@
 #include "BancPrincipal.h"
 #include "VolumesFactices.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/Dialogues.h"
 
 #include <QAction>
@@ -109,10 +110,12 @@ void TestCommandesContenus::effacerQuiEchoueGardeLEntree() {
     BancPrincipal banc;
     banc.demarre(Catalogue);
     banc.feuille->choisit(ListesCatalogue::Contenus, 2);
-    QVERIFY(QDir(banc.dossier.chemin(QString())).mkdir(QStringLiteral("pif.$$$")));
     banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    // The disk fails at the first write step.
+    AppelsSysteme::arme(1, EIO);
     banc.feuille->BoutonContenuEfface->click();
+    AppelsSysteme::desarme();
     QCOMPARE(banc.dialogues.messages().size(), 2);
     QVERIFY(banc.dialogues.messages().at(1).startsWith(QStringLiteral("Erreur !|16|")));
     QCOMPARE(banc.contenus(),

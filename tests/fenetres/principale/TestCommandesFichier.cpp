@@ -4,6 +4,8 @@
 #include "plateforme/Dialogues.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -41,12 +43,187 @@ private slots:
     void enregistrerSousSansExtension();
     void enregistrerSousAnnule();
     void enregistrerSousQuiEchoue();
-    void ouvrirOuiPuisAnnulerLaisseSansCopie();
+    void ouvrirAnnuleAuDialogueNeChangeRien_data();
+    void ouvrirAnnuleAuDialogueNeChangeRien();
     void ouvrirUnNouveauNomCreeUneArchiveVide();
     void ouvrirUneArchiveExistante();
     void ouvrirNonRemetLArchiveCourante();
     void ouvrirAnnuleALaQuestion();
+    void archiveNommeeCommeSaCopie();
+    void unSecondProgrammeNOuvreRien();
+    void ouvrirUneArchiveOuverteAilleursGardeLaCourante();
+    void ouvrirUneArchiveNonValideGardeLaCourante();
+    void repliSurLArchiveParDefautAvecUneCopieFraiche();
+    void apresErreurFataleRienNEstEcrit();
+    void apresErreurFataleOuvrirAvecNonOuvreQuandMeme();
+    void enregistrerSousLaCopieDeTravailEstRefuse();
 };
+
+void TestCommandesFichier::archiveNommeeCommeSaCopie() {
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("cat.Tmp"), BancPrincipal::lignes({{QStringLiteral("Art")}}));
+    banc.demarreAvec({banc.dossier.chemin(QStringLiteral("cat.Tmp"))});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("cat.Tmp~Tmp")),
+             banc.dossier.lit(QStringLiteral("cat.Tmp")));
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    quitte(banc, Dialogues::ReponseOui);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("cat.Tmp")),
+             BancPrincipal::lignes({{QStringLiteral("Art")}, {QStringLiteral("Jeux")}}));
+    QVERIFY(!banc.dossier.existe(QStringLiteral("cat.Tmp~Tmp")));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::unSecondProgrammeNOuvreRien() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    const QByteArray copie = banc.dossier.lit(QStringLiteral("Archive.Tmp"));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    FeuillePrincipale second;
+    QVERIFY(!second.Load({}));
+    QCOMPARE(banc.dialogues.messages(),
+             R{QStringLiteral("Erreur|16|L'archive ") +
+               banc.dossier.chemin(QStringLiteral("Archive.arv")) +
+               QStringLiteral(" est déjà ouverte dans un autre Rangix.")});
+    QCOMPARE(second.ComboRubrique->count(), 0);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), copie);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::ouvrirUneArchiveOuverteAilleursGardeLaCourante() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    const QString autre = banc.dossier.chemin(QStringLiteral("autre.arv"));
+    banc.dossier.ecrit(QStringLiteral("autre.arv"),
+                       BancPrincipal::lignes({{QStringLiteral("Zoo")}}));
+    FeuillePrincipale ailleurs;
+    QVERIFY(ailleurs.Load({autre}));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.dialogues.repondFichier(autre);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    declenche(banc, "menufichierouvrirunnouveaufichier");
+    QCOMPARE(banc.dialogues.messages().last(),
+             QStringLiteral("Erreur|16|L'archive ") + autre +
+                 QStringLiteral(" est déjà ouverte dans un autre Rangix."));
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    QCOMPARE(banc.rubriques(), R{QStringLiteral("Art")});
+    QVERIFY(banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::ouvrirUneArchiveNonValideGardeLaCourante() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    banc.dossier.ecrit(QStringLiteral("autre.arv"), "\"Zoo\",\"Lions\"");
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    banc.dialogues.repondFichier(banc.dossier.chemin(QStringLiteral("autre.arv")));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    const QByteArray modifiee = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    declenche(banc, "menufichierouvrirunnouveaufichier");
+    QCOMPARE(banc.dialogues.messages(),
+             (R{QuestionOuvrir, QStringLiteral("Erreur|16|Erreur fichier non valide ")}));
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), modifiee);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")),
+             BancPrincipal::lignes({{QStringLiteral("Art")}}));
+    QVERIFY(!banc.dossier.existe(QStringLiteral("autre.Tmp")));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::repliSurLArchiveParDefautAvecUneCopieFraiche() {
+    BancPrincipal banc;
+    const QByteArray defaut = BancPrincipal::lignes({{QStringLiteral("Art")}});
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), defaut);
+    banc.dossier.ecrit(QStringLiteral("Archive.Tmp"),
+                       BancPrincipal::lignes({{QStringLiteral("Ancienne")}}));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.demarreAvec({banc.dossier.chemin(QStringLiteral("absent/cd.arv"))});
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), defaut);
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    quitte(banc, Dialogues::ReponseNon);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), defaut);
+    QCOMPARE(banc.dialogues.messages(),
+             (R{QStringLiteral("Erreur|16|Erreur fichier non valide "), QuestionSortie}));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::apresErreurFataleRienNEstEcrit() {
+    BancPrincipal banc;
+    const QByteArray tronquee = "\"Art\",\"\",\"\"";
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), tronquee);
+    banc.dossier.ecrit(QStringLiteral("Archive.Tmp"), "ancienne");
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.demarreAvec({});
+    const QString refus = QStringLiteral("Erreur !|16|L'archive Archive.arv n'a pas pu être lue en "
+                                         "entier : rien n'y sera écrit tant qu'une archive valide "
+                                         "n'aura pas été ouverte.");
+
+    banc.dialogues.repondInputBox(QStringLiteral("Zoo"));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.dialogues.repondInputBox(QString());
+    banc.feuille->BoutonRubriqueAjout->click();
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    declenche(banc, "MenuFichierSaveNow");
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    declenche(banc, "menufichierquitter");
+    QCOMPARE(banc.dialogues.messages(),
+             (R{QStringLiteral("Erreur|16|Erreur fichier non valide "),
+                QStringLiteral("Erreur|16|Erreur fatale "), refus, refus, QuestionSortie,
+                QStringLiteral("Erreure|16|Erreure d'execution , le fichier Archive.Tmp est "
+                               "introuvable")}));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), tronquee);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), QByteArray("ancienne"));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::apresErreurFataleOuvrirAvecNonOuvreQuandMeme() {
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), "\"Art\",\"\"");
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.demarreAvec({});
+    const QString autre = banc.dossier.chemin(QStringLiteral("autre.arv"));
+    banc.dossier.ecrit(QStringLiteral("autre.arv"),
+                       BancPrincipal::lignes({{QStringLiteral("Zoo")}}));
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    banc.dialogues.repondFichier(autre);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    declenche(banc, "menufichierouvrirunnouveaufichier");
+    QCOMPARE(banc.dialogues.messages().mid(2),
+             (R{QuestionOuvrir, QStringLiteral("Erreure|16|Erreure d'execution , le fichier "
+                                               "Archive.Tmp est introuvable")}));
+    QCOMPARE(banc.feuille->cheminArchive(), autre);
+    QCOMPARE(banc.rubriques(), R{QStringLiteral("Zoo")});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("autre.Tmp")),
+             banc.dossier.lit(QStringLiteral("autre.arv")));
+    // The archive read whole takes writes again.
+    ajouteRubrique(banc, QStringLiteral("Art"));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("autre.arv")),
+             BancPrincipal::lignes({{QStringLiteral("Zoo")}, {QStringLiteral("Art")}}));
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::enregistrerSousLaCopieDeTravailEstRefuse() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    const QString copie = banc.dossier.chemin(QStringLiteral("Archive.Tmp"));
+    banc.dialogues.repondFichier(copie);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    declenche(banc, "MenuFichierSaveAs");
+    QCOMPARE(banc.dialogues.messages(),
+             R{QStringLiteral("Erreur !|16|") + copie +
+               QStringLiteral(" est la copie de travail de l'archive ouverte : choisissez un autre "
+                              "nom.")});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")),
+             BancPrincipal::lignes({{QStringLiteral("Art")}}));
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    VERIFIE_DIALOGUES(banc);
+}
 
 void TestCommandesFichier::ajoutPuisNonAuDemarrageSuivant() {
     BancPrincipal banc;
@@ -151,26 +328,31 @@ void TestCommandesFichier::enregistrerSousQuiEchoue() {
     VERIFIE_DIALOGUES(banc);
 }
 
-void TestCommandesFichier::ouvrirOuiPuisAnnulerLaisseSansCopie() {
+void TestCommandesFichier::ouvrirAnnuleAuDialogueNeChangeRien_data() {
+    QTest::addColumn<int>("reponse");
+    QTest::newRow("Oui") << int(Dialogues::ReponseOui);
+    QTest::newRow("Non") << int(Dialogues::ReponseNon);
+}
+
+void TestCommandesFichier::ouvrirAnnuleAuDialogueNeChangeRien() {
+    QFETCH(int, reponse);
     BancPrincipal banc;
     banc.demarre({{QStringLiteral("Art")}});
+    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
     ajouteRubrique(banc, QStringLiteral("Jeux"));
     const QByteArray modifiee = banc.dossier.lit(QStringLiteral("Archive.arv"));
-    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.dialogues.repondMsgBox(reponse);
     banc.dialogues.repondFichier(std::nullopt);
     declenche(banc, "menufichierouvrirunnouveaufichier");
     QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
-    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
-
-    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
-    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
-    declenche(banc, "menufichierquitter");
-    QCOMPARE(banc.dialogues.messages(),
-             (R{QuestionOuvrir, QuestionSortie,
-                QStringLiteral("Erreure|16|Erreure d'execution , le fichier Archive.Tmp est "
-                               "introuvable")}));
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), modifiee);
-    QVERIFY(!banc.feuille->isVisible());
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), avant);
+
+    // The point of return is still there for leaving with No.
+    quitte(banc, Dialogues::ReponseNon);
+    QCOMPARE(banc.dialogues.messages(), (R{QuestionOuvrir, QuestionSortie}));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -215,11 +397,14 @@ void TestCommandesFichier::ouvrirNonRemetLArchiveCourante() {
     banc.demarre({{QStringLiteral("Art")}});
     const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
     ajouteRubrique(banc, QStringLiteral("Jeux"));
+    banc.dossier.ecrit(QStringLiteral("autre.arv"),
+                       BancPrincipal::lignes({{QStringLiteral("Zoo")}}));
     banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
-    banc.dialogues.repondFichier(std::nullopt);
+    banc.dialogues.repondFichier(banc.dossier.chemin(QStringLiteral("autre.arv")));
     declenche(banc, "menufichierouvrirunnouveaufichier");
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
     QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    QCOMPARE(banc.rubriques(), R{QStringLiteral("Zoo")});
     QCOMPARE(banc.dialogues.boites().size(), 2);
     VERIFIE_DIALOGUES(banc);
 }

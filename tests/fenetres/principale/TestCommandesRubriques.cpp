@@ -1,5 +1,6 @@
 #include "BancPrincipal.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/Dialogues.h"
 
 #include <QAction>
@@ -331,11 +332,12 @@ void TestCommandesRubriques::uneSuppressionQuiEchoueGardeLArchive() {
     banc.demarre(Catalogue);
     banc.feuille->choisit(ListesCatalogue::Rubriques, 2);
     banc.feuille->choisit(ListesCatalogue::Categories, 1);
-    // The temporary file cannot be written where a folder stands.
-    QVERIFY(QDir(banc.dossier.chemin(QString())).mkdir(QStringLiteral("pif.$$$")));
     banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    // The disk fails at the first write step.
+    AppelsSysteme::arme(1, EIO);
     banc.feuille->BoutonCategorieSuppr->click();
+    AppelsSysteme::desarme();
     QCOMPARE(banc.dialogues.messages().size(), 2);
     QVERIFY(banc.dialogues.messages().at(1).startsWith(QStringLiteral("Erreur !|16|")));
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(Catalogue));

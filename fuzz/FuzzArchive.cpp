@@ -1,0 +1,174 @@
+// libFuzzer target over the archive's reader and the procedures built on it:
+// every reader agrees on what a file holds, and a rewrite that deletes
+// nothing, or an append, gives back the same records.
+#include "archive/CompteurArchive.h"
+#include "archive/LecteurArchive.h"
+#include "archive/ListesCatalogue.h"
+#include "archive/ModuleArchive.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+using Champs = std::array<QByteArray, Enregistrement::NombreChamps>;
+
+[[noreturn]] void echec(const char* raison) {
+    std::fprintf(stderr, "FuzzArchive : %s\n", raison);
+    std::abort();
+}
+
+void exige(bool condition, const char* raison) {
+    if (!condition)
+        echec(raison);
+}
+
+// The main window's lists without a window: choosing an entry runs the cascade.
+class ListesEnMemoire : public ListesCatalogue {
+public:
+    explicit ListesEnMemoire(const QString& chemin) : m_chemin(chemin) {}
+    QString cheminArchive() const override { return m_chemin; }
+    void fixeCheminArchive(const QString& chemin) override { m_chemin = chemin; }
+    void vide(Liste liste) override { m_listes[liste].clear(); }
+    void ajoute(Liste liste, const QStringList& noms) override { m_listes[liste] += noms; }
+    int nombre(Liste liste) const override { return static_cast<int>(m_listes[liste].size()); }
+    QString texte(Liste liste, int indice) const override { return m_listes[liste].value(indice); }
+    void choisit(Liste liste, int indice) override {
+        if (indice < 0 || indice >= nombre(liste))
+            return;
+        m_choix[liste] = texte(liste, indice);
+        if (liste == Rubriques)
+            ModuleArchive::RemplitCategories(*this, m_choix[Rubriques]);
+        else if (liste == Categories)
+            ModuleArchive::RemplitContenus(*this, m_choix[Rubriques], m_choix[Categories]);
+    }
+
+    QStringList m_listes[3];
+    QString m_choix[3];
+
+private:
+    QString m_chemin;
+};
+
+// Every record, or nothing when the file is not valid.
+std::optional<QList<Champs>> litTout(const QString& chemin) {
+    QList<Champs> enregistrements;
+    try {
+        LecteurArchive lecteur(chemin, 64);
+        while (!lecteur.finFichier()) {
+            const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
+            Champs champs;
+            for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+                champs[i] = bruts[i].toByteArray();
+            enregistrements << champs;
+        }
+    } catch (const ErreurPlateforme&) {
+        return std::nullopt;
+    }
+    return enregistrements;
+}
+
+const QString& dossier() {
+    static QTemporaryDir* temporaire = [] {
+        // In memory where the machine allows: the writes make their files durable.
+        auto* d = QDir(QStringLiteral("/dev/shm")).exists()
+                      ? new QTemporaryDir(QStringLiteral("/dev/shm/rangix-fuzz-XXXXXX"))
+                      : new QTemporaryDir;
+        Plateforme::fixeDossierApplication(d->path());
+        QDir::setCurrent(d->path());
+        return d;
+    }();
+    static const QString chemin = temporaire->path();
+    return chemin;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
+    const QString archive = dossier() + QStringLiteral("/a.arv");
+    {
+        QFile f(archive);
+        exige(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "écriture de l'entrée");
+        f.write(reinterpret_cast<const char*>(donnees), static_cast<qint64>(taille));
+    }
+    const auto lus = litTout(archive);
+
+    // The count reads as the reader does.
+    try {
+        const CompteurArchive compte = CompteurArchive::compte(archive);
+        exige(lus.has_value(), "le compte accepte un fichier que le lecteur refuse");
+        qint64 rubriques = 0, categories = 0;
+        for (const Champs& c : *lus) {
+            rubriques += c[1].isEmpty();
+            categories += !c[1].isEmpty() && c[2].isEmpty();
+        }
+        exige(compte.total() == lus->size() && compte.rubriques == rubriques &&
+                  compte.categories == categories,
+              "le compte diffère de la lecture");
+    } catch (const ErreurPlateforme&) {
+        exige(!lus.has_value(), "le compte refuse un fichier que le lecteur accepte");
+    }
+
+    // ChargeArchive's reading and its cascade.
+    ListesEnMemoire listes(archive);
+    try {
+        ModuleArchive::RemplitRubriques(listes);
+        exige(lus.has_value(), "la liste des rubriques accepte un fichier non valide");
+        QSet<QString> attendues;
+        for (const Champs& c : *lus) {
+            if (!c[0].isEmpty())
+                attendues.insert(QString::fromLatin1(c[0]));
+        }
+        exige(listes.m_listes[ListesCatalogue::Rubriques].size() == attendues.size(),
+              "la liste des rubriques diffère de la lecture");
+    } catch (const ErreurPlateforme&) {
+        exige(!lus.has_value(), "la liste des rubriques refuse un fichier valide");
+    }
+    if (!lus)
+        return 0;
+    // A field the reader took unquoted may hold a double quote, which the
+    // text form cannot write back.
+    for (const Champs& c : *lus) {
+        for (const QByteArray& champ : c) {
+            if (champ.contains('"'))
+                return 0;
+        }
+    }
+
+    // A rewrite that deletes nothing (no name holds a quote) keeps every field.
+    ModuleArchive::EffaceContenu(archive, QStringLiteral("\""), QStringLiteral("\""),
+                                 QStringLiteral("\""));
+    const auto reecrits = litTout(archive);
+    exige(reecrits.has_value() && *reecrits == *lus, "la réécriture change les enregistrements");
+
+    // An append after the file as it was adds one record and changes none.
+    {
+        QFile f(archive);
+        exige(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "écriture de l'entrée");
+        f.write(reinterpret_cast<const char*>(donnees), static_cast<qint64>(taille));
+    }
+    const Enregistrement nouveau{QStringLiteral("Zoo"),
+                                 QStringLiteral("Lions, tigres"),
+                                 QStringLiteral(" Simba "),
+                                 {},
+                                 {},
+                                 QStringLiteral("a\r\nb"),
+                                 QStringLiteral("CD")};
+    ModuleArchive::AjouteEnregistrement(nouveau, archive);
+    const auto ajoutes = litTout(archive);
+    QList<Champs> attendus = *lus;
+    Champs champs;
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+        champs[i] = nouveau.champ(i).toLatin1();
+    attendus << champs;
+    exige(ajoutes.has_value() && *ajoutes == attendus, "l'ajout change les enregistrements");
+    return 0;
+}
