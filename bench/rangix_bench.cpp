@@ -54,8 +54,8 @@ double meilleur(int fois, const std::function<void()>& preparation,
     return *std::min_element(temps.begin(), temps.end());
 }
 
-// Runs the command to its end; its resource use goes to usage when given.
-void lance(const QStringList& commande, rusage* usage = nullptr) {
+// Runs the command to its end.
+void lance(const QStringList& commande) {
     std::vector<QByteArray> octets;
     for (const QString& morceau : commande)
         octets.push_back(morceau.toLocal8Bit());
@@ -71,12 +71,21 @@ void lance(const QStringList& commande, rusage* usage = nullptr) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) == 0) {
         int etat = 0;
-        rusage consomme{};
-        wait4(pid, &etat, 0, &consomme);
-        if (usage)
-            *usage = consomme;
+        waitpid(pid, &etat, 0);
     }
     posix_spawn_file_actions_destroy(&actions);
+}
+
+// The peak memory that a timed start prints on its way out, in kB.
+long picAnnonce() {
+    QFile sortieEnfant(QStringLiteral("/tmp/rangix-bench-sortie.txt"));
+    if (!sortieEnfant.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& ligne : sortieEnfant.readAll().split('\n')) {
+        if (ligne.startsWith("VmHWM:"))
+            return ligne.mid(6).trimmed().split(' ').constFirst().toLong();
+    }
+    return 0;
 }
 
 QString secondes(double s) {
@@ -352,9 +361,8 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
         const double demarrage = meilleur(
             fois, [&] { QFile::remove(copie); },
             [&] {
-                rusage usage{};
-                lance({programme, QStringLiteral("--mesure-demarrage"), fichier}, &usage);
-                picKo = std::max(picKo, usage.ru_maxrss);
+                lance({programme, QStringLiteral("--mesure-demarrage"), fichier});
+                picKo = std::max(picKo, picAnnonce());
             });
         QFile::remove(copie);
         const QString rapportGrep =

@@ -2,8 +2,28 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
+
+namespace {
+// The peak memory, told by the program itself: a parent that spawns it
+// through vfork would see its own peak in the child's resource use.
+void afficheMemoire() {
+    QFile etat(QStringLiteral("/proc/self/status"));
+    if (!etat.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& ligne : etat.readAll().split('\n')) {
+        if (ligne.startsWith("VmHWM:")) {
+            std::fputs(ligne.constData(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+    }
+}
+} // namespace
 
 const QString MesureDemarrage::Option = QStringLiteral("--mesure-demarrage");
 
@@ -28,7 +48,10 @@ bool MesureDemarrage::eventFilter(QObject* objet, QEvent* evenement) {
         // once the events already queued have been handled.
         // Exit rather than quit: quitting would close the window, which asks the
         // leaving question.
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            afficheMemoire();
+            QCoreApplication::exit(0);
+        });
     }
     return QObject::eventFilter(objet, evenement);
 }

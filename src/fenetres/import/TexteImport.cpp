@@ -1,6 +1,6 @@
 #include "fenetres/import/TexteImport.h"
 
-#include "archive/CodageArchive.h"
+#include "archive/Texte.h"
 
 #include <QDateTime>
 
@@ -50,17 +50,10 @@ QString TexteImport::sansExtension(const QString& nom) {
 }
 
 QString TexteImport::refus(const QString& texte, const QString& quoi) {
-    if (texte.contains(QLatin1Char('"')))
-        return QStringLiteral("guillemet (\") dans %1").arg(quoi);
-    // What the code page cannot give back unchanged would be altered on writing.
-    const QString relu = CodageArchive::decode(CodageArchive::encode(texte));
-    if (relu == texte)
+    const QString refuse = Texte::premierRefuse(texte);
+    if (refuse.isEmpty())
         return QString();
-    qsizetype i = 0;
-    while (i < texte.size() && i < relu.size() && texte.at(i) == relu.at(i))
-        ++i;
-    // A character beyond the 16-bit range is a pair: show it whole.
-    const qsizetype longueur = i + 1 < texte.size() && texte.at(i).isHighSurrogate() ? 2 : 1;
-    return QStringLiteral("caractère « %1 » hors Windows-1252 dans %2")
-        .arg(texte.mid(i, longueur), quoi);
+    if (refuse == QLatin1String("\""))
+        return QStringLiteral("guillemet (\") dans %1").arg(quoi);
+    return QStringLiteral("caractère « %1 » hors Windows-1252 dans %2").arg(refuse, quoi);
 }
