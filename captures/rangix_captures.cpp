@@ -5,18 +5,25 @@
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
+#include "fenetres/import/FeuilleImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/recherche/FeuilleRecherche.h"
+#include "fenetres/recherche/FiltreRapide.h"
+#include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/ApplicationRangix.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 namespace {
 QTextStream sortie(stdout);
@@ -123,6 +130,44 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     reussi &= ecrit(affichage, dossier, QStringLiteral("affichage"));
     affichage.hide();
+
+    FeuilleRecherche* rapide = principale.AfficheRecherche();
+    rapide->NomRubriques->setText(QStringLiteral("g"));
+    rapide->filtre().attend();
+    QCoreApplication::processEvents();
+    reussi &= ecrit(*rapide, dossier, QStringLiteral("recherche"));
+    rapide->close();
+
+    RechercheComplette* approfondie = principale.AfficheRechercheComplette();
+    approfondie->TexteARechercher->setText(QStringLiteral("archives"));
+    approfondie->BouttonRecherCher->click();
+    QCoreApplication::processEvents();
+    reussi &= ecrit(*approfondie, dossier, QStringLiteral("recherche-approfondie"));
+    approfondie->close();
+
+    // A small disc to import: a few files in two folders.
+    QTemporaryDir disque;
+    const auto fichier = [&](const QString& relatif, int taille) {
+        const QString chemin = QDir(disque.path()).filePath(QStringLiteral("IMAGES 3/") + relatif);
+        QDir().mkpath(QFileInfo(chemin).absolutePath());
+        QFile f(chemin);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray(taille, 'x'));
+    };
+    fichier(QStringLiteral("AQUARELLES/Marine.bmp"), 120000);
+    fichier(QStringLiteral("AQUARELLES/Port de pêche.bmp"), 98000);
+    fichier(QStringLiteral("CROQUIS/Carnet 1998.pdf"), 2400000);
+    fichier(QStringLiteral("LISEZMOI.TXT"), 1200);
+    FeuilleImport import(principale);
+    import.lit(QDir(disque.path()).filePath(QStringLiteral("IMAGES 3")));
+    for (int i = 0; i < 500 && import.lectureEnCours(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    import.show();
+    QCoreApplication::processEvents();
+    reussi &= ecrit(import, dossier, QStringLiteral("import"));
+    import.hide();
 
     FormQuiLoad* aPropos = principale.AfficheAPropos();
     QCoreApplication::processEvents();
