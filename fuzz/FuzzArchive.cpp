@@ -51,6 +51,11 @@ public:
         else if (liste == Categories)
             ModuleArchive::RemplitContenus(*this, m_choix[Rubriques], m_choix[Categories]);
     }
+    void choisitSansCascade(Liste liste, int indice) override {
+        if (indice >= 0 && indice < nombre(liste))
+            m_choix[liste] = texte(liste, indice);
+    }
+    bool avant(const QString& a, const QString& b) const override { return a < b; }
 
     QStringList m_listes[3];
     QString m_choix[3];

@@ -238,11 +238,13 @@ int compare(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseSensitive);
 }
 
-// The first sixteen letters' weights, packed so that comparing the numbers
-// compares the letters.
+// The first twenty-four letters' weights, packed so that comparing the
+// numbers compares the letters: names that share a long beginning ("Lettre,
+// divers 12") are still told apart without looking further.
 struct Cle {
     quint64 debut = 0;
     quint64 suite = 0;
+    quint64 fin = 0;
     quint32 indice = 0;
 };
 } // namespace
@@ -256,7 +258,7 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
     const Table& t = table();
     const auto n = static_cast<size_t>(nombre);
     std::vector<Cle> cles(n);
-    // The weights past the first sixteen, end to end (a weight beyond a byte
+    // The weights past the first twenty-four, end to end (a weight beyond a byte
     // counts as the highest byte: names tied there are compared whole).
     QByteArray suites;
     suites.reserve(static_cast<qsizetype>(n) * 24);
@@ -278,6 +280,8 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
                 c.debut |= quint64(octet) << (8 * (7 - k));
             else if (k < 16)
                 c.suite |= quint64(octet) << (8 * (15 - k));
+            else if (k < 24)
+                c.fin |= quint64(octet) << (8 * (23 - k));
             else
                 *sortie++ = octet;
             ++k;
@@ -297,6 +301,8 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
             return a.debut < b.debut;
         if (a.suite != b.suite)
             return a.suite < b.suite;
+        if (a.fin != b.fin)
+            return a.fin < b.fin;
         const char* sa = suites.constData() + debutsSuites[a.indice];
         const char* sb = suites.constData() + debutsSuites[b.indice];
         const size_t la = debutsSuites[a.indice + 1] - debutsSuites[a.indice];

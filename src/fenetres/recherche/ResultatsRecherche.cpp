@@ -99,13 +99,30 @@ void ResultatsRecherche::trie() {
         for (std::size_t r = 0; r < ordre.size(); ++r)
             rang[static_cast<std::size_t>(ordre[r])] = static_cast<std::int32_t>(r);
     }
-    const auto cle = [&](const Ligne& l) {
-        return std::array<std::int32_t, 3>{rang[static_cast<std::size_t>(l[0])],
-                                           rang[static_cast<std::size_t>(l[1])],
-                                           rang[static_cast<std::size_t>(l[2])]};
+    // The keys sit beside the lines, so that sorting reads no table at random.
+    struct Tri {
+        std::uint64_t noms; // rubrique rank, then catégorie rank
+        std::uint32_t contenu;
+        std::uint32_t ligne;
     };
-    std::sort(m_lignes.begin(), m_lignes.end(),
-              [&](const Ligne& a, const Ligne& b) { return cle(a) < cle(b); });
+    std::vector<Tri> tris;
+    tris.reserve(m_lignes.size());
+    for (std::size_t i = 0; i < m_lignes.size(); ++i) {
+        const Ligne& l = m_lignes[i];
+        const auto r = [&](int k) {
+            return static_cast<std::uint32_t>(rang[static_cast<std::size_t>(l[k])]);
+        };
+        tris.push_back({(std::uint64_t(r(0)) << 32) | r(1), r(2), static_cast<std::uint32_t>(i)});
+    }
+    std::vector<std::int32_t>().swap(rang);
+    std::sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) {
+        return a.noms != b.noms ? a.noms < b.noms : a.contenu < b.contenu;
+    });
+    std::vector<Ligne> triees;
+    triees.reserve(m_lignes.size());
+    for (const Tri& t : tris)
+        triees.push_back(m_lignes[t.ligne]);
+    m_lignes = std::move(triees);
 }
 
 std::array<QString, 3> ResultatsRecherche::noms(qsizetype indice) const {
