@@ -104,16 +104,22 @@ void FeuilleRecherche::place(int largeur, int hauteur) {
     const auto pose = [&](QWidget* controle, int gauche, int haut, int l, int h) {
         controle->setGeometry(Dessin::place(gauche, haut, l, h));
     };
+    // Thirds of the outer width would put the last column under the frame's
+    // right edge: each column stops at the inner edge.
+    const int interieur = twips(width());
+    const auto borne = [&](int gauche, int l) {
+        return std::max(0, std::min(l, interieur - gauche));
+    };
     int gauche = 0;
     for (QLabel* titre : Aficheaide) {
-        pose(titre, gauche, 0, largeur / 3, twips(titre->height()));
+        pose(titre, gauche, 0, borne(gauche, largeur / 3), twips(titre->height()));
         gauche += twips(titre->width());
     }
     const std::array<QLineEdit*, 3> boites{NomRubriques, NomCategories, nomcontenu};
     gauche = 0;
     for (std::size_t i = 0; i < 3; ++i) {
-        pose(boites[i], gauche, twips(Aficheaide[i]->height()), twips(Aficheaide[i]->width()),
-             twips(boites[i]->height()));
+        pose(boites[i], gauche, twips(Aficheaide[i]->height()),
+             borne(gauche, twips(Aficheaide[i]->width())), twips(boites[i]->height()));
         gauche += twips(boites[i]->width());
     }
     const int haut = twips(NomRubriques->height()) + twips(Aficheaide[0]->height());

@@ -493,12 +493,15 @@ void TestFeuilleRecherche::disposition() {
     const int w = qRound(Dessin::twips(f->frameGeometry().width()));
     const int h = qRound(Dessin::twips(f->frameGeometry().height()));
     const int tiers = Dessin::pixels(w / 3);
+    // Thirds of the outer width; the last one stops at the inner edge.
+    const int dernier = std::min(tiers, f->width() - 2 * tiers);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(f->Aficheaide[i]->geometry(), QRect(i * tiers, 0, tiers, 33));
+        QCOMPARE(f->Aficheaide[i]->geometry(), QRect(i * tiers, 0, i < 2 ? tiers : dernier, 33));
     }
     QCOMPARE(f->NomRubriques->geometry(), QRect(0, 33, tiers, 33));
     QCOMPARE(f->NomCategories->geometry(), QRect(tiers, 33, tiers, 33));
-    QCOMPARE(f->nomcontenu->geometry(), QRect(2 * tiers, 33, tiers, 33));
+    QCOMPARE(f->nomcontenu->geometry(), QRect(2 * tiers, 33, dernier, 33));
+    QCOMPARE(f->nomcontenu->geometry().right(), f->width() - 1);
     QCOMPARE(f->liste()->geometry(),
              QRect(0, 66, Dessin::pixels(w - 100), Dessin::pixels(h - 990 - 600)));
     VERIFIE_DIALOGUES(banc);
