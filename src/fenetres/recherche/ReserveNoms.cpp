@@ -50,6 +50,11 @@ void ReserveNoms::agrandit() {
     m_cases = std::move(cases);
 }
 
+void ReserveNoms::reserve(qsizetype octets, qsizetype noms) {
+    m_octets.reserve(octets);
+    m_debuts.reserve(static_cast<std::size_t>(noms) + 1);
+}
+
 QString ReserveNoms::texte(std::int32_t numero) const {
     return CodageArchive::decode(nom(numero));
 }

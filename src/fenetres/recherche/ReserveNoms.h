@@ -21,6 +21,9 @@ public:
                               m_debuts[static_cast<std::size_t>(numero) + 1] - debut);
     }
     QString texte(std::int32_t numero) const;
+    // Room asked ahead, for a reading that will keep many names: the memory
+    // is only taken as it fills, and nothing is copied as it grows.
+    void reserve(qsizetype octets, qsizetype noms);
     std::int32_t nombre() const { return static_cast<std::int32_t>(m_debuts.size()) - 1; }
 
 private:

@@ -5,6 +5,8 @@
 #include "fenetres/recherche/PliageCasse.h"
 #include "plateforme/ErreurPlateforme.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -29,6 +31,10 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
             return resultats;
         motifs[static_cast<std::size_t>(i)] = *plie;
     }
+    // With empty boxes every record is a line: room for all of them is
+    // asked once, from the file's size, rather than grown and copied.
+    if (motifs[0].isEmpty() && motifs[1].isEmpty() && motifs[2].isEmpty())
+        resultats.reserve(QFileInfo(archive).size());
     try {
         LecteurArchive lecteur(archive);
         std::uint32_t compte = 0;
@@ -123,6 +129,14 @@ void ResultatsRecherche::trie() {
     for (const Tri& t : tris)
         triees.push_back(m_lignes[t.ligne]);
     m_lignes = std::move(triees);
+}
+
+void ResultatsRecherche::reserve(qint64 tailleArchive) {
+    // A record takes at least 22 bytes (seven pairs of quotes, six commas, a
+    // line end); a line keeps at most its content name's bytes.
+    const auto lignes = static_cast<qsizetype>(tailleArchive / 22);
+    m_lignes.reserve(static_cast<std::size_t>(lignes));
+    m_noms.reserve(static_cast<qsizetype>(tailleArchive / 4), lignes);
 }
 
 std::array<QString, 3> ResultatsRecherche::noms(qsizetype indice) const {

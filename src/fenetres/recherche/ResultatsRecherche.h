@@ -50,6 +50,7 @@ private:
     // Adds the line of a record given by its seven fields.
     void ajouteLigne(const std::array<QByteArrayView, 7>& champs);
     void trie();
+    void reserve(qint64 tailleArchive);
 
     ReserveNoms m_noms;
     std::vector<Ligne> m_lignes;
