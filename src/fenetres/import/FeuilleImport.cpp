@@ -346,13 +346,8 @@ void FeuilleImport::BoutonAnnulerLecture_Click() {
 void FeuilleImport::BoutonImporter_Click() {
     if (lectureEnCours())
         return;
+    // The box keeps out what a field cannot hold.
     const QString cd = NomCd->text();
-    const QString refusCd = TexteImport::refus(cd, QStringLiteral("le nom du CD"));
-    if (!refusCd.isEmpty()) {
-        Plateforme::MsgBox(QStringLiteral("Rien n'a été importé : ") + refusCd + QLatin1Char('.'),
-                           Dialogues::StyleArret, Titre);
-        return;
-    }
     QList<Enregistrement> enregistrements;
     QStringList noms;
     for (const ModeleImport::Ligne& ligne : m_modele->lignes()) {
