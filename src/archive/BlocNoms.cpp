@@ -11,16 +11,17 @@ constexpr qsizetype TailleMorceau = qsizetype(1) << 17;
 } // namespace
 
 char16_t* BlocNoms::place(qsizetype taille) {
-    if (m_morceaux.empty() || m_morceaux.back().size() + taille > m_morceaux.back().capacity()) {
-        m_morceaux.emplace_back();
-        m_morceaux.back().reserve(std::max(TailleMorceau, taille));
+    if (m_morceaux.empty() || m_morceaux.back().taille + taille > m_morceaux.back().capacite) {
+        const qsizetype capacite = std::max(TailleMorceau, taille);
+        m_morceaux.push_back(
+            {std::make_unique_for_overwrite<char16_t[]>(static_cast<size_t>(capacite)), 0,
+             capacite});
     }
-    QString& morceau = m_morceaux.back();
-    const qsizetype debut = morceau.size();
+    Morceau& morceau = m_morceaux.back();
+    const qsizetype debut = morceau.taille;
     m_entrees.push_back((quint64(m_morceaux.size() - 1) << 32) | quint64(debut));
-    // Within the room reserved: the piece does not move.
-    morceau.resize(debut + taille);
-    return reinterpret_cast<char16_t*>(morceau.data()) + debut;
+    morceau.taille += taille;
+    return morceau.texte.get() + debut;
 }
 
 void BlocNoms::ajoute(QStringView nom) {

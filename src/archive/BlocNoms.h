@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 // Names kept end to end in a few large pieces of text, each known by its piece
@@ -17,13 +18,13 @@ public:
     QStringView nom(qsizetype indice) const {
         const auto i = static_cast<size_t>(indice);
         const quint64 entree = m_entrees[i];
-        const QString& morceau = m_morceaux[entree >> 32];
+        const Morceau& morceau = m_morceaux[entree >> 32];
         const qsizetype debut = static_cast<qsizetype>(entree & 0xFFFFFFFFu);
         const bool suivantIci =
             i + 1 < m_entrees.size() && (m_entrees[i + 1] >> 32) == (entree >> 32);
         const qsizetype fin =
-            suivantIci ? static_cast<qsizetype>(m_entrees[i + 1] & 0xFFFFFFFFu) : morceau.size();
-        return QStringView(morceau).mid(debut, fin - debut);
+            suivantIci ? static_cast<qsizetype>(m_entrees[i + 1] & 0xFFFFFFFFu) : morceau.taille;
+        return QStringView(morceau.texte.get() + debut, fin - debut);
     }
 
     void ajoute(QStringView nom);
@@ -36,7 +37,14 @@ private:
     // Room for a name of that many characters at the end of the last piece.
     char16_t* place(qsizetype taille);
 
-    std::vector<QString> m_morceaux;
+    // Raw characters rather than a QString: growing a QString for each of
+    // hundreds of thousands of names costs more than decoding them.
+    struct Morceau {
+        std::unique_ptr<char16_t[]> texte;
+        qsizetype taille = 0;
+        qsizetype capacite = 0;
+    };
+    std::vector<Morceau> m_morceaux;
     // Each name's piece in the high half, its start in the low half.
     std::vector<quint64> m_entrees;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <thread>
 
 namespace {
 // One character's part in the order; a character may count as two letters.
@@ -253,38 +254,29 @@ bool OrdreNoms::avant(QStringView a, QStringView b) {
     return compare(a, b) < 0;
 }
 
-std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
-                                      const std::function<QStringView(qsizetype)>& nom) {
-    const Table& t = table();
-    const auto n = static_cast<size_t>(nombre);
-    std::vector<Cle> cles(n);
-    // The weights past the first twenty-four, end to end (a weight beyond a byte
-    // counts as the highest byte: names tied there are compared whole).
-    QByteArray suites;
-    suites.reserve(static_cast<qsizetype>(n) * 24);
-    std::vector<quint32> debutsSuites;
-    debutsSuites.reserve(n + 1);
-    for (size_t i = 0; i < n; ++i) {
-        Cle& c = cles[i];
-        c.indice = static_cast<quint32>(i);
-        const QStringView texte = nom(static_cast<qsizetype>(i));
-        const qsizetype debut = suites.size();
-        debutsSuites.push_back(static_cast<quint32>(debut));
+namespace {
+// The weights of names [debut, fin): the first twenty-four packed in their
+// keys, the others end to end in suites (a weight beyond a byte counts as the
+// highest byte: names tied there are compared whole).
+void cles(const Table& t, qsizetype debut, qsizetype fin,
+          const std::function<QStringView(qsizetype)>& nom, std::vector<Cle>& sortieCles,
+          QByteArray& suites, std::vector<quint32>& debutsSuites) {
+    suites.reserve((fin - debut) * 8);
+    for (qsizetype i = debut; i < fin; ++i) {
+        const QStringView texte = nom(i);
+        std::array<quint8, 24> tete{};
+        const qsizetype depart = suites.size();
+        debutsSuites[static_cast<size_t>(i)] = static_cast<quint32>(depart);
         // Room for every character counting twice; the unused part goes.
-        suites.resize(debut + 2 * texte.size());
-        auto* sortie = reinterpret_cast<quint8*>(suites.data()) + debut;
-        int k = 0;
+        suites.resize(depart + std::max<qsizetype>(0, 2 * texte.size() - 24));
+        auto* sortie = reinterpret_cast<quint8*>(suites.data()) + depart;
+        size_t k = 0;
         const auto ajoute = [&](quint32 primaire) {
             const auto octet = static_cast<quint8>(std::min<quint32>(primaire, 0xFF));
-            if (k < 8)
-                c.debut |= quint64(octet) << (8 * (7 - k));
-            else if (k < 16)
-                c.suite |= quint64(octet) << (8 * (15 - k));
-            else if (k < 24)
-                c.fin |= quint64(octet) << (8 * (23 - k));
+            if (k < tete.size())
+                tete[k++] = octet;
             else
                 *sortie++ = octet;
-            ++k;
         };
         for (const QChar q : texte) {
             const char16_t u = q.unicode();
@@ -294,30 +286,95 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
                 ajoute(p.primaire[1]);
         }
         suites.resize(sortie - reinterpret_cast<quint8*>(suites.data()));
+        Cle& c = sortieCles[static_cast<size_t>(i)];
+        c.indice = static_cast<quint32>(i);
+        const auto mot = [&](size_t premier) {
+            quint64 v = 0;
+            for (size_t j = 0; j < 8; ++j)
+                v = (v << 8) | tete[premier + j];
+            return v;
+        };
+        c.debut = mot(0);
+        c.suite = mot(8);
+        c.fin = mot(16);
     }
-    debutsSuites.push_back(static_cast<quint32>(suites.size()));
-    std::sort(cles.begin(), cles.end(), [&](const Cle& a, const Cle& b) {
+}
+} // namespace
+
+std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
+                                      const std::function<QStringView(qsizetype)>& nom) {
+    const Table& t = table();
+    const auto n = static_cast<size_t>(nombre);
+    // Long lists are cut in parts, each weighed and sorted on a thread of its
+    // own, then merged: a list of hundreds of thousands of names is the wait
+    // the user sees when the program starts.
+    const size_t coeurs = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
+    const size_t parties = std::clamp<size_t>(n / 32768, 1, coeurs);
+    const size_t taillePartie = (n + parties - 1) / std::max<size_t>(parties, 1);
+    std::vector<Cle> tous(n);
+    std::vector<QByteArray> suites(parties);
+    std::vector<quint32> debutsSuites(n);
+    const auto bornes = [&](size_t partie) {
+        return std::pair<size_t, size_t>(std::min(n, partie * taillePartie),
+                                         std::min(n, (partie + 1) * taillePartie));
+    };
+    const auto suite = [&](quint32 i) {
+        const size_t partie = i / taillePartie;
+        const QByteArray& s = suites[partie];
+        const size_t fin =
+            i + 1 < bornes(partie).second ? debutsSuites[i + 1] : static_cast<size_t>(s.size());
+        return std::pair<const char*, size_t>(s.constData() + debutsSuites[i],
+                                              fin - debutsSuites[i]);
+    };
+    const auto precede = [&](const Cle& a, const Cle& b) {
         if (a.debut != b.debut)
             return a.debut < b.debut;
         if (a.suite != b.suite)
             return a.suite < b.suite;
         if (a.fin != b.fin)
             return a.fin < b.fin;
-        const char* sa = suites.constData() + debutsSuites[a.indice];
-        const char* sb = suites.constData() + debutsSuites[b.indice];
-        const size_t la = debutsSuites[a.indice + 1] - debutsSuites[a.indice];
-        const size_t lb = debutsSuites[b.indice + 1] - debutsSuites[b.indice];
+        const auto [sa, la] = suite(a.indice);
+        const auto [sb, lb] = suite(b.indice);
         if (const int o = std::memcmp(sa, sb, std::min(la, lb)))
             return o < 0;
         if (la != lb)
             return la < lb;
         return compare(nom(a.indice), nom(b.indice)) < 0;
-    });
-    suites = QByteArray();
-    debutsSuites = {};
+    };
+    const auto trieePartie = [&](size_t partie) {
+        const auto [debut, fin] = bornes(partie);
+        cles(t, static_cast<qsizetype>(debut), static_cast<qsizetype>(fin), nom, tous,
+             suites[partie], debutsSuites);
+        std::sort(tous.begin() + static_cast<std::ptrdiff_t>(debut),
+                  tous.begin() + static_cast<std::ptrdiff_t>(fin), precede);
+    };
+    {
+        std::vector<std::thread> fils;
+        for (size_t partie = 1; partie < parties; ++partie)
+            fils.emplace_back(trieePartie, partie);
+        trieePartie(0);
+        for (std::thread& f : fils)
+            f.join();
+    }
+    // The sorted parts merge straight into the answer: no second copy of the
+    // keys.
     std::vector<quint32> indices(n);
-    for (size_t i = 0; i < n; ++i)
-        indices[i] = cles[i].indice;
+    std::vector<std::pair<const Cle*, const Cle*>> tetes;
+    for (size_t partie = 0; partie < parties; ++partie) {
+        const auto [debut, fin] = bornes(partie);
+        if (debut < fin)
+            tetes.emplace_back(tous.data() + debut, tous.data() + fin);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        size_t meilleure = 0;
+        for (size_t k = 1; k < tetes.size(); ++k) {
+            if (precede(*tetes[k].first, *tetes[meilleure].first))
+                meilleure = k;
+        }
+        indices[i] = tetes[meilleure].first->indice;
+        if (++tetes[meilleure].first == tetes[meilleure].second)
+            tetes.erase(tetes.begin() + static_cast<std::ptrdiff_t>(meilleure));
+    }
     return indices;
 }
 

@@ -18,7 +18,10 @@ class OrdreNoms {
 public:
     static bool avant(QStringView a, QStringView b);
     static void trie(QStringList& noms);
-    // The indices 0 .. nombre-1 in the order of the names that nom gives.
+    // The indices 0 .. nombre-1 in the order of the names that nom gives. A
+    // long list is weighed on several threads: nom is then called from them
+    // at once, and what it returns must stay valid until its thread's next
+    // call but one.
     static std::vector<quint32> ordre(qsizetype nombre,
                                       const std::function<QStringView(qsizetype)>& nom);
     // Where a name goes among names already in order: after its equals.

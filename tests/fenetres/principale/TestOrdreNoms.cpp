@@ -13,6 +13,7 @@ class TestOrdreNoms : public QObject {
 private slots:
     void ordre_data();
     void ordre();
+    void toutNomALaMemePlaceQuunTriParPaires_data();
     void toutNomALaMemePlaceQuunTriParPaires();
     void position();
 };
@@ -58,7 +59,17 @@ void TestOrdreNoms::ordre() {
     QCOMPARE(noms, attendu);
 }
 
+void TestOrdreNoms::toutNomALaMemePlaceQuunTriParPaires_data() {
+    QTest::addColumn<int>("nombre");
+    // Long lists are sorted in parts, then merged: an odd number of parts
+    // leaves one to carry over a round.
+    QTest::newRow("une partie") << 3000;
+    QTest::newRow("trois parties") << 100000;
+    QTest::newRow("quatre parties") << 140000;
+}
+
 void TestOrdreNoms::toutNomALaMemePlaceQuunTriParPaires() {
+    QFETCH(int, nombre);
     // Names that share long beginnings, so that the sort's quick keys tie
     // and the whole names decide.
     const R mots{QStringLiteral("installeur"), QStringLiteral("Installeur"),
@@ -67,7 +78,7 @@ void TestOrdreNoms::toutNomALaMemePlaceQuunTriParPaires() {
                  QStringLiteral("a"),          QStringLiteral("")};
     std::mt19937 hasard(7);
     QStringList noms;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < nombre; ++i) {
         noms << mots[hasard() % mots.size()] + QLatin1Char(' ') + mots[hasard() % mots.size()] +
                     QStringLiteral(" n°") + QString::number(hasard() % 50);
     }
