@@ -27,6 +27,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
@@ -68,6 +69,8 @@ void lance(const QStringList& commande) {
     // Not /dev/null: grep stops at its first match when it writes there.
     posix_spawn_file_actions_addopen(&actions, 1, "/tmp/rangix-bench-sortie.txt",
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Qt's warnings under the offscreen platform would bury the tables.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     if (posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) == 0) {
         int etat = 0;
@@ -76,16 +79,23 @@ void lance(const QStringList& commande) {
     posix_spawn_file_actions_destroy(&actions);
 }
 
-// The peak memory that a timed start prints on its way out, in kB.
-long picAnnonce() {
+// A value that a timed start prints on its way out (its peak memory in kB,
+// the moment it was ready in ns).
+qint64 valeurAnnoncee(const QByteArray& nom) {
     QFile sortieEnfant(QStringLiteral("/tmp/rangix-bench-sortie.txt"));
     if (!sortieEnfant.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& ligne : sortieEnfant.readAll().split('\n')) {
-        if (ligne.startsWith("VmHWM:"))
-            return ligne.mid(6).trimmed().split(' ').constFirst().toLong();
+        if (ligne.startsWith(nom))
+            return ligne.mid(nom.size()).trimmed().split(' ').constFirst().toLongLong();
     }
     return 0;
+}
+
+qint64 maintenantNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
 QString secondes(double s) {
@@ -329,10 +339,10 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
     sortie << Qt::endl
            << "### Démarrage du programme (processus à part, plate-forme offscreen)" << Qt::endl
            << Qt::endl
-           << "| archive | `grep -c -i -F` | démarrage | rapport | cible | pic de mémoire | cible "
-              "(Mio) |"
+           << "| archive | `grep -c -i -F` | fenêtre prête | rapport | cible | fin du processus | "
+              "pic de mémoire | cible (Mio) |"
            << Qt::endl
-           << "|---|---|---|---|---|---|---|" << Qt::endl;
+           << "|---|---|---|---|---|---|---|---|" << Qt::endl;
     for (const Cas& c : cas) {
         const bool uneCategorie =
             c.repartition == GenerateurArchive::Repartition::PremiereCategorie;
@@ -355,14 +365,20 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
                                fichier};
         lance({QStringLiteral("cat"), fichier});
         const double tempsGrep = meilleur(fois, {}, [&] { lance(grep); });
-        long picKo = 0;
-        // Each start finds no working copy, as after a normal end.
+        qint64 picKo = 0;
+        // Each start finds no working copy, as after a normal end. The time
+        // runs to the moment the program says its window is ready; the end
+        // of the process, which nobody waits for, is given apart.
         const QString copie = ModuleArchive::NomCopieTravail(fichier);
-        const double demarrage = meilleur(
+        double demarrage = 1e9;
+        const double processus = meilleur(
             fois, [&] { QFile::remove(copie); },
             [&] {
+                const qint64 debut = maintenantNs();
                 lance({programme, QStringLiteral("--mesure-demarrage"), fichier});
-                picKo = std::max(picKo, picAnnonce());
+                picKo = std::max(picKo, valeurAnnoncee("VmHWM:"));
+                demarrage =
+                    std::min(demarrage, static_cast<double>(valeurAnnoncee("Pret:") - debut) / 1e9);
             });
         QFile::remove(copie);
         const QString rapportGrep =
@@ -370,8 +386,9 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
         sortie << "| " << c.titre << " ("
                << QString::number(QFileInfo(fichier).size() / 1e6, 'f', 1) << " Mo) | "
                << secondes(tempsGrep) << " | " << secondes(demarrage) << " | " << rapportGrep
-               << " | " << c.cibleTemps << " | " << QString::number(picKo / 1024.0, 'f', 1)
-               << " Mio | " << c.cibleMemoire << " |" << Qt::endl;
+               << " | " << c.cibleTemps << " | " << secondes(processus) << " | "
+               << QString::number(static_cast<double>(picKo) / 1024.0, 'f', 1) << " Mio | "
+               << c.cibleMemoire << " |" << Qt::endl;
     }
     sortie.flush();
 }

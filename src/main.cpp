@@ -1,5 +1,7 @@
+#include "archive/LectureAnticipee.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/ApplicationRangix.h"
+#include "plateforme/ApresAffichage.h"
 #include "plateforme/LigneDeCommande.h"
 #include "plateforme/MesureDemarrage.h"
 
@@ -18,14 +20,25 @@ int main(int argc, char** argv) {
     ApplicationRangix application(argc, argv);
     arguments = application.arguments().mid(1);
     const bool mesure = MesureDemarrage::retire(arguments);
+    // The archive is read, and its working copy made, while the window is built.
+    auto anticipee = FeuillePrincipale::anticipe(arguments);
     FeuillePrincipale feuille;
     // Another program has the archive open: it has said so, and nothing opens.
-    if (!feuille.Load(arguments))
+    if (!feuille.prendArchive(arguments))
         return 1;
-    if (mesure)
-        MesureDemarrage::arme(&feuille);
+    anticipee->commenceCopie();
+    // The window is on screen at once; its lists fill just after.
     feuille.show();
-    // A timed start ends there, leaving the working copy: whoever times it
-    // deletes the copy, or not, outside the time taken.
+    ApresAffichage::appelle(&feuille, [&] {
+        feuille.remplit(anticipee.get());
+        anticipee.reset();
+        // A timed start ends once the filled window is painted, leaving the
+        // working copy: whoever times it deletes the copy, or not, outside
+        // the time taken.
+        if (mesure) {
+            MesureDemarrage::arme(&feuille);
+            feuille.update();
+        }
+    });
     return application.exec();
 }

@@ -3,19 +3,49 @@
 #include "archive/CodageArchive.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 namespace {
-// Large enough for few allocations, small enough to waste little.
-constexpr qsizetype TailleMorceau = qsizetype(1) << 17;
+// Pieces double from a small first one, so that a short list wastes little,
+// up to the size of a large memory page: a long list then costs one page
+// fault per 2 MB rather than one per 4 kB, which is most of the time it takes
+// to fill on some machines.
+constexpr qsizetype PremierMorceau = qsizetype(1) << 12;
+constexpr size_t GrandePage = size_t(1) << 21;
+constexpr qsizetype DernierMorceau = qsizetype(GrandePage / sizeof(char16_t));
+
+char16_t* alloue(qsizetype caracteres) {
+    const size_t octets = static_cast<size_t>(caracteres) * sizeof(char16_t);
+    if (octets % GrandePage != 0)
+        return static_cast<char16_t*>(std::malloc(octets));
+    void* memoire = std::aligned_alloc(GrandePage, octets);
+#ifdef MADV_HUGEPAGE
+    if (memoire)
+        ::madvise(memoire, octets, MADV_HUGEPAGE);
+#endif
+    return static_cast<char16_t*>(memoire);
+}
 } // namespace
+
+void BlocNoms::Liberation::operator()(char16_t* texte) const {
+    std::free(texte);
+}
 
 char16_t* BlocNoms::place(qsizetype taille) {
     if (m_morceaux.empty() || m_morceaux.back().taille + taille > m_morceaux.back().capacite) {
-        const qsizetype capacite = std::max(TailleMorceau, taille);
-        m_morceaux.push_back(
-            {std::make_unique_for_overwrite<char16_t[]>(static_cast<size_t>(capacite)), 0,
-             capacite});
+        const qsizetype suivant = m_morceaux.empty()
+                                      ? PremierMorceau
+                                      : std::min(DernierMorceau, m_morceaux.back().capacite * 2);
+        const qsizetype capacite =
+            taille > suivant ? (taille + PremierMorceau - 1) / PremierMorceau * PremierMorceau
+                             : suivant;
+        Texte texte(alloue(capacite));
+        if (!texte)
+            throw std::bad_alloc();
+        m_morceaux.push_back({std::move(texte), 0, capacite});
     }
     Morceau& morceau = m_morceaux.back();
     const qsizetype debut = morceau.taille;

@@ -39,8 +39,12 @@ private:
 
     // Raw characters rather than a QString: growing a QString for each of
     // hundreds of thousands of names costs more than decoding them.
+    struct Liberation {
+        void operator()(char16_t* texte) const;
+    };
+    using Texte = std::unique_ptr<char16_t, Liberation>;
     struct Morceau {
-        std::unique_ptr<char16_t[]> texte;
+        Texte texte;
         qsizetype taille = 0;
         qsizetype capacite = 0;
     };

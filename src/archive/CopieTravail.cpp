@@ -5,9 +5,13 @@
 #include "plateforme/ServicesFichiers.h"
 
 void CopieTravail::fait(const QString& archive) {
+    prepare(archive)->valide();
+}
+
+std::unique_ptr<RemplacementFichier> CopieTravail::prepare(const QString& archive) {
     const QString copie = ModuleArchive::NomCopieTravail(archive);
     const auto verrou = VerrouArchive::pendantLEcriture(archive);
-    ServicesFichiers::copie(archive, copie);
+    return ServicesFichiers::prepareCopie(archive, copie);
 }
 
 void CopieTravail::restaure(const QString& archive) {

@@ -3,6 +3,7 @@
 #include "archive/CodageArchive.h"
 #include "archive/EcrivainArchive.h"
 #include "archive/LecteurArchive.h"
+#include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/VerrouArchive.h"
 #include "plateforme/Dialogues.h"
@@ -18,10 +19,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 
 const QString ModuleArchive::ArchiveParDefaut = QStringLiteral("Archive.arv");
 
@@ -46,106 +45,11 @@ bool egal(QByteArrayView brut, const QByteArray& nom) {
     return brut.size() == nom.size() && std::memcmp(brut.data(), nom.constData(), nom.size()) == 0;
 }
 
-// The distinct names met in a pass, each kept once as a copy of its bytes.
-class NomsDistincts {
-public:
-    // Whether the name is met for the first time.
-    bool nouveau(QByteArrayView nom) {
-        const std::string_view cle(nom.data(), static_cast<size_t>(nom.size()));
-        // Records of one name mostly follow each other.
-        if (cle == m_precedent)
-            return false;
-        const auto connu = m_vus.find(cle);
-        if (connu != m_vus.end()) {
-            m_precedent = *connu;
-            return false;
-        }
-        // The set holds views of the kept copies, whose bytes stay put while
-        // the list grows.
-        m_copies.append(nom.toByteArray());
-        m_precedent =
-            *m_vus.insert(std::string_view(m_copies.constLast().constData(), cle.size())).first;
-        return true;
-    }
-
-private:
-    QList<QByteArray> m_copies;
-    std::unordered_set<std::string_view> m_vus;
-    std::string_view m_precedent;
-};
-
-// One level of the cascade read in a pass: the distinct names of a list, and
-// the one of them that the list, once sorted, puts first.
-struct Niveau {
-    NomsDistincts distincts;
-    QStringList noms;
-    QByteArray premier;
-    QString premierTexte;
-};
-
-// Fills the rubrique list (no rubrique given) or the given rubrique's
-// catégorie list from one pass over the archive. The same pass keeps what the
-// cascade would read next: the catégories of the first rubrique in the lists'
-// order and the contents of its first catégorie. Each name new to a list is
-// compared with the first so far; a new first starts the levels below over,
-// which loses nothing, since a name's first record is also the first record of
-// everything below it. When the lists agree on which entry is first, it is
-// chosen without the cascade reading the archive again.
 void remplitEnUnePasse(ListesCatalogue& listes, const QByteArray* rubrique) {
-    const int haut = rubrique ? ListesCatalogue::Categories : ListesCatalogue::Rubriques;
-    std::array<Niveau, 2> niveaux;
-    BlocNoms contenus;
-    LecteurArchive lecteur(listes.cheminArchive());
-    try {
-        while (!lecteur.finFichier()) {
-            const Champs& champs = lecteur.litBrut();
-            if (rubrique && !egal(champs[0], *rubrique))
-                continue;
-            bool dansLePremier = true;
-            for (int champ = haut; champ <= ListesCatalogue::Categories && dansLePremier; ++champ) {
-                const QByteArrayView nom = champs[champ];
-                Niveau& niveau = niveaux[champ];
-                if (nom.isEmpty()) {
-                    dansLePremier = false;
-                    break;
-                }
-                if (niveau.distincts.nouveau(nom)) {
-                    niveau.noms << CodageArchive::decode(nom);
-                    if (niveau.premierTexte.isNull() ||
-                        listes.avant(niveau.noms.constLast(), niveau.premierTexte)) {
-                        niveau.premier = nom.toByteArray();
-                        niveau.premierTexte = niveau.noms.constLast();
-                        for (int dessous = champ + 1; dessous <= ListesCatalogue::Categories;
-                             ++dessous)
-                            niveaux[dessous] = Niveau();
-                        contenus.vide();
-                    }
-                }
-                dansLePremier = egal(nom, niveau.premier);
-            }
-            if (dansLePremier && !champs[ListesCatalogue::Contenus].isEmpty())
-                contenus.ajouteOctets(champs[ListesCatalogue::Contenus]);
-        }
-    } catch (...) {
-        // What was read before the error still reaches the list.
-        listes.ajoute(static_cast<ListesCatalogue::Liste>(haut), niveaux[haut].noms);
-        throw;
-    }
-    listes.ajoute(static_cast<ListesCatalogue::Liste>(haut), niveaux[haut].noms);
-    for (int champ = haut; champ <= ListesCatalogue::Categories; ++champ) {
-        const auto liste = static_cast<ListesCatalogue::Liste>(champ);
-        if (listes.nombre(liste) == 0)
-            return;
-        if (listes.texte(liste, 0) != niveaux[champ].premierTexte) {
-            listes.choisit(liste, 0);
-            return;
-        }
-        listes.choisitSansCascade(liste, 0);
-        if (champ + 1 <= ListesCatalogue::Categories)
-            listes.ajoute(static_cast<ListesCatalogue::Liste>(champ + 1), niveaux[champ + 1].noms);
-        else
-            listes.ajouteBloc(ListesCatalogue::Contenus, std::move(contenus));
-    }
+    LectureCascade lecture(listes.cheminArchive(),
+                           rubrique ? std::optional<QByteArray>(*rubrique) : std::nullopt,
+                           [&](const QString& a, const QString& b) { return listes.avant(a, b); });
+    lecture.remplit(listes);
 }
 
 void efface(const QString& archive, const Filtre& abandonne,
@@ -206,17 +110,22 @@ void ModuleArchive::AjouteEnregistrement(const QString& rubrique, const QString&
         fichier);
 }
 
-void ModuleArchive::RemplitRubriques(ListesCatalogue& listes) {
+void ModuleArchive::RemplitRubriques(ListesCatalogue& listes,
+                                     std::unique_ptr<LectureCascade> dejaLue) {
     listes.vide(ListesCatalogue::Categories);
     listes.vide(ListesCatalogue::Rubriques);
     listes.vide(ListesCatalogue::Contenus);
     Plateforme::rendDossierApplicationCourant();
-    remplitEnUnePasse(listes, nullptr);
+    if (dejaLue)
+        dejaLue->remplit(listes);
+    else
+        remplitEnUnePasse(listes, nullptr);
 }
 
-bool ModuleArchive::ChargeArchive(ListesCatalogue& listes) {
+bool ModuleArchive::ChargeArchive(ListesCatalogue& listes,
+                                  std::unique_ptr<LectureCascade> dejaLue) {
     try {
-        RemplitRubriques(listes);
+        RemplitRubriques(listes, std::move(dejaLue));
     } catch (const std::exception&) {
         Plateforme::MsgBox(QStringLiteral("Erreur fichier non valide "), Dialogues::StyleArret,
                            QStringLiteral("Erreur"));

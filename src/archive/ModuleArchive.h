@@ -1,9 +1,11 @@
 #pragma once
 
 #include "archive/Enregistrement.h"
+#include "archive/LectureCascade.h"
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class ListesCatalogue;
@@ -26,11 +28,14 @@ public:
                                      const QString& nomCd, const QString& fichier);
 
     // True when an archive was read whole: the one named, or the default one
-    // it fell back on.
-    static bool ChargeArchive(ListesCatalogue& listes);
+    // it fell back on. A reading of the named archive already made is used
+    // rather than reading it again.
+    static bool ChargeArchive(ListesCatalogue& listes,
+                              std::unique_ptr<LectureCascade> dejaLue = nullptr);
     // ChargeArchive's reading alone: fills the lists and chooses the first
     // rubrique; errors pass to the caller.
-    static void RemplitRubriques(ListesCatalogue& listes);
+    static void RemplitRubriques(ListesCatalogue& listes,
+                                 std::unique_ptr<LectureCascade> dejaLue = nullptr);
     static void RemplitCategories(ListesCatalogue& listes, const QString& rubrique);
     static void RemplitContenus(ListesCatalogue& listes, const QString& rubrique,
                                 const QString& categorie);

@@ -1,27 +1,33 @@
 #include "plateforme/MesureDemarrage.h"
 
+#include "plateforme/ApresAffichage.h"
+
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
-#include <QTimer>
-#include <QWidget>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
-// The peak memory, told by the program itself: a parent that spawns it
-// through vfork would see its own peak in the child's resource use.
-void afficheMemoire() {
+// The moment the window was ready, on the clock every process shares, and
+// the peak memory, told by the program itself: the process still has to
+// end, which the user does not wait for, and a parent that spawns it through
+// vfork would see its own peak in the child's resource use.
+void annonce() {
+    timespec maintenant{};
+    ::clock_gettime(CLOCK_MONOTONIC, &maintenant);
+    std::printf("Pret: %lld\n",
+                static_cast<long long>(maintenant.tv_sec) * 1000000000LL + maintenant.tv_nsec);
     QFile etat(QStringLiteral("/proc/self/status"));
-    if (!etat.open(QIODevice::ReadOnly))
-        return;
-    for (const QByteArray& ligne : etat.readAll().split('\n')) {
-        if (ligne.startsWith("VmHWM:")) {
-            std::fputs(ligne.constData(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
+    if (etat.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& ligne : etat.readAll().split('\n')) {
+            if (ligne.startsWith("VmHWM:")) {
+                std::fputs(ligne.constData(), stdout);
+                std::fputc('\n', stdout);
+            }
         }
     }
+    std::fflush(stdout);
 }
 } // namespace
 
@@ -35,23 +41,10 @@ bool MesureDemarrage::retire(QStringList& arguments) {
 }
 
 void MesureDemarrage::arme(QWidget* fenetre) {
-    // The window paints its children, not always itself: any paint of a
-    // widget of the window counts.
-    QCoreApplication::instance()->installEventFilter(new MesureDemarrage(fenetre));
-}
-
-bool MesureDemarrage::eventFilter(QObject* objet, QEvent* evenement) {
-    if (evenement->type() == QEvent::Paint && objet->isWidgetType() &&
-        static_cast<QWidget*>(objet)->window() == parent()) {
-        QCoreApplication::instance()->removeEventFilter(this);
-        // The window paints all its widgets in one go; a zero timer then runs
-        // once the events already queued have been handled.
-        // Exit rather than quit: quitting would close the window, which asks the
-        // leaving question.
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
-            afficheMemoire();
-            QCoreApplication::exit(0);
-        });
-    }
-    return QObject::eventFilter(objet, evenement);
+    // Exit rather than quit: quitting would close the window, which asks the
+    // leaving question.
+    ApresAffichage::appelle(fenetre, [] {
+        annonce();
+        QCoreApplication::exit(0);
+    });
 }

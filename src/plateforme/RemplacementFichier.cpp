@@ -95,7 +95,9 @@ void RemplacementFichier::ecrit(const char* donnees, qsizetype taille) {
     }
 }
 
-void RemplacementFichier::valide() {
+void RemplacementFichier::rendDurable() {
+    if (m_fd < 0)
+        return;
     if (AppelsSysteme::changeMode(m_fd, m_mode) != 0)
         echec(errno);
     // Only the superuser may give a file away; others keep it as theirs.
@@ -106,6 +108,10 @@ void RemplacementFichier::valide() {
     }
     if (AppelsSysteme::synchroniseEtFerme(m_fd) != 0)
         echec(errno);
+}
+
+void RemplacementFichier::valide() {
+    rendDurable();
     if (AppelsSysteme::renomme(m_temporaire.constData(), m_cible.constData()) != 0)
         echec(errno);
     m_temporaire.clear();

@@ -20,7 +20,10 @@ public:
     int descripteur() const { return m_fd; }
     void ecrit(const char* donnees, qsizetype taille);
     // Makes the new content durable with the old file's mode (and owner, where
-    // allowed), puts it in place and makes the folder durable.
+    // allowed); nothing more can be written.
+    void rendDurable();
+    // Makes the new content durable, if not done yet, puts it in place and
+    // makes the folder durable.
     void valide();
 
     // The error of a failed call on the file, naming it as the user knows it.

@@ -51,10 +51,16 @@ void ServicesFichiers::creeSiAbsent(const QString& chemin) {
 }
 
 void ServicesFichiers::copie(const QString& source, const QString& destination) {
+    prepareCopie(source, destination)->valide();
+}
+
+std::unique_ptr<RemplacementFichier> ServicesFichiers::prepareCopie(const QString& source,
+                                                                    const QString& destination) {
     const Descripteur lecture{AppelsSysteme::ouvre(nomSysteme(source).constData(), O_RDONLY)};
     if (lecture.fd < 0)
         leveErrno(source);
-    RemplacementFichier cible(destination);
+    auto preparee = std::make_unique<RemplacementFichier>(destination);
+    RemplacementFichier& cible = *preparee;
 
     // The kernel copies without the bytes coming through the program, and
     // shares the blocks where the file system can.
@@ -85,7 +91,8 @@ void ServicesFichiers::copie(const QString& source, const QString& destination) 
             cible.ecrit(tampon.constData(), lus);
         }
     }
-    cible.valide();
+    cible.rendDurable();
+    return preparee;
 }
 
 void ServicesFichiers::efface(const QString& chemin) {

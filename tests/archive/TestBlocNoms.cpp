@@ -8,6 +8,7 @@ private slots:
     void ajoute();
     void ajouteOctetsDecodeWindows1252();
     void beaucoupDeNoms();
+    void nomsPlusLongsQuUnMorceau();
 };
 
 void TestBlocNoms::ajoute() {
@@ -44,6 +45,21 @@ void TestBlocNoms::beaucoupDeNoms() {
     QCOMPARE(bloc.nom(0), u"0");
     QCOMPARE(bloc.nom(54321).toString(), QStringLiteral("54321"));
     QCOMPARE(bloc.nom(99999).toString(), QStringLiteral("99999"));
+}
+
+void TestBlocNoms::nomsPlusLongsQuUnMorceau() {
+    // Names longer than the pieces then in use, and enough text for the
+    // largest pieces: each name reads back whole, none overlaps another.
+    BlocNoms bloc;
+    QStringList attendus;
+    for (int i = 0; i < 500; ++i) {
+        const qsizetype taille = i % 3 == 0 ? 9000 + i : 1 + i % 7;
+        attendus << QString(taille, QChar(u'a' + i % 26)) + QString::number(i);
+        bloc.ajoute(attendus.constLast());
+    }
+    QCOMPARE(bloc.nombre(), attendus.size());
+    for (int i = 0; i < attendus.size(); ++i)
+        QCOMPARE(bloc.nom(i), QStringView(attendus[i]));
 }
 
 QTEST_GUILESS_MAIN(TestBlocNoms)

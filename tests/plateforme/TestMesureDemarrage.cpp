@@ -2,6 +2,7 @@
 #include "plateforme/MesureDemarrage.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TestMesureDemarrage : public QObject {
@@ -45,6 +46,14 @@ void TestMesureDemarrage::leProgrammeSArreteUneFoisSaFenetrePeinte() {
     QVERIFY(rangix.waitForFinished(60000));
     QCOMPARE(rangix.exitStatus(), QProcess::NormalExit);
     QCOMPARE(rangix.exitCode(), 0);
+    // It says when its window was ready, and its peak memory.
+    const QByteArray sortie = rangix.readAllStandardOutput();
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^Pret: [0-9]+$"), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(sortie))
+            .hasMatch(),
+        sortie.constData());
+    QVERIFY2(sortie.contains("VmHWM:"), sortie.constData());
     // Started as a user starts it: the working copy was made.
     QVERIFY(dossier.existe(QStringLiteral("cd.Tmp")));
 }

@@ -1,5 +1,6 @@
 #include "BancPrincipal.h"
 
+#include "archive/LectureAnticipee.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dessin.h"
 
@@ -30,9 +31,19 @@ void BancPrincipal::demarre(const QList<QStringList>& enregistrements) {
 void BancPrincipal::demarreAvec(const QStringList& arguments) {
     // The window before lets go of the archive first, as a program that ends.
     feuille.reset();
+    if (!commeLeProgramme) {
+        feuille = std::make_unique<FeuillePrincipale>();
+        feuille->Load(arguments);
+        feuille->show();
+        return;
+    }
+    auto anticipee = FeuillePrincipale::anticipe(arguments);
     feuille = std::make_unique<FeuillePrincipale>();
-    feuille->Load(arguments);
+    if (!feuille->prendArchive(arguments))
+        return;
+    anticipee->commenceCopie();
     feuille->show();
+    feuille->remplit(anticipee.get());
 }
 
 namespace {

@@ -24,6 +24,10 @@ public:
     QStringList categories() const;
     QStringList contenus() const;
 
+    // Starts as the program does: the archive read and copied ahead, on
+    // threads of their own, while the window is built and shown.
+    bool commeLeProgramme = false;
+
     DossierTest dossier;
     DialoguesScriptes dialogues;
     std::unique_ptr<FeuillePrincipale> feuille;

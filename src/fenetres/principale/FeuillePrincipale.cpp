@@ -2,6 +2,7 @@
 
 #include "archive/CompteurArchive.h"
 #include "archive/CopieTravail.h"
+#include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
 #include "archive/VerrouArchive.h"
 #include "fenetres/apropos/FormQuiLoad.h"
@@ -306,7 +307,27 @@ std::optional<FeuillePrincipale::Verrous> FeuillePrincipale::verrouille(const QS
     return verrous;
 }
 
+QString FeuillePrincipale::archiveDemandee(const QStringList& arguments) {
+    const QString texte = arguments.join(QLatin1Char(' '));
+    return texte.isEmpty()
+               ? QDir(Plateforme::dossierApplication()).filePath(ModuleArchive::ArchiveParDefaut)
+               : QDir::current().absoluteFilePath(texte);
+}
+
+std::unique_ptr<LectureAnticipee> FeuillePrincipale::anticipe(const QStringList& arguments) {
+    return std::make_unique<LectureAnticipee>(
+        archiveDemandee(arguments),
+        [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
+}
+
 bool FeuillePrincipale::Load(const QStringList& arguments) {
+    if (!prendArchive(arguments))
+        return false;
+    remplit();
+    return true;
+}
+
+bool FeuillePrincipale::prendArchive(const QStringList& arguments) {
     const QString texte = arguments.join(QLatin1Char(' '));
     if (!texte.isEmpty())
         fixeCheminArchive(QDir::current().absoluteFilePath(texte));
@@ -324,18 +345,24 @@ bool FeuillePrincipale::Load(const QStringList& arguments) {
     } catch (const ErreurPlateforme&) {
         // ChargeArchive tells of an archive it cannot read.
     }
-    Plateforme::revientAuDossierApplication();
-    charge(false);
-    ComboRubrique->setFocus();
     return true;
 }
 
-void FeuillePrincipale::charge(bool copiePrise) {
+void FeuillePrincipale::remplit(LectureAnticipee* anticipee) {
+    Plateforme::revientAuDossierApplication();
+    charge(false, anticipee);
+    ComboRubrique->setFocus();
+}
+
+void FeuillePrincipale::charge(bool copiePrise, LectureAnticipee* anticipee) {
     const QString avant = cheminArchive();
     m_copiePrise = false;
     m_raisonInterdiction.clear();
     ModuleArchive::InterditEcriture(QString());
-    const bool lue = ModuleArchive::ChargeArchive(*this);
+    const bool lue = ModuleArchive::ChargeArchive(
+        *this, anticipee ? anticipee->lecture(
+                               QDir(Plateforme::dossierApplication()).absoluteFilePath(avant))
+                         : nullptr);
     if (cheminArchive() != avant) {
         // Fallen back on the default archive: it is the one in use now.
         auto verrous = verrouille(QFileInfo(cheminArchive()).absoluteFilePath());
@@ -362,12 +389,19 @@ void FeuillePrincipale::charge(bool copiePrise) {
         m_copiePrise = true;
         return;
     }
-    prendCopie();
+    prendCopie(anticipee);
 }
 
-void FeuillePrincipale::prendCopie() {
+void FeuillePrincipale::prendCopie(LectureAnticipee* anticipee) {
     try {
-        CopieTravail::fait(cheminArchive());
+        const QString archive = cheminArchive();
+        if (auto preparee =
+                anticipee ? anticipee->copie(
+                                QDir(Plateforme::dossierApplication()).absoluteFilePath(archive))
+                          : nullptr)
+            preparee->valide();
+        else
+            CopieTravail::fait(archive);
         m_copiePrise = true;
     } catch (const ErreurPlateforme& erreur) {
         montreErreur(erreur);

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class LectureAnticipee;
+
 class FeuilleRecherche;
 class FormQuiLoad;
 class VerrouArchive;
@@ -37,6 +39,14 @@ public:
     // False, after saying so, when another program has the archive open:
     // nothing was opened.
     bool Load(const QStringList& arguments);
+    // Load in two steps, so that the window can be shown in between: the
+    // archive taken (false as for Load), then the lists filled and the
+    // working copy made, from what an anticipated reading has ready.
+    bool prendArchive(const QStringList& arguments);
+    void remplit(LectureAnticipee* anticipee = nullptr);
+    // The reading and working copy of the archive that Load will open with
+    // these arguments, begun at once on threads of their own.
+    static std::unique_ptr<LectureAnticipee> anticipe(const QStringList& arguments);
 
     // Copies the working copy back over the archive.
     void SaveAsOldName();
@@ -114,9 +124,11 @@ private:
     // ChargeArchive, then the locks of an archive it fell back on and the
     // working copy of the archive read (unless already taken); an archive not
     // read whole is not written until another is opened.
-    void charge(bool copiePrise);
+    void charge(bool copiePrise, LectureAnticipee* anticipee = nullptr);
     // The current archive's working copy, taken now; a failure is shown.
-    void prendCopie();
+    void prendCopie(LectureAnticipee* anticipee = nullptr);
+    // The archive the arguments name, as an absolute path.
+    static QString archiveDemandee(const QStringList& arguments);
     // SaveAsOldName's work: true when the archive was put back.
     bool restaure();
     // The working copy taken this run is deleted; a failure is shown.

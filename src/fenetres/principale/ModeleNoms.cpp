@@ -11,6 +11,11 @@ int ModeleNoms::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : nombre();
 }
 
+QModelIndex ModeleNoms::index(int row, int column, const QModelIndex& parent) const {
+    return row >= 0 && row < nombre() && column == 0 && !parent.isValid() ? createIndex(row, 0)
+                                                                          : QModelIndex();
+}
+
 QVariant ModeleNoms::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= nombre())
         return {};

@@ -19,6 +19,10 @@ public:
     explicit ModeleNoms(Ordre ordre, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The list view lays out a long list by asking the index of every line:
+    // answered without the base class's checks through virtual calls.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     int nombre() const { return static_cast<int>(m_lignes.size()); }

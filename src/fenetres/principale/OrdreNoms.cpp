@@ -1,8 +1,11 @@
 #include "fenetres/principale/OrdreNoms.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -56,9 +59,18 @@ bool estSymbole(char16_t c) {
            !q.isLetterOrNumber();
 }
 
+// A weight as the sort keys hold it: one byte, a weight beyond counting as
+// the highest byte (names tied there are compared whole).
+quint8 octetDe(quint32 primaire) {
+    return static_cast<quint8>(std::min<quint32>(primaire, 0xFF));
+}
+
 struct Table {
     std::array<Poids, 0x180> latin;
     std::array<Poids, SymbolesWindows.size()> windows;
+    // The key bytes of each character of the table, the second one 0 when
+    // the character counts as one letter.
+    std::array<std::array<quint8, 2>, 0x180> octets;
 
     Table() {
         quint16 symbole = PremierSymbole;
@@ -70,8 +82,11 @@ struct Table {
         }
         for (size_t i = 0; i < SymbolesWindows.size(); ++i)
             windows[i].primaire[0] = symbole++;
-        for (char16_t c = 0; c < 0x180; ++c)
+        for (char16_t c = 0; c < 0x180; ++c) {
             latin[c] = poids(c, rangSymbole[c]);
+            octets[c] = {octetDe(latin[c].primaire[0]),
+                         latin[c].nombre == 2 ? octetDe(latin[c].primaire[1]) : quint8(0)};
+        }
         Q_ASSERT(symbole < Chiffre0);
     }
 
@@ -242,11 +257,12 @@ int compare(QStringView a, QStringView b) {
 // The first twenty-four letters' weights, packed so that comparing the
 // numbers compares the letters: names that share a long beginning ("Lettre,
 // divers 12") are still told apart without looking further.
+// Left uninitialised when made: each is written on the thread that sorts it.
 struct Cle {
-    quint64 debut = 0;
-    quint64 suite = 0;
-    quint64 fin = 0;
-    quint32 indice = 0;
+    quint64 debut;
+    quint64 suite;
+    quint64 fin;
+    quint32 indice;
 };
 } // namespace
 
@@ -256,47 +272,49 @@ bool OrdreNoms::avant(QStringView a, QStringView b) {
 
 namespace {
 // The weights of names [debut, fin): the first twenty-four packed in their
-// keys, the others end to end in suites (a weight beyond a byte counts as the
-// highest byte: names tied there are compared whole).
+// keys, the others end to end in suites.
 void cles(const Table& t, qsizetype debut, qsizetype fin,
-          const std::function<QStringView(qsizetype)>& nom, std::vector<Cle>& sortieCles,
-          QByteArray& suites, std::vector<quint32>& debutsSuites) {
-    suites.reserve((fin - debut) * 8);
+          const std::function<QStringView(qsizetype)>& nom, Cle* sortieCles,
+          std::vector<quint8>& suites, quint32* debutsSuites) {
     for (qsizetype i = debut; i < fin; ++i) {
         const QStringView texte = nom(i);
-        std::array<quint8, 24> tete{};
-        const qsizetype depart = suites.size();
-        debutsSuites[static_cast<size_t>(i)] = static_cast<quint32>(depart);
-        // Room for every character counting twice; the unused part goes.
-        suites.resize(depart + std::max<qsizetype>(0, 2 * texte.size() - 24));
-        auto* sortie = reinterpret_cast<quint8*>(suites.data()) + depart;
+        const char16_t* caracteres = texte.utf16();
+        const qsizetype taille = texte.size();
+        debutsSuites[i] = static_cast<quint32>(suites.size());
+        // Two bytes of room: a double letter may straddle the end.
+        std::array<quint8, 26> tete{};
         size_t k = 0;
-        const auto ajoute = [&](quint32 primaire) {
-            const auto octet = static_cast<quint8>(std::min<quint32>(primaire, 0xFF));
-            if (k < tete.size())
-                tete[k++] = octet;
-            else
-                *sortie++ = octet;
-        };
-        for (const QChar q : texte) {
-            const char16_t u = q.unicode();
-            const Poids p = u < 0x180 ? t.latin[u] : poidsRare(u);
-            ajoute(p.primaire[0]);
-            if (p.nombre == 2)
-                ajoute(p.primaire[1]);
+        qsizetype j = 0;
+        for (; j < taille && k < 24; ++j) {
+            const char16_t u = caracteres[j];
+            if (u < 0x180) {
+                const auto& o = t.octets[u];
+                tete[k++] = o[0];
+                if (o[1])
+                    tete[k++] = o[1];
+            } else {
+                const Poids p = poidsRare(u);
+                tete[k++] = octetDe(p.primaire[0]);
+            }
         }
-        suites.resize(sortie - reinterpret_cast<quint8*>(suites.data()));
-        Cle& c = sortieCles[static_cast<size_t>(i)];
+        if (k > 24)
+            suites.push_back(tete[24]);
+        for (; j < taille; ++j) {
+            const char16_t u = caracteres[j];
+            if (u < 0x180) {
+                const auto& o = t.octets[u];
+                suites.push_back(o[0]);
+                if (o[1])
+                    suites.push_back(o[1]);
+            } else {
+                suites.push_back(octetDe(poidsRare(u).primaire[0]));
+            }
+        }
+        Cle& c = sortieCles[i];
         c.indice = static_cast<quint32>(i);
-        const auto mot = [&](size_t premier) {
-            quint64 v = 0;
-            for (size_t j = 0; j < 8; ++j)
-                v = (v << 8) | tete[premier + j];
-            return v;
-        };
-        c.debut = mot(0);
-        c.suite = mot(8);
-        c.fin = mot(16);
+        c.debut = qFromBigEndian<quint64>(tete.data());
+        c.suite = qFromBigEndian<quint64>(tete.data() + 8);
+        c.fin = qFromBigEndian<quint64>(tete.data() + 16);
     }
 }
 } // namespace
@@ -311,20 +329,18 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
     const size_t coeurs = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
     const size_t parties = std::clamp<size_t>(n / 32768, 1, coeurs);
     const size_t taillePartie = (n + parties - 1) / std::max<size_t>(parties, 1);
-    std::vector<Cle> tous(n);
-    std::vector<QByteArray> suites(parties);
-    std::vector<quint32> debutsSuites(n);
+    const auto tous = std::make_unique_for_overwrite<Cle[]>(n);
+    std::vector<std::vector<quint8>> suites(parties);
+    const auto debutsSuites = std::make_unique_for_overwrite<quint32[]>(n);
     const auto bornes = [&](size_t partie) {
         return std::pair<size_t, size_t>(std::min(n, partie * taillePartie),
                                          std::min(n, (partie + 1) * taillePartie));
     };
     const auto suite = [&](quint32 i) {
         const size_t partie = i / taillePartie;
-        const QByteArray& s = suites[partie];
-        const size_t fin =
-            i + 1 < bornes(partie).second ? debutsSuites[i + 1] : static_cast<size_t>(s.size());
-        return std::pair<const char*, size_t>(s.constData() + debutsSuites[i],
-                                              fin - debutsSuites[i]);
+        const std::vector<quint8>& s = suites[partie];
+        const size_t fin = i + 1 < bornes(partie).second ? debutsSuites[i + 1] : s.size();
+        return std::pair<const quint8*, size_t>(s.data() + debutsSuites[i], fin - debutsSuites[i]);
     };
     const auto precede = [&](const Cle& a, const Cle& b) {
         if (a.debut != b.debut)
@@ -343,10 +359,9 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
     };
     const auto trieePartie = [&](size_t partie) {
         const auto [debut, fin] = bornes(partie);
-        cles(t, static_cast<qsizetype>(debut), static_cast<qsizetype>(fin), nom, tous,
-             suites[partie], debutsSuites);
-        std::sort(tous.begin() + static_cast<std::ptrdiff_t>(debut),
-                  tous.begin() + static_cast<std::ptrdiff_t>(fin), precede);
+        cles(t, static_cast<qsizetype>(debut), static_cast<qsizetype>(fin), nom, tous.get(),
+             suites[partie], debutsSuites.get());
+        std::sort(tous.get() + debut, tous.get() + fin, precede);
     };
     {
         std::vector<std::thread> fils;
@@ -363,7 +378,7 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
     for (size_t partie = 0; partie < parties; ++partie) {
         const auto [debut, fin] = bornes(partie);
         if (debut < fin)
-            tetes.emplace_back(tous.data() + debut, tous.data() + fin);
+            tetes.emplace_back(tous.get() + debut, tous.get() + fin);
     }
     for (size_t i = 0; i < n; ++i) {
         size_t meilleure = 0;

@@ -1,4 +1,5 @@
 #include "BancPrincipal.h"
+#include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
@@ -6,6 +7,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,10 +43,14 @@ private slots:
     void menus();
     void lesMenusPressentLesBoutons_data();
     void lesMenusPressentLesBoutons();
+    void demarrageSansArgumentCreeLArchiveEtSaCopie_data();
     void demarrageSansArgumentCreeLArchiveEtSaCopie();
     void demarrageAvecArgument_data();
     void demarrageAvecArgument();
+    void chargementTrieEtChoisitLaPremiereRubrique_data();
     void chargementTrieEtChoisitLaPremiereRubrique();
+    void demarrageAnticipeSurUneArchiveChangeeEntreTemps();
+    void uneCopieAnticipeeJamaisCommenceeNeLaisseRien();
     void ordreDesListes_data();
     void ordreDesListes();
     void premiereRubriqueSansCategorie();
@@ -210,8 +217,32 @@ void TestFeuillePrincipale::lesMenusPressentLesBoutons() {
     QCOMPARE(presse.count(), 1);
 }
 
+namespace {
+// The start-up tests run twice: through Load, and as the program starts, with
+// the archive read and copied ahead; both must give the same window.
+void deuxDemarrages() {
+    QTest::addColumn<bool>("commeLeProgramme");
+    QTest::newRow("Load") << false;
+    QTest::newRow("comme le programme") << true;
+}
+
+// Files the folder holds but the program did not mean to leave: temporary
+// files of a copy or rewrite.
+QStringList temporaires(const DossierTest& dossier) {
+    return QDir(dossier.chemin(QString()))
+        .entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive,
+                   QDir::Name);
+}
+} // namespace
+
+void TestFeuillePrincipale::demarrageSansArgumentCreeLArchiveEtSaCopie_data() {
+    deuxDemarrages();
+}
+
 void TestFeuillePrincipale::demarrageSansArgumentCreeLArchiveEtSaCopie() {
+    QFETCH(bool, commeLeProgramme);
     BancPrincipal banc;
+    banc.commeLeProgramme = commeLeProgramme;
     banc.demarreAvec({});
     QVERIFY(banc.dossier.existe(QStringLiteral("Archive.arv")));
     QVERIFY(banc.dossier.existe(QStringLiteral("Archive.Tmp")));
@@ -228,22 +259,29 @@ void TestFeuillePrincipale::demarrageAvecArgument_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<QString>("copie");
-    QTest::newRow("relatif, pris au dossier de départ")
-        << QStringList{QStringLiteral("cd.arv")} << QStringLiteral("depart/cd.arv")
-        << QStringLiteral("depart/cd.Tmp");
-    QTest::newRow("avec espaces, non cité")
-        << QStringList{QStringLiteral("mes"), QStringLiteral("cd.arv")}
-        << QStringLiteral("depart/mes cd.arv") << QStringLiteral("depart/mes cd.Tmp");
-    QTest::newRow("sans extension")
-        << QStringList{QStringLiteral("Catalogue")} << QStringLiteral("depart/Catalogue")
-        << QStringLiteral("depart/CataloTmp");
+    QTest::addColumn<bool>("commeLeProgramme");
+    for (const bool anticipe : {false, true}) {
+        const char* suffixe = anticipe ? ", comme le programme" : "";
+        QTest::addRow("relatif, pris au dossier de départ%s", suffixe)
+            << QStringList{QStringLiteral("cd.arv")} << QStringLiteral("depart/cd.arv")
+            << QStringLiteral("depart/cd.Tmp") << anticipe;
+        QTest::addRow("avec espaces, non cité%s", suffixe)
+            << QStringList{QStringLiteral("mes"), QStringLiteral("cd.arv")}
+            << QStringLiteral("depart/mes cd.arv") << QStringLiteral("depart/mes cd.Tmp")
+            << anticipe;
+        QTest::addRow("sans extension%s", suffixe)
+            << QStringList{QStringLiteral("Catalogue")} << QStringLiteral("depart/Catalogue")
+            << QStringLiteral("depart/CataloTmp") << anticipe;
+    }
 }
 
 void TestFeuillePrincipale::demarrageAvecArgument() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, fichier);
     QFETCH(QString, copie);
+    QFETCH(bool, commeLeProgramme);
     BancPrincipal banc;
+    banc.commeLeProgramme = commeLeProgramme;
     QVERIFY(QDir(banc.dossier.chemin(QString())).mkdir(QStringLiteral("depart")));
     QDir::setCurrent(banc.dossier.chemin(QStringLiteral("depart")));
     banc.demarreAvec(arguments);
@@ -256,8 +294,14 @@ void TestFeuillePrincipale::demarrageAvecArgument() {
     VERIFIE_DIALOGUES(banc);
 }
 
+void TestFeuillePrincipale::chargementTrieEtChoisitLaPremiereRubrique_data() {
+    deuxDemarrages();
+}
+
 void TestFeuillePrincipale::chargementTrieEtChoisitLaPremiereRubrique() {
+    QFETCH(bool, commeLeProgramme);
     BancPrincipal banc;
+    banc.commeLeProgramme = commeLeProgramme;
     banc.demarre(Zoo);
     QCOMPARE(banc.rubriques(),
              (R{QStringLiteral("Art"), QStringLiteral("Jeux"), QStringLiteral("Zoo")}));
@@ -316,18 +360,25 @@ void TestFeuillePrincipale::archiveNonValide_data() {
     QTest::addColumn<QByteArray>("parDefaut");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("rubriques");
+    QTest::addColumn<bool>("commeLeProgramme");
 
     const QByteArray valide = BancPrincipal::lignes({{QStringLiteral("Défaut")}});
     const QByteArray tronquee =
         BancPrincipal::lignes({{QStringLiteral("Lue")}}) + "\"Coupée\",\"x\",\"y\"";
     const QString nonValide = QStringLiteral("Erreur|16|Erreur fichier non valide ");
-    QTest::newRow("archive tronquée") << QStringLiteral("cd.arv") << tronquee << valide
-                                      << R{nonValide} << R{QStringLiteral("Défaut")};
-    QTest::newRow("dossier absent") << QStringLiteral("absent/cd.arv") << QByteArray() << valide
-                                    << R{nonValide} << R{QStringLiteral("Défaut")};
-    QTest::newRow("l'archive par défaut ne vaut pas mieux")
-        << QStringLiteral("cd.arv") << tronquee << tronquee
-        << R{nonValide, QStringLiteral("Erreur|16|Erreur fatale ")} << R{QStringLiteral("Lue")};
+    for (const bool anticipe : {false, true}) {
+        const char* suffixe = anticipe ? ", comme le programme" : "";
+        QTest::addRow("archive tronquée%s", suffixe)
+            << QStringLiteral("cd.arv") << tronquee << valide << R{nonValide}
+            << R{QStringLiteral("Défaut")} << anticipe;
+        QTest::addRow("dossier absent%s", suffixe)
+            << QStringLiteral("absent/cd.arv") << QByteArray() << valide << R{nonValide}
+            << R{QStringLiteral("Défaut")} << anticipe;
+        QTest::addRow("l'archive par défaut ne vaut pas mieux%s", suffixe)
+            << QStringLiteral("cd.arv") << tronquee << tronquee
+            << R{nonValide, QStringLiteral("Erreur|16|Erreur fatale ")} << R{QStringLiteral("Lue")}
+            << anticipe;
+    }
 }
 
 void TestFeuillePrincipale::archiveNonValide() {
@@ -336,7 +387,9 @@ void TestFeuillePrincipale::archiveNonValide() {
     QFETCH(QByteArray, parDefaut);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, rubriques);
+    QFETCH(bool, commeLeProgramme);
     BancPrincipal banc;
+    banc.commeLeProgramme = commeLeProgramme;
     if (!argument.startsWith(QLatin1String("absent")))
         banc.dossier.ecrit(argument, archive);
     banc.dossier.ecrit(QStringLiteral("Archive.arv"), parDefaut);
@@ -346,7 +399,52 @@ void TestFeuillePrincipale::archiveNonValide() {
     QCOMPARE(banc.dialogues.messages(), messages);
     QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
     QCOMPARE(banc.rubriques(), rubriques);
+    // No working copy of the archive that could not be read, made ahead or not.
+    QVERIFY(!banc.dossier.existe(QStringLiteral("cd.Tmp")));
+    QCOMPARE(temporaires(banc.dossier), QStringList());
     VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::demarrageAnticipeSurUneArchiveChangeeEntreTemps() {
+    // Another program replaces the archive after the reading ahead began:
+    // the window shows, and the working copy holds, what the archive holds
+    // once the program has it.
+    BancPrincipal banc;
+    const QByteArray avant = BancPrincipal::lignes({{QStringLiteral("Avant")}});
+    const QByteArray apres =
+        BancPrincipal::lignes({{QStringLiteral("Après"), QStringLiteral("C")}});
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), avant);
+    auto anticipee = FeuillePrincipale::anticipe({});
+    // The reading is over before the archive changes.
+    anticipee->attend();
+    banc.dossier.ecrit(QStringLiteral("Archive.arv.nouveau"), apres);
+    QVERIFY(QFile::remove(banc.dossier.chemin(QStringLiteral("Archive.arv"))));
+    QVERIFY(QFile::rename(banc.dossier.chemin(QStringLiteral("Archive.arv.nouveau")),
+                          banc.dossier.chemin(QStringLiteral("Archive.arv"))));
+    banc.feuille = std::make_unique<FeuillePrincipale>();
+    QVERIFY(banc.feuille->prendArchive({}));
+    anticipee->commenceCopie();
+    banc.feuille->remplit(anticipee.get());
+    QCOMPARE(banc.rubriques(), R{QStringLiteral("Après")});
+    QCOMPARE(banc.categories(), R{QStringLiteral("C")});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), apres);
+    anticipee.reset();
+    QCOMPARE(temporaires(banc.dossier), QStringList());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuillePrincipale::uneCopieAnticipeeJamaisCommenceeNeLaisseRien() {
+    // Another program has the archive: the start stops before the copy
+    // begins, and nothing is written beside that program's archive.
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"),
+                       BancPrincipal::lignes({{QStringLiteral("A")}}));
+    {
+        auto anticipee = FeuillePrincipale::anticipe({});
+        QVERIFY(anticipee->lecture(banc.dossier.chemin(QStringLiteral("Archive.arv"))));
+    }
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    QCOMPARE(temporaires(banc.dossier), QStringList());
 }
 
 void TestFeuillePrincipale::laCascadeSuitLeChoix() {

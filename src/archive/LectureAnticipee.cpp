@@ -1,0 +1,84 @@
+#include "archive/LectureAnticipee.h"
+
+#include "archive/CopieTravail.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+LectureAnticipee::LectureAnticipee(const QString& archive, LectureCascade::Ordre avant)
+    : m_archive(QFileInfo(archive).absoluteFilePath()) {
+    const QString chemin = m_archive;
+    m_lecture = std::async(std::launch::async, [chemin, avant = std::move(avant)] {
+        Resultat<LectureCascade> r;
+        r.avant = identite(chemin);
+        r.valeur = std::make_unique<LectureCascade>(chemin, std::nullopt, avant);
+        r.apres = identite(chemin);
+        return r;
+    });
+    m_copie = std::async(std::launch::async, [chemin, depart = m_depart.get_future()]() mutable {
+        Resultat<RemplacementFichier> r;
+        if (!depart.get())
+            return r;
+        r.avant = identite(chemin);
+        try {
+            r.valeur = CopieTravail::prepare(chemin);
+        } catch (...) {
+            // Made again the usual way, whose error the user sees.
+        }
+        r.apres = identite(chemin);
+        return r;
+    });
+}
+
+void LectureAnticipee::commenceCopie() {
+    if (m_parti)
+        return;
+    m_parti = true;
+    m_depart.set_value(true);
+}
+
+LectureAnticipee::~LectureAnticipee() {
+    if (!m_parti)
+        m_depart.set_value(false);
+    if (m_copie.valid())
+        m_copie.wait();
+    attend();
+}
+
+void LectureAnticipee::attend() const {
+    if (m_lecture.valid())
+        m_lecture.wait();
+    if (m_parti && m_copie.valid())
+        m_copie.wait();
+}
+
+std::optional<LectureAnticipee::Identite> LectureAnticipee::identite(const QString& chemin) {
+    struct stat etat {};
+    if (::stat(QFile::encodeName(chemin).constData(), &etat) != 0 || !S_ISREG(etat.st_mode))
+        return std::nullopt;
+    return Identite{etat.st_dev, etat.st_ino, etat.st_size,
+                    qint64(etat.st_mtim.tv_sec) * 1000000000 + etat.st_mtim.tv_nsec};
+}
+
+template <typename T>
+std::unique_ptr<T> LectureAnticipee::prend(std::future<Resultat<T>>& attente,
+                                           const QString& archive) {
+    if (!attente.valid())
+        return nullptr;
+    Resultat<T> r = attente.get();
+    if (QFileInfo(archive).absoluteFilePath() != m_archive || !r.valeur || !r.avant ||
+        r.avant != r.apres || r.avant != identite(m_archive))
+        return nullptr;
+    return std::move(r.valeur);
+}
+
+std::unique_ptr<LectureCascade> LectureAnticipee::lecture(const QString& archive) {
+    auto lecture = prend(m_lecture, archive);
+    return lecture && lecture->entiere() ? std::move(lecture) : nullptr;
+}
+
+std::unique_ptr<RemplacementFichier> LectureAnticipee::copie(const QString& archive) {
+    // Never begun: nothing to wait for.
+    return m_parti ? prend(m_copie, archive) : nullptr;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "archive/LectureCascade.h"
+#include "plateforme/RemplacementFichier.h"
+
+#include <QString>
+#include <future>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+
+// The archive's first reading and its working copy, begun on threads of their
+// own as soon as the program knows which archive it opens, while Qt starts and
+// the window is built. The program takes them once the archive is its own,
+// and only if the file is still the one they read whole; anything else, an
+// error included, is dropped, and the program reads or copies as it always
+// does, which tells the user what goes wrong.
+class LectureAnticipee {
+public:
+    LectureAnticipee(const QString& archive, LectureCascade::Ordre avant);
+    // Waits for the threads; a copy nobody took leaves no file behind.
+    ~LectureAnticipee();
+    LectureAnticipee(const LectureAnticipee&) = delete;
+    LectureAnticipee& operator=(const LectureAnticipee&) = delete;
+
+    // The working copy is begun only once the program has the archive to
+    // itself: before, it would write beside another program's archive (and
+    // its disk flush would hold up the taking of the locks).
+    void commenceCopie();
+    // Waits for the reading, and for the copy if begun.
+    void attend() const;
+
+    // The whole archive's reading, if it read the file that the path names now.
+    std::unique_ptr<LectureCascade> lecture(const QString& archive);
+    // The working copy of the archive, made from the file that the path names
+    // now, durable and waiting to be put in place.
+    std::unique_ptr<RemplacementFichier> copie(const QString& archive);
+
+private:
+    // What tells one content of a file from another: a writer replaces the
+    // archive by a rename (a new inode), an editor changes its time.
+    struct Identite {
+        dev_t peripherique = 0;
+        ino_t inode = 0;
+        off_t taille = 0;
+        qint64 modification = 0;
+        bool operator==(const Identite&) const = default;
+    };
+    static std::optional<Identite> identite(const QString& chemin);
+
+    template <typename T> struct Resultat {
+        std::unique_ptr<T> valeur;
+        std::optional<Identite> avant;
+        std::optional<Identite> apres;
+    };
+    template <typename T>
+    std::unique_ptr<T> prend(std::future<Resultat<T>>& attente, const QString& archive);
+
+    QString m_archive;
+    std::promise<bool> m_depart;
+    bool m_parti = false;
+    std::future<Resultat<LectureCascade>> m_lecture;
+    std::future<Resultat<RemplacementFichier>> m_copie;
+};
