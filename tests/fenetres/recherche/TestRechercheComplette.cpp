@@ -389,18 +389,25 @@ void TestRechercheComplette::commentairesSurPlusieursLignes() {
 
 void TestRechercheComplette::grandeArchive_data() {
     QTest::addColumn<int>("pas");
-    QTest::newRow("beaucoup trouvées") << 3;
-    QTest::newRow("peu trouvées") << 5000;
+    // Where the text stands that the reader's first fill cuts, from its end.
+    QTest::addColumn<int>("bord");
+    QTest::newRow("beaucoup trouvées") << 3 << -1;
+    QTest::newRow("peu trouvées, texte coupé") << 5000 << -1;
+    QTest::newRow("peu trouvées, texte au bout") << 5000 << -2;
+    QTest::newRow("peu trouvées, texte après") << 5000 << 0;
 }
 
-// More than the reader holds at once: the records that hold the text, some
-// of them where the reader's buffer ends, are all found and no other.
+// More than the reader holds at once: the records that hold the text, one of
+// them where the reader's first fill ends, are all found and no other.
 void TestRechercheComplette::grandeArchive() {
     QFETCH(int, pas);
+    QFETCH(int, bord);
+    constexpr qint64 Tampon = 1 << 20;
+    const QString texte = QStringLiteral("Zq");
     QList<QStringList> enregistrements;
     QStringList attendu;
     qint64 taille = 0;
-    constexpr qint64 Tampon = 1 << 20;
+    bool auBord = false;
     for (int i = 0; taille < Tampon + Tampon / 4; ++i) {
         QStringList champs{QStringLiteral("Rubrique %1").arg(i / 500),
                            QStringLiteral("Catégorie %1").arg(i / 50),
@@ -409,12 +416,17 @@ void TestRechercheComplette::grandeArchive() {
                            QStringLiteral("fichier-%1.dat").arg(i),
                            i % 4 == 0 ? QStringLiteral("ligne z\r\nq ligne") : QString(),
                            QStringLiteral("CD %1").arg(i % 9)};
-        const qint64 apres = taille + DossierTest::ligne(champs).size();
-        // The text at the place the record stands in, or across two fields.
-        const bool aCheval = taille < Tampon + 200 && apres > Tampon - 200;
-        if (i % pas == 0 || aCheval) {
+        // The comment's place in the record, as a marker shows it.
+        QStringList marque = champs;
+        marque[5] = QStringLiteral("\x01");
+        const qint64 avant = Tampon + bord - taille - DossierTest::ligne(marque).indexOf('\x01');
+        if (!auBord && avant >= 0 && avant < 200) {
+            auBord = true;
+            champs[5] = QString(avant, QLatin1Char('x')) + texte;
+            attendu << ligne(champs[0], champs[1], champs[2]);
+        } else if (i % pas == 0) {
             const int champ = i % 7;
-            champs[champ] += QStringLiteral("-Zq");
+            champs[champ] += texte;
             if (champ != 3)
                 attendu << ligne(champs[0], champs[1], champs[2]);
         } else if (i % 5 == 1) {
@@ -424,6 +436,7 @@ void TestRechercheComplette::grandeArchive() {
         taille += DossierTest::ligne(champs).size();
         enregistrements << champs;
     }
+    QVERIFY(auBord);
     BancPrincipal banc;
     banc.demarre(enregistrements);
     RechercheComplette* f = ouvre(banc);
