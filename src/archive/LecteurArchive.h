@@ -67,7 +67,8 @@ private:
     int m_fd = -1;
     // Whether m_fd is the caller's: it is then read at given offsets only.
     bool m_emprunte = false;
-    // The byte-order mark passed over by moving the file's position.
+    // The length of a byte-order mark passed over by moving the file's
+    // position, which position() leaves out.
     qint64 m_marque = 0;
     QByteArray m_tampon;
     // The record being read starts at m_ancre; refills keep it in the buffer.
