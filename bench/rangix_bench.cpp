@@ -10,6 +10,7 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/FiltreRapide.h"
+#include "fenetres/recherche/ModeleApprofondi.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "fenetres/recherche/ResultatsRecherche.h"
@@ -125,7 +126,8 @@ int mesureMemoire(const QString& fichier, const QString& quoi) {
         RechercheComplette* recherche = feuille.AfficheRechercheComplette();
         recherche->TexteARechercher->setText(GenerateurArchive::motPresent());
         recherche->BouttonRecherCher->click();
-        sortie << recherche->modele().rowCount() << " lignes ; ";
+        sortie << recherche->lignes().rowCount() << " lignes ; ";
+        recherche->liste()->repaint();
     }
     ecritPicMemoire();
     return 0;
@@ -205,7 +207,7 @@ void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
     const auto cherche = [&](const QString& texte) {
         approfondie->TexteARechercher->setText(texte);
         const double t = meilleur(fois, {}, [&] { approfondie->BouttonRecherCher->click(); });
-        lignes = approfondie->modele().rowCount();
+        lignes = approfondie->lignes().rowCount();
         return t;
     };
     const double peu = cherche(QStringLiteral("n°12345"));

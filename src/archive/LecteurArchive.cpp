@@ -35,6 +35,13 @@ LecteurArchive::LecteurArchive(const QString& chemin, qsizetype tailleTampon)
     passeMarqueUtf8();
 }
 
+LecteurArchive::LecteurArchive(int fd, const QString& chemin, qint64 debut, qsizetype tailleTampon)
+    : m_chemin(chemin), m_fd(fd), m_emprunte(true),
+      m_tampon(qMax<qsizetype>(tailleTampon, 16) + Marge, Qt::Uninitialized), m_debutTampon(debut) {
+    if (debut == 0)
+        passeMarqueUtf8();
+}
+
 // Some editors put a UTF-8 byte-order mark at the start of the files they
 // save: it belongs to no field, and a rewrite leaves it out.
 void LecteurArchive::passeMarqueUtf8() {
@@ -45,12 +52,19 @@ void LecteurArchive::passeMarqueUtf8() {
     while (lus < 0 && errno == EINTR);
     if (lus < 0)
         throw ErreurPlateforme::depuisErrno(errno, m_chemin);
-    if (lus == 3 && std::memcmp(debut, "\xEF\xBB\xBF", 3) == 0 && ::lseek(m_fd, 3, SEEK_SET) < 0)
+    if (lus != 3 || std::memcmp(debut, "\xEF\xBB\xBF", 3) != 0)
+        return;
+    if (m_emprunte) {
+        m_debutTampon = 3;
+        return;
+    }
+    if (::lseek(m_fd, 3, SEEK_SET) < 0)
         throw ErreurPlateforme::depuisErrno(errno, m_chemin);
+    m_marque = 3;
 }
 
 LecteurArchive::~LecteurArchive() {
-    if (m_fd >= 0)
+    if (m_fd >= 0 && !m_emprunte)
         ::close(m_fd);
 }
 
@@ -72,8 +86,10 @@ bool LecteurArchive::remplit() {
     if (m_fin == m_tampon.size() - Marge)
         m_tampon.resize((m_tampon.size() - Marge) * 2 + Marge);
     for (;;) {
-        const ssize_t lus = ::read(m_fd, m_tampon.data() + m_fin,
-                                   static_cast<size_t>(m_tampon.size() - Marge - m_fin));
+        char* cible = m_tampon.data() + m_fin;
+        const auto place = static_cast<size_t>(m_tampon.size() - Marge - m_fin);
+        const ssize_t lus = m_emprunte ? ::pread(m_fd, cible, place, m_debutTampon + m_fin)
+                                       : ::read(m_fd, cible, place);
         if (lus < 0) {
             if (errno == EINTR)
                 continue;

@@ -24,6 +24,11 @@ public:
     };
 
     explicit LecteurArchive(const QString& chemin, qsizetype tailleTampon = 1 << 20);
+    // Reads a file already open, from the record that starts at debut, by
+    // reads at given offsets: the descriptor stays the caller's, its position
+    // untouched, and another reader may share it. The path only names the
+    // file in errors.
+    LecteurArchive(int fd, const QString& chemin, qint64 debut, qsizetype tailleTampon = 1 << 20);
     ~LecteurArchive();
     LecteurArchive(const LecteurArchive&) = delete;
     LecteurArchive& operator=(const LecteurArchive&) = delete;
@@ -40,6 +45,14 @@ public:
     // Where in the file the next read starts: once finFichier() is true, the
     // end of the last record.
     qint64 position() const { return m_debutTampon + m_position; }
+    // The file offset at which the record just read starts.
+    qint64 debutEnregistrement() const { return m_marque + m_debutTampon + m_ancre; }
+    // The record just read, then every byte read from the file after it: a
+    // scan may look ahead without a second read. Some bytes past the end stay
+    // readable. Valid until the next read.
+    QByteArrayView depuisEnregistrement() const {
+        return QByteArrayView(m_tampon.constData() + m_ancre, m_fin - m_ancre);
+    }
 
 private:
     void passeMarqueUtf8();
@@ -52,6 +65,11 @@ private:
 
     QString m_chemin;
     int m_fd = -1;
+    // Whether m_fd is the caller's: it is then read at given offsets only.
+    bool m_emprunte = false;
+    // The length of a byte-order mark passed over by moving the file's
+    // position, which position() leaves out.
+    qint64 m_marque = 0;
     QByteArray m_tampon;
     // The record being read starts at m_ancre; refills keep it in the buffer.
     qsizetype m_ancre = 0;

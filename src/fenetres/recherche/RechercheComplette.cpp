@@ -2,17 +2,24 @@
 
 #include "archive/ModuleArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/recherche/ModeleResultats.h"
-#include "fenetres/recherche/ResultatsRecherche.h"
+#include "fenetres/recherche/ModeleApprofondi.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Plateforme.h"
 
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+
+#include <memory>
+
+namespace {
+// The width of the window's area as designed.
+constexpr int LargeurDessin = 8145;
+} // namespace
 
 RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
     : FenetreRecherche(principale, "ListeContenu", &principale) {
@@ -74,7 +81,14 @@ RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
     FileName = caseACocher("FileName", QStringLiteral("Nom du fichier"),
                            QStringLiteral("Chercher dans les noms de fichier"),
                            Dessin::place(6600, 960, 1455, 375));
-    liste()->setGeometry(Dessin::place(0, 1440, 8175, 4350));
+    // The list stays where it was drawn whatever the window's size, but no
+    // wider than the window's area as designed, so that its right edge shows.
+    liste()->setGeometry(Dessin::place(0, 1440, LargeurDessin, 4350));
+    // The lines are read from the archive as they are shown.
+    m_lignes = new ModeleApprofondi(this);
+    QItemSelectionModel* ancienneSelection = liste()->selectionModel();
+    liste()->setModel(m_lignes);
+    delete ancienneSelection;
 
     const QList<QWidget*> ordre{TexteARechercher, BouttonRecherCher, CheckRubriques,
                                 CheckCategorie,   CheckContenu,      CheckComentaire,
@@ -88,13 +102,13 @@ RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
                                     {Action::Executer, "MenuContenuExecuter"}});
 
     // The designed size is the area the controls have.
-    const QRect dessin = Dessin::place(540, 915, 8145, 5805);
+    const QRect dessin = Dessin::place(540, 915, LargeurDessin, 5805);
     move(dessin.topLeft());
     resize(dessin.width(), dessin.height() + menuBar()->sizeHint().height());
     // The captions fit the places the layout gives at the designed size. The
     // row of check boxes shares one font, the largest that fits them all;
     // narrow columns take the condensed face.
-    place(8145, 5805);
+    place(LargeurDessin, 5805);
     const QList<QCheckBox*> rangee{CheckRubriques,  CheckCategorie, CheckContenu,
                                    CheckComentaire, NomCdValue,     FileName};
     QFont serree = CheckRubriques->font();
@@ -116,22 +130,24 @@ RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
 void RechercheComplette::Recherche() {
     unsigned champs = 0;
     const std::pair<QCheckBox*, unsigned> cases[] = {
-        {CheckRubriques, ResultatsRecherche::ChampRubrique},
-        {CheckCategorie, ResultatsRecherche::ChampCategorie},
-        {CheckContenu, ResultatsRecherche::ChampContenu},
-        {CheckComentaire, ResultatsRecherche::ChampCommentaire},
-        {NomCdValue, ResultatsRecherche::ChampNomCd},
-        {FileName, ResultatsRecherche::ChampNomFichier}};
+        {CheckRubriques, ResultatsApprofondis::ChampRubrique},
+        {CheckCategorie, ResultatsApprofondis::ChampCategorie},
+        {CheckContenu, ResultatsApprofondis::ChampContenu},
+        {CheckComentaire, ResultatsApprofondis::ChampCommentaire},
+        {NomCdValue, ResultatsApprofondis::ChampNomCd},
+        {FileName, ResultatsApprofondis::ChampNomFichier}};
     for (const auto& [c, champ] : cases) {
         if (c->isChecked())
             champs |= champ;
     }
-    modele().vide();
-    auto resultats = std::make_shared<ResultatsRecherche>(ResultatsRecherche::cherche(
+    // The former lines, and the archive they kept open, go first.
+    m_lignes->vide();
+    auto resultats = std::make_unique<ResultatsApprofondis>(ResultatsApprofondis::cherche(
         m_principale.cheminArchive(), TexteARechercher->text(), champs));
-    modele().remplace(resultats);
-    if (resultats->erreur())
-        montreErreur(*resultats->erreur());
+    const std::optional<QString> erreur = resultats->erreur();
+    m_lignes->remplace(std::move(resultats));
+    if (erreur)
+        montreErreur(*erreur);
 }
 
 bool RechercheComplette::vaAuResultat(const QString& ligne) {
@@ -147,7 +163,23 @@ void RechercheComplette::apresAfficher() {
 }
 
 void RechercheComplette::apresExecuter(int ligne) {
-    modele().retire(ligne);
+    retireLigne(ligne);
+}
+
+QString RechercheComplette::texteLigne(int ligne) const {
+    return m_lignes->ligne(ligne);
+}
+
+std::array<QString, 3> RechercheComplette::nomsLigne(int ligne) const {
+    return m_lignes->noms(ligne);
+}
+
+quint64 RechercheComplette::generationLignes() const {
+    return m_lignes->generation();
+}
+
+void RechercheComplette::retireLigne(int ligne) {
+    m_lignes->retire(ligne);
 }
 
 void RechercheComplette::place() {

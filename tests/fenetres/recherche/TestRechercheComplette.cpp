@@ -2,7 +2,7 @@
 #include "InspecteurFenetre.h"
 #include "LignesRecherche.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/recherche/ModeleResultats.h"
+#include "fenetres/recherche/ModeleApprofondi.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
+
+#include <cstdio>
 
 namespace {
 using R = QStringList;
@@ -49,8 +51,13 @@ const QString Quake =
     ligne(QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Quake"));
 const QString Bureautique = ligne(QStringLiteral("Bureautique"));
 
+// The lines as the list shows them.
 QStringList lignes(const RechercheComplette& f) {
-    return LignesRecherche::lignes(f);
+    QStringList l;
+    const QAbstractItemModel& m = *f.liste()->model();
+    for (int i = 0; i < m.rowCount(); ++i)
+        l << m.index(i, 0).data().toString();
+    return l;
 }
 
 RechercheComplette* ouvre(BancPrincipal& banc) {
@@ -72,8 +79,19 @@ void cherche(RechercheComplette& f, const QString& texte, const QString& champs)
     f.BouttonRecherCher->click();
 }
 
+// Puts another archive in the archive's place in one step, as the program's
+// writers do: a reader that has the former one open still reads it.
+void remplaceArchive(BancPrincipal& banc, const QByteArray& octets) {
+    banc.dossier.ecrit(QStringLiteral("neuve.arv"), octets);
+    QVERIFY(::rename(QFile::encodeName(banc.dossier.chemin(QStringLiteral("neuve.arv"))),
+                     QFile::encodeName(banc.dossier.chemin(QStringLiteral("Archive.arv")))) == 0);
+}
+
 void choisit(RechercheComplette& f, const QString& texte) {
-    QVERIFY(LignesRecherche::choisit(f, texte));
+    const int indice = static_cast<int>(lignes(f).indexOf(texte));
+    QVERIFY(indice >= 0);
+    f.choisitLigne(indice);
+    QCOMPARE(f.ligneChoisie(), indice);
 }
 } // namespace
 
@@ -91,6 +109,12 @@ private slots:
     void supprimer_data();
     void supprimer();
     void enregistrementDisparu();
+    void archiveRemplaceeResteLisible();
+    void enregistrementIllisible();
+    void commentairesSurPlusieursLignes_data();
+    void commentairesSurPlusieursLignes();
+    void grandeArchive_data();
+    void grandeArchive();
     void archiveIllisible();
     void disposition_data();
     void disposition();
@@ -111,7 +135,8 @@ void TestRechercheComplette::ouverture() {
     QCOMPARE(f->windowTitle(), QStringLiteral("Recherche approfondie"));
     QCOMPARE(f->pos(), Dessin::place(540, 915, 0, 0).topLeft());
     QCOMPARE(f->windowIcon().cacheKey(), banc.feuille->windowIcon().cacheKey());
-    QCOMPARE(f->modele().rowCount(), 0);
+    QCOMPARE(f->lignes().rowCount(), 0);
+    QCOMPARE(f->liste()->model(), &f->lignes());
     for (QCheckBox* c : cases(*f))
         QVERIFY(c->isChecked());
     QVERIFY(!f->BouttonRecherCher->isDefault());
@@ -281,12 +306,142 @@ void TestRechercheComplette::enregistrementDisparu() {
     banc.demarre(Catalogue);
     RechercheComplette* f = ouvre(banc);
     cherche(*f, QStringLiteral("jeux"), QStringLiteral("r"));
-    banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(Catalogue.mid(0, 2)));
+    remplaceArchive(banc, BancPrincipal::lignes(Catalogue.mid(0, 2)));
     choisit(*f, Doom);
     f->findChild<QAction*>(QStringLiteral("MenuContenuSupprimer"))->trigger();
     QVERIFY(banc.dialogues.boites().isEmpty());
     QCOMPARE(lignes(*f), (R{Jeux, Action}));
     QCOMPARE(banc.feuille->contenuCourant(), QString());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestRechercheComplette::archiveRemplaceeResteLisible() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    RechercheComplette* f = ouvre(banc);
+    cherche(*f, QStringLiteral("o"), QStringLiteral("n"));
+    remplaceArchive(banc, BancPrincipal::lignes({{QStringLiteral("Autre")}}));
+    // The lines are read again as they are shown, from the archive searched.
+    QCOMPARE(lignes(*f), (R{Doom, Echo}));
+    f->BouttonRecherCher->click();
+    QCOMPARE(lignes(*f), R());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestRechercheComplette::enregistrementIllisible() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    RechercheComplette* f = ouvre(banc);
+    cherche(*f, QStringLiteral("jeux"), QStringLiteral("r"));
+    // Cut short in place: the last two lines' records are gone.
+    QFile archive(banc.dossier.chemin(QStringLiteral("Archive.arv")));
+    QVERIFY(archive.resize(BancPrincipal::lignes(Catalogue.mid(0, 2)).size()));
+    QCOMPARE(lignes(*f), (R{Jeux, Action, QString(), QString()}));
+    f->choisitLigne(2);
+    f->findChild<QAction*>(QStringLiteral("MenuContenuAfficher"))->trigger();
+    // Nothing is pressed; the search runs again on what the archive holds.
+    QVERIFY(banc.dialogues.boites().isEmpty());
+    QCOMPARE(lignes(*f), (R{Jeux, Action}));
+    QCOMPARE(banc.feuille->contenuCourant(), QString());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestRechercheComplette::commentairesSurPlusieursLignes_data() {
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("champs");
+    QTest::addColumn<QStringList>("attendu");
+    // A comment's lines may look like records, and may hold the text.
+    const QByteArray archive = "\"Jeux\",\"A\",\"Un\",\"\",\"\",\"zq avant\",\"\"\r\n"
+                               "\"Jeux\",\"A\",\"Deux\",\"\",\"\",\"ligne\r\n"
+                               "Jeux,A,Faux,ZQ\r\n\",\"\"\r\n"
+                               "\"Jeux\",\"A\",\"Trois\",\"\",\"\",\"\r\n\",\"zq\"\r\n"
+                               "Jeux , A,Qu\"atre zq,zq,,\"fin\r\nzq\",\r\n"
+                               "\"Jeux\",\"A\",\"Cinq\",\"zq\",\"\",\"\",\"\"\r\n";
+    const auto l = [](const char* contenu) {
+        return ligne(QStringLiteral("Jeux"), QStringLiteral("A"), QString::fromLatin1(contenu));
+    };
+    QTest::newRow("commentaires") << archive << QStringLiteral("zq") << QStringLiteral("c")
+                                  << R{l("Un"), l("Deux"), l("Qu\"atre zq")};
+    QTest::newRow("noms de CD") << archive << QStringLiteral("Zq") << QStringLiteral("d")
+                                << R{l("Trois")};
+    QTest::newRow("contenus, guillemet nu")
+        << archive << QStringLiteral("u\"a") << QStringLiteral("n") << R{l("Qu\"atre zq")};
+    QTest::newRow("ni OuvrirAvec ni d'un champ à l'autre")
+        << archive << QStringLiteral("zq") << QStringLiteral("rgf") << R();
+    QTest::newRow("tous les champs") << archive << QStringLiteral("ZQ") << QStringLiteral("rgncdf")
+                                     << R{l("Un"), l("Deux"), l("Trois"), l("Qu\"atre zq")};
+}
+
+void TestRechercheComplette::commentairesSurPlusieursLignes() {
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, texte);
+    QFETCH(QString, champs);
+    QFETCH(QStringList, attendu);
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), archive);
+    banc.demarreAvec({});
+    RechercheComplette* f = ouvre(banc);
+    cherche(*f, texte, champs);
+    QCOMPARE(lignes(*f), attendu);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestRechercheComplette::grandeArchive_data() {
+    QTest::addColumn<int>("pas");
+    // Where the text stands that the reader's first fill cuts, from its end.
+    QTest::addColumn<int>("bord");
+    QTest::newRow("beaucoup trouvées") << 3 << -1;
+    QTest::newRow("peu trouvées, texte coupé") << 5000 << -1;
+    QTest::newRow("peu trouvées, texte au bout") << 5000 << -2;
+    QTest::newRow("peu trouvées, texte après") << 5000 << 0;
+}
+
+// More than the reader holds at once: the records that hold the text, one of
+// them where the reader's first fill ends, are all found and no other.
+void TestRechercheComplette::grandeArchive() {
+    QFETCH(int, pas);
+    QFETCH(int, bord);
+    constexpr qint64 Tampon = 1 << 20;
+    const QString texte = QStringLiteral("Zq");
+    QList<QStringList> enregistrements;
+    QStringList attendu;
+    qint64 taille = 0;
+    bool auBord = false;
+    for (int i = 0; taille < Tampon + Tampon / 4; ++i) {
+        QStringList champs{QStringLiteral("Rubrique %1").arg(i / 500),
+                           QStringLiteral("Catégorie %1").arg(i / 50),
+                           QStringLiteral("contenu %1").arg(i),
+                           QString(),
+                           QStringLiteral("fichier-%1.dat").arg(i),
+                           i % 4 == 0 ? QStringLiteral("ligne z\r\nq ligne") : QString(),
+                           QStringLiteral("CD %1").arg(i % 9)};
+        // The comment's place in the record, as a marker shows it.
+        QStringList marque = champs;
+        marque[5] = QStringLiteral("\x01");
+        const qint64 avant = Tampon + bord - taille - DossierTest::ligne(marque).indexOf('\x01');
+        if (!auBord && avant >= 0 && avant < 200) {
+            auBord = true;
+            champs[5] = QString(avant, QLatin1Char('x')) + texte;
+            attendu << ligne(champs[0], champs[1], champs[2]);
+        } else if (i % pas == 0) {
+            const int champ = i % 7;
+            champs[champ] += texte;
+            if (champ != 3)
+                attendu << ligne(champs[0], champs[1], champs[2]);
+        } else if (i % 5 == 1) {
+            champs[4] += QLatin1Char('z');
+            champs[5].prepend(QLatin1Char('q'));
+        }
+        taille += DossierTest::ligne(champs).size();
+        enregistrements << champs;
+    }
+    QVERIFY(auBord);
+    BancPrincipal banc;
+    banc.demarre(enregistrements);
+    RechercheComplette* f = ouvre(banc);
+    cherche(*f, QStringLiteral("zQ"), QStringLiteral("rgncdf"));
+    QCOMPARE(lignes(*f), attendu);
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -318,7 +473,7 @@ void TestRechercheComplette::disposition() {
     RechercheComplette* f = ouvre(banc);
     f->resize(taille);
     QCoreApplication::processEvents();
-    QCOMPARE(f->liste()->geometry(), Dessin::place(0, 1440, 8175, 4350));
+    QCOMPARE(f->liste()->geometry(), Dessin::place(0, 1440, 8145, 4350));
     const int sw = qRound(Dessin::twips(f->centralWidget()->width()));
     const int sh = qRound(Dessin::twips(f->centralWidget()->height()));
     if (sw >= 16) {
@@ -361,10 +516,9 @@ void TestRechercheComplette::legendesEtNomsAccessibles() {
                                      : a->text() + QLatin1Char('|') + a->shortcut().toString());
     QCOMPARE(entrees, (R{QStringLiteral("Supprimer|Del"), QStringLiteral("-"),
                          QStringLiteral("Afficher|Ctrl+A"), QStringLiteral("Executer|Ctrl+E")}));
-    // The layout's own measures may run a control past the edge; no caption
-    // may be cut.
-    const QStringList coupes = InspecteurFenetre::textesCoupes(*f);
-    QVERIFY2(coupes.isEmpty(), qPrintable(coupes.join(QLatin1Char('\n'))));
+    // At the designed size no caption is cut and no control passes the edge.
+    const QStringList problemes = InspecteurFenetre::problemes(*f);
+    QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
     f->grab().save(QDir::temp().filePath(QStringLiteral("rangix-RechercheComplette.png")));
     VERIFIE_DIALOGUES(banc);
 }

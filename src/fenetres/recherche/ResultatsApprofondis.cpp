@@ -1,0 +1,140 @@
+#include "fenetres/recherche/ResultatsApprofondis.h"
+
+#include "archive/CodageArchive.h"
+#include "archive/LecteurArchive.h"
+#include "fenetres/recherche/BalayageMotif.h"
+#include "fenetres/recherche/PliageCasse.h"
+#include "plateforme/ErreurPlateforme.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <exception>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+QString description(const std::exception& erreur) {
+    if (const auto* e = dynamic_cast<const ErreurPlateforme*>(&erreur))
+        return e->description();
+    return QString::fromLocal8Bit(erreur.what());
+}
+
+// Room for a line read again: a record rarely takes more, and the reader
+// grows it for one that does.
+constexpr qsizetype TamponLigne = 1024;
+} // namespace
+
+ResultatsApprofondis::~ResultatsApprofondis() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+ResultatsApprofondis::ResultatsApprofondis(ResultatsApprofondis&& autre) noexcept
+    : m_archive(std::move(autre.m_archive)), m_fd(std::exchange(autre.m_fd, -1)),
+      m_positions(std::move(autre.m_positions)), m_erreur(std::move(autre.m_erreur)) {}
+
+ResultatsApprofondis& ResultatsApprofondis::operator=(ResultatsApprofondis&& autre) noexcept {
+    if (this != &autre) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_archive = std::move(autre.m_archive);
+        m_fd = std::exchange(autre.m_fd, -1);
+        m_positions = std::move(autre.m_positions);
+        m_erreur = std::move(autre.m_erreur);
+    }
+    return *this;
+}
+
+ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const QString& texte,
+                                                   unsigned champs) {
+    ResultatsApprofondis resultats;
+    resultats.m_archive = archive;
+    const auto motif = PliageCasse::motif(texte);
+    if (!motif || champs == 0)
+        return resultats;
+    resultats.m_fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC);
+    if (resultats.m_fd < 0) {
+        resultats.m_erreur = ErreurPlateforme::depuisErrno(errno, archive).description();
+        return resultats;
+    }
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(resultats.m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    // A record can hold the text only where its bytes do: one scan of the
+    // bytes as read passes over most records without a look at their fields.
+    // An empty text is in every non-empty field, and needs no scan.
+    const std::optional<BalayageMotif> balayage =
+        motif->plie.isEmpty() ? std::nullopt : std::optional<BalayageMotif>(motif->plie);
+    constexpr qint64 Aucun = std::numeric_limits<qint64>::max();
+    // Every place from the record being read up to vu has been looked at;
+    // trouve is the first of them where the text stands, or Aucun.
+    qint64 trouve = Aucun;
+    qint64 vu = 0;
+    try {
+        LecteurArchive lecteur(resultats.m_fd, archive, 0);
+        while (!lecteur.finFichier()) {
+            const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
+            const qint64 debut = lecteur.debutEnregistrement();
+            if (balayage) {
+                // The last place where the text would still end inside the record.
+                const qint64 dernier = lecteur.position() - balayage->longueur();
+                if (trouve == Aucun ? vu <= dernier : trouve < debut) {
+                    const QByteArrayView octets = lecteur.depuisEnregistrement();
+                    const qsizetype k = balayage->cherche(octets, qMax(vu, debut) - debut);
+                    trouve = k < 0 ? Aucun : debut + k;
+                    vu = k < 0 ? debut + octets.size() - balayage->longueur() + 1 : trouve + 1;
+                }
+                if (trouve > dernier)
+                    continue;
+            }
+            bool present = false;
+            for (std::size_t i = 0; i < bruts.size() && !present; ++i) {
+                if (champs & (1u << i))
+                    present = PliageCasse::contient(bruts[i], *motif);
+            }
+            if (present)
+                resultats.m_positions.push_back(debut);
+        }
+    } catch (const std::exception& erreur) {
+        resultats.m_erreur = description(erreur);
+    }
+    return resultats;
+}
+
+std::optional<std::array<QString, 3>> ResultatsApprofondis::lit(qsizetype indice) const {
+    if (m_fd < 0 || indice < 0 || indice >= nombre())
+        return std::nullopt;
+    // A file changed in place since the search may end short or hold anything
+    // at that offset: the reader then fails, or reads whatever stands there.
+    try {
+        LecteurArchive lecteur(m_fd, m_archive, m_positions[static_cast<std::size_t>(indice)],
+                               TamponLigne);
+        if (lecteur.finFichier())
+            return std::nullopt;
+        const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
+        return std::array<QString, 3>{CodageArchive::decode(bruts[0]),
+                                      CodageArchive::decode(bruts[1]),
+                                      CodageArchive::decode(bruts[2])};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::array<QString, 3> ResultatsApprofondis::noms(qsizetype indice) const {
+    return lit(indice).value_or(std::array<QString, 3>{});
+}
+
+QString ResultatsApprofondis::ligne(qsizetype indice) const {
+    const auto n = lit(indice);
+    if (!n)
+        return {};
+    const QChar g = QLatin1Char('"');
+    return g + (*n)[0] + g + g + (*n)[1] + g + g + (*n)[2] + g;
+}
+
+void ResultatsApprofondis::retire(qsizetype indice) {
+    m_positions.erase(m_positions.begin() + indice);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The lines a deep search found: of each record found only the file offset,
+// with the archive kept open so that a line is read again, and its names
+// decoded, only when it is shown. A writer that puts a new file in the
+// archive's place leaves this one readable as it was.
+class ResultatsApprofondis {
+public:
+    // The fields the search may look in, by their place in the record.
+    enum Champ : unsigned {
+        ChampRubrique = 1u << 0,
+        ChampCategorie = 1u << 1,
+        ChampContenu = 1u << 2,
+        ChampNomFichier = 1u << 4,
+        ChampCommentaire = 1u << 5,
+        ChampNomCd = 1u << 6,
+    };
+
+    ResultatsApprofondis() = default;
+    ~ResultatsApprofondis();
+    ResultatsApprofondis(ResultatsApprofondis&& autre) noexcept;
+    ResultatsApprofondis& operator=(ResultatsApprofondis&& autre) noexcept;
+    ResultatsApprofondis(const ResultatsApprofondis&) = delete;
+    ResultatsApprofondis& operator=(const ResultatsApprofondis&) = delete;
+
+    // Every record holding the text, letter case aside, inside one of the
+    // fields, in archive order.
+    static ResultatsApprofondis cherche(const QString& archive, const QString& texte,
+                                        unsigned champs);
+
+    qsizetype nombre() const { return static_cast<qsizetype>(m_positions.size()); }
+    // The result line: the three names, each between double quotes; empty
+    // when the record can no longer be read.
+    QString ligne(qsizetype indice) const;
+    // Three empty names when the record can no longer be read.
+    std::array<QString, 3> noms(qsizetype indice) const;
+    void retire(qsizetype indice);
+
+    // A reading error: the lines hold what was read before it.
+    const std::optional<QString>& erreur() const { return m_erreur; }
+
+private:
+    std::optional<std::array<QString, 3>> lit(qsizetype indice) const;
+
+    QString m_archive;
+    int m_fd = -1;
+    std::vector<qint64> m_positions;
+    std::optional<QString> m_erreur;
+};
