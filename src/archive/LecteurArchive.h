@@ -44,7 +44,7 @@ public:
     void lit(Enregistrement& enregistrement, unsigned champs = TousLesChamps);
     // Where in the file the next read starts: once finFichier() is true, the
     // end of the last record.
-    qint64 position() const { return m_debutTampon + m_position; }
+    qint64 position() const { return m_marque + m_debutTampon + m_position; }
     // The file offset at which the record just read starts.
     qint64 debutEnregistrement() const { return m_marque + m_debutTampon + m_ancre; }
     // The record just read, then every byte read from the file after it: a

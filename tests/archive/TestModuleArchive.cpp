@@ -321,6 +321,11 @@ void TestModuleArchive::ajouteApresLaFinDuDernierEnregistrement_data() {
                                                     << un + deux.mid(un.size());
     QTest::newRow("vide") << QByteArray() << lignes({1});
     QTest::newRow("blancs seuls") << QByteArray(" \r\n\x1a") << lignes({1});
+    // An append keeps the file's bytes; the mark does not shift where the
+    // last record ends.
+    const QByteArray marque = "\xEF\xBB\xBF";
+    QTest::newRow("marque UTF-8, sans CR LF final") << marque + un.chopped(2) << marque + deux;
+    QTest::newRow("marque UTF-8, lignes vides") << marque + un + "\r\n\r\n" << marque + deux;
 }
 
 void TestModuleArchive::ajouteApresLaFinDuDernierEnregistrement() {
