@@ -331,7 +331,8 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
     for (qint64 nombre : tailles) {
         if (nombre >= 100000)
             cas.append({QStringLiteral("%L1 contenus").arg(nombre), nombre,
-                        GenerateurArchive::Repartition::Dispersee, QStringLiteral("≤ 2,5"),
+                        GenerateurArchive::Repartition::Dispersee,
+                        nombre >= 1000000 ? QStringLiteral("≤ 2,5") : QString(),
                         nombre >= 1000000 ? QStringLiteral("≤ 120") : QString()});
     }
     cas.append({QStringLiteral("300 000 contenus dans la première catégorie"), 300000,

@@ -6,27 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
 
 namespace {
 // Pieces double from a small first one, so that a short list wastes little,
-// up to the size of a large memory page: a long list then costs one page
-// fault per 2 MB rather than one per 4 kB, which is most of the time it takes
-// to fill on some machines.
+// up to 2 MB: a long list takes few allocations.
 constexpr qsizetype PremierMorceau = qsizetype(1) << 12;
-constexpr size_t GrandePage = size_t(1) << 21;
-constexpr qsizetype DernierMorceau = qsizetype(GrandePage / sizeof(char16_t));
+constexpr qsizetype DernierMorceau = qsizetype(1) << 20;
 
 char16_t* alloue(qsizetype caracteres) {
-    const size_t octets = static_cast<size_t>(caracteres) * sizeof(char16_t);
-    if (octets % GrandePage != 0)
-        return static_cast<char16_t*>(std::malloc(octets));
-    void* memoire = std::aligned_alloc(GrandePage, octets);
-#ifdef MADV_HUGEPAGE
-    if (memoire)
-        ::madvise(memoire, octets, MADV_HUGEPAGE);
-#endif
-    return static_cast<char16_t*>(memoire);
+    return static_cast<char16_t*>(std::malloc(static_cast<size_t>(caracteres) * sizeof(char16_t)));
 }
 } // namespace
 
@@ -63,6 +51,16 @@ void BlocNoms::ajoute(QStringView nom) {
 
 void BlocNoms::ajouteOctets(QByteArrayView octets) {
     CodageArchive::decode(octets, place(octets.size()));
+}
+
+void BlocNoms::ajoute(BlocNoms&& autres) {
+    const quint64 decalage = quint64(m_morceaux.size()) << 32;
+    m_entrees.reserve(m_entrees.size() + autres.m_entrees.size());
+    for (const quint64 entree : autres.m_entrees)
+        m_entrees.push_back(entree + decalage);
+    for (Morceau& morceau : autres.m_morceaux)
+        m_morceaux.push_back(std::move(morceau));
+    autres.vide();
 }
 
 void BlocNoms::vide() {

@@ -30,6 +30,8 @@ public:
     void ajoute(QStringView nom);
     // Adds a name given as the archive's bytes.
     void ajouteOctets(QByteArrayView octets);
+    // Adds another block's names after these, taking its text as it stands.
+    void ajoute(BlocNoms&& autres);
     void vide();
     QStringList liste() const;
 

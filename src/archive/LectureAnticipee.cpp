@@ -4,7 +4,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/stat.h>
+#include <thread>
+
+namespace {
+// Below this, starting threads costs more than reading in one go.
+constexpr qint64 TailleMinimalePartie = qint64(4) << 20;
+} // namespace
 
 LectureAnticipee::LectureAnticipee(const QString& archive, LectureCascade::Ordre avant)
     : m_archive(QFileInfo(archive).absoluteFilePath()) {
@@ -12,7 +19,18 @@ LectureAnticipee::LectureAnticipee(const QString& archive, LectureCascade::Ordre
     m_lecture = std::async(std::launch::async, [chemin, avant = std::move(avant)] {
         Resultat<LectureCascade> r;
         r.avant = identite(chemin);
-        r.valeur = std::make_unique<LectureCascade>(chemin, std::nullopt, avant);
+        // Read in parts side by side where the machine and the file are large
+        // enough; from the start when the parts do not join.
+        const qint64 taille = r.avant ? qint64(r.avant->taille) : 0;
+        const int parties = static_cast<int>(std::clamp<qint64>(
+            std::min<qint64>(taille / TailleMinimalePartie, std::thread::hardware_concurrency()), 1,
+            4));
+        if (parties > 1) {
+            if (auto lecture = LectureCascade::enParties(chemin, avant, parties))
+                r.valeur = std::make_unique<LectureCascade>(std::move(*lecture));
+        }
+        if (!r.valeur)
+            r.valeur = std::make_unique<LectureCascade>(chemin, std::nullopt, avant);
         r.apres = identite(chemin);
         return r;
     });

@@ -3,9 +3,19 @@
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
 
+#include <QFile>
+#include <QSet>
+
 #include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
 #include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 bool egal(QByteArrayView brut, QByteArrayView nom) {
@@ -50,52 +60,174 @@ struct Niveau {
 };
 } // namespace
 
-// Each name new to a list is compared with the first so far; a new first
-// starts the levels below over, which loses nothing, since a name's first
-// record is also the first record of everything below it.
+// One pass's state. Each name new to a list is compared with the first so
+// far; a new first starts the levels below over, which loses nothing, since
+// a name's first record is also the first record of everything below it.
+struct LectureCascade::Passe {
+    int haut;
+    const std::optional<QByteArray>& rubrique;
+    const Ordre& avant;
+    std::array<Niveau, 2> niveaux;
+    BlocNoms contenus;
+
+    void lit(const LecteurArchive::ChampsBruts& champs) {
+        if (rubrique && !egal(champs[0], *rubrique))
+            return;
+        bool dansLePremier = true;
+        for (int champ = haut; champ <= ListesCatalogue::Categories && dansLePremier; ++champ) {
+            const QByteArrayView nom = champs[champ];
+            Niveau& niveau = niveaux[champ];
+            if (nom.isEmpty()) {
+                dansLePremier = false;
+                break;
+            }
+            if (niveau.distincts.nouveau(nom)) {
+                niveau.noms << CodageArchive::decode(nom);
+                if (niveau.premierTexte.isNull() ||
+                    avant(niveau.noms.constLast(), niveau.premierTexte)) {
+                    niveau.premier = nom.toByteArray();
+                    niveau.premierTexte = niveau.noms.constLast();
+                    for (int dessous = champ + 1; dessous <= ListesCatalogue::Categories; ++dessous)
+                        niveaux[dessous] = Niveau();
+                    contenus.vide();
+                }
+            }
+            dansLePremier = egal(nom, niveau.premier);
+        }
+        if (dansLePremier && !champs[ListesCatalogue::Contenus].isEmpty())
+            contenus.ajouteOctets(champs[ListesCatalogue::Contenus]);
+    }
+};
+
+LectureCascade::LectureCascade(int haut) : m_haut(haut) {}
+
 LectureCascade::LectureCascade(const QString& archive, const std::optional<QByteArray>& rubrique,
                                const Ordre& avant)
     : m_haut(rubrique ? ListesCatalogue::Categories : ListesCatalogue::Rubriques) {
-    std::array<Niveau, 2> niveaux;
+    Passe passe{m_haut, rubrique, avant, {}, {}};
     try {
         LecteurArchive lecteur(archive);
-        while (!lecteur.finFichier()) {
-            const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
-            if (rubrique && !egal(champs[0], *rubrique))
-                continue;
-            bool dansLePremier = true;
-            for (int champ = m_haut; champ <= ListesCatalogue::Categories && dansLePremier;
-                 ++champ) {
-                const QByteArrayView nom = champs[champ];
-                Niveau& niveau = niveaux[champ];
-                if (nom.isEmpty()) {
-                    dansLePremier = false;
-                    break;
-                }
-                if (niveau.distincts.nouveau(nom)) {
-                    niveau.noms << CodageArchive::decode(nom);
-                    if (niveau.premierTexte.isNull() ||
-                        avant(niveau.noms.constLast(), niveau.premierTexte)) {
-                        niveau.premier = nom.toByteArray();
-                        niveau.premierTexte = niveau.noms.constLast();
-                        for (int dessous = champ + 1; dessous <= ListesCatalogue::Categories;
-                             ++dessous)
-                            niveaux[dessous] = Niveau();
-                        m_contenus.vide();
-                    }
-                }
-                dansLePremier = egal(nom, niveau.premier);
-            }
-            if (dansLePremier && !champs[ListesCatalogue::Contenus].isEmpty())
-                m_contenus.ajouteOctets(champs[ListesCatalogue::Contenus]);
-        }
+        while (!lecteur.finFichier())
+            passe.lit(lecteur.litBrut());
     } catch (...) {
         m_erreur = std::current_exception();
     }
-    for (size_t champ = 0; champ < niveaux.size(); ++champ) {
-        m_noms[champ] = std::move(niveaux[champ].noms);
-        m_premiers[champ] = std::move(niveaux[champ].premierTexte);
+    for (size_t champ = 0; champ < passe.niveaux.size(); ++champ) {
+        m_noms[champ] = std::move(passe.niveaux[champ].noms);
+        m_premiers[champ] = std::move(passe.niveaux[champ].premierTexte);
     }
+    m_contenus = std::move(passe.contenus);
+}
+
+std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, const Ordre& avant,
+                                                        int parties) {
+    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct Fermeture {
+        int fd;
+        ~Fermeture() { ::close(fd); }
+    } fermeture{fd};
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0)
+        return std::nullopt;
+    const qint64 taille = etat.st_size;
+    // Each part starts where a record most likely starts: after a quote and a
+    // line end, at a quote (a comment's own line ends hold no quote). A part
+    // reads the records that start before the next part's start, and the one
+    // after, whose start must be where the next part began: else the guess
+    // was wrong and the parts are of no use.
+    constexpr qint64 Fin = std::numeric_limits<qint64>::max();
+    std::vector<qint64> debuts{0};
+    QByteArray bloc(1 << 16, Qt::Uninitialized);
+    for (int k = 1; k < parties; ++k) {
+        const qint64 depuis = taille * k / parties;
+        const ssize_t lus = ::pread(fd, bloc.data(), static_cast<size_t>(bloc.size()), depuis);
+        const char* o = bloc.constData();
+        for (ssize_t i = 1; i + 1 < lus; ++i) {
+            if (o[i] != '\n' || o[i + 1] != '"')
+                continue;
+            const ssize_t precedent = o[i - 1] == '\r' ? i - 2 : i - 1;
+            if (precedent >= 0 && o[precedent] == '"') {
+                if (depuis + i + 1 > debuts.back())
+                    debuts.push_back(depuis + i + 1);
+                break;
+            }
+        }
+    }
+    const std::optional<QByteArray> toutes;
+    struct Partie {
+        std::unique_ptr<Passe> passe;
+        qint64 premier = Fin;
+        qint64 suivant = Fin;
+        bool erreur = false;
+    };
+    std::vector<Partie> resultats(debuts.size());
+    const auto litPartie = [&](size_t k) {
+        Partie& partie = resultats[k];
+        partie.passe.reset(new Passe{ListesCatalogue::Rubriques, toutes, avant, {}, {}});
+        const qint64 fin = k + 1 < debuts.size() ? debuts[k + 1] : Fin;
+        try {
+            // Parts read side by side: smaller buffers keep the peak down.
+            LecteurArchive lecteur(fd, archive, debuts[k], 1 << 18);
+            while (!lecteur.finFichier()) {
+                const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
+                const qint64 debut = lecteur.debutEnregistrement();
+                if (debut >= fin) {
+                    partie.suivant = debut;
+                    return;
+                }
+                if (partie.premier == Fin)
+                    partie.premier = debut;
+                partie.passe->lit(champs);
+            }
+        } catch (...) {
+            partie.erreur = true;
+        }
+    };
+    {
+        std::vector<std::thread> fils;
+        for (size_t k = 1; k < debuts.size(); ++k)
+            fils.emplace_back(litPartie, k);
+        litPartie(0);
+        for (std::thread& f : fils)
+            f.join();
+    }
+    for (size_t k = 0; k < resultats.size(); ++k) {
+        if (resultats[k].erreur ||
+            (k + 1 < resultats.size() && resultats[k].suivant != resultats[k + 1].premier))
+            return std::nullopt;
+    }
+
+    // The first rubrique is the first of the parts' firsts; only the parts
+    // that hold it know its catégories, and only those whose first catégorie
+    // is its first hold its contents.
+    LectureCascade lecture(ListesCatalogue::Rubriques);
+    for (int champ = 0; champ <= ListesCatalogue::Categories; ++champ) {
+        const auto niveau = static_cast<size_t>(champ);
+        QSet<QString> vus;
+        for (Partie& partie : resultats) {
+            Niveau& n = partie.passe->niveaux[niveau];
+            if (champ > 0 && partie.passe->niveaux[0].premierTexte != lecture.m_premiers[0])
+                continue;
+            for (QString& nom : n.noms) {
+                if (!vus.contains(nom)) {
+                    vus.insert(nom);
+                    lecture.m_noms[niveau] << std::move(nom);
+                }
+            }
+            if (!n.premierTexte.isNull() && (lecture.m_premiers[niveau].isNull() ||
+                                             avant(n.premierTexte, lecture.m_premiers[niveau])))
+                lecture.m_premiers[niveau] = n.premierTexte;
+        }
+    }
+    for (Partie& partie : resultats) {
+        const auto& niveaux = partie.passe->niveaux;
+        if (!lecture.m_premiers[1].isNull() && niveaux[0].premierTexte == lecture.m_premiers[0] &&
+            niveaux[1].premierTexte == lecture.m_premiers[1])
+            lecture.m_contenus.ajoute(std::move(partie.passe->contenus));
+    }
+    return lecture;
 }
 
 // When the lists agree on which entry is first, it is chosen without the

@@ -28,6 +28,12 @@ public:
     LectureCascade(const QString& archive, const std::optional<QByteArray>& rubrique,
                    const Ordre& avant);
 
+    // The whole archive read in parts side by side, each from a line end, when
+    // the parts prove to join record to record; else, or on any error,
+    // nothing: the archive is then read from its start.
+    static std::optional<LectureCascade> enParties(const QString& archive, const Ordre& avant,
+                                                   int parties);
+
     // Whether the reading went to the end of the file.
     bool entiere() const { return !m_erreur; }
     // Fills the lists as the cascade would have, then raises the reading's
@@ -35,6 +41,9 @@ public:
     void remplit(ListesCatalogue& listes);
 
 private:
+    struct Passe;
+    explicit LectureCascade(int haut);
+
     int m_haut;
     // The names of the rubrique and catégorie lists, each the first time it
     // is met; and which of them the list, once sorted, puts first.

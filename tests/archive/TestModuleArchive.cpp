@@ -1,5 +1,6 @@
 #include "DossierTest.h"
 #include "archive/LecteurArchive.h"
+#include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/ModuleArchive.h"
 #include "plateforme/AppelsSysteme.h"
@@ -180,6 +181,8 @@ private slots:
     void effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere();
     void effaceVersUnAutreSystemeDeFichiers();
     void uneReecritureOteLaMarqueUtf8();
+    void uneLectureEnPartiesVautUneLectureDuDebut_data();
+    void uneLectureEnPartiesVautUneLectureDuDebut();
     void uneReecritureRendLesMemesChamps();
     void existeCategorie_data();
     void existeCategorie();
@@ -739,6 +742,76 @@ void TestModuleArchive::nomCopieTravailDUnCheminTropCourt() {
     } catch (const ErreurPlateforme& e) {
         QCOMPARE(e.numero(), int(ErreurPlateforme::AppelIncorrect));
     }
+}
+
+namespace {
+// The forest many times over, each copy's contents named apart, each
+// record's comment as the field's bytes give it.
+QByteArray forets(int copies, const QByteArray& commentaire) {
+    QByteArray octets;
+    for (int copie = 0; copie < copies; ++copie) {
+        for (const QStringList& e : Foret) {
+            QByteArray ligne;
+            for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
+                QByteArray champ = e.value(i).toLatin1();
+                if (i == 2 && !champ.isEmpty())
+                    champ += ' ' + QByteArray::number(copie);
+                if (i == 5)
+                    champ = commentaire;
+                ligne += (i ? ",\"" : "\"") + champ + '"';
+            }
+            octets += ligne + "\r\n";
+        }
+    }
+    return octets;
+}
+} // namespace
+
+void TestModuleArchive::uneLectureEnPartiesVautUneLectureDuDebut_data() {
+    QTest::addColumn<QByteArray>("octets");
+    QTest::addColumn<bool>("jointes");
+    QTest::newRow("enregistrements du programme") << forets(60, {}) << true;
+    QTest::newRow("commentaires sur plusieurs lignes")
+        << forets(60, "premi\xe8re\r\n,deuxi\xe8me\r\n\r\ntroisi\xe8me") << true;
+    QTest::newRow("marque UTF-8") << "\xEF\xBB\xBF" + forets(60, {}) << true;
+    // A bare field ending in a quote, then a line end that separates fields:
+    // what follows looks like a record's start and is not.
+    QByteArray piege;
+    for (int i = 0; i < 400; ++i)
+        piege +=
+            "\"Bois\",\"Pins\",\"P" + QByteArray::number(i) + "\",\"\",\"\",nu\"\r\n\"cd\"\r\n";
+    QTest::newRow("champ nu fini par un guillemet") << piege << false;
+}
+
+// Read in parts side by side, the archive gives the lists the same names and
+// choices as read from its start, or nothing at all.
+void TestModuleArchive::uneLectureEnPartiesVautUneLectureDuDebut() {
+    QFETCH(QByteArray, octets);
+    QFETCH(bool, jointes);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), octets);
+    const QString chemin = dossier.chemin(QStringLiteral("a.arv"));
+    const LectureCascade::Ordre avant = [](const QString& a, const QString& b) { return a < b; };
+    ListesEnMemoire attendu;
+    attendu.chemin = chemin;
+    LectureCascade(chemin, std::nullopt, avant).remplit(attendu);
+    QVERIFY(attendu.nombre(ListesCatalogue::Contenus) > 0);
+    int reussies = 0;
+    for (int parties = 2; parties <= 7; ++parties) {
+        auto lecture = LectureCascade::enParties(chemin, avant, parties);
+        if (!lecture)
+            continue;
+        ++reussies;
+        ListesEnMemoire obtenu;
+        obtenu.chemin = chemin;
+        lecture->remplit(obtenu);
+        for (int liste = 0; liste < 3; ++liste)
+            QCOMPARE(obtenu.listes[liste], attendu.listes[liste]);
+        QCOMPARE(obtenu.choix, attendu.choix);
+        QCOMPARE(obtenu.cascades, attendu.cascades);
+    }
+    if (jointes)
+        QCOMPARE(reussies, 6);
 }
 
 QTEST_GUILESS_MAIN(TestModuleArchive)
