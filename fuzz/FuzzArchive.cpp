@@ -3,6 +3,7 @@
 // nothing, or an append, gives back the same records.
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
+#include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/ModuleArchive.h"
 #include "plateforme/ErreurPlateforme.h"
@@ -134,6 +135,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
         }
         exige(listes.m_listes[ListesCatalogue::Rubriques].size() == attendues.size(),
               "la liste des rubriques diffère de la lecture");
+        // Read in parts side by side: the same lists, or nothing.
+        for (const int parties : {2, 3, 5}) {
+            auto lecture = LectureCascade::enParties(
+                archive, [](const QString& a, const QString& b) { return a < b; }, parties);
+            if (!lecture)
+                continue;
+            ListesEnMemoire enParties(archive);
+            lecture->remplit(enParties);
+            for (int l = 0; l < 3; ++l) {
+                exige(enParties.m_listes[l] == listes.m_listes[l] &&
+                          enParties.m_choix[l] == listes.m_choix[l],
+                      "la lecture en parties diffère de la lecture du début");
+            }
+        }
     } catch (const ErreurPlateforme&) {
         exige(!lus.has_value(), "la liste des rubriques refuse un fichier valide");
     }

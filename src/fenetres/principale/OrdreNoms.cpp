@@ -351,8 +351,11 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
             return a.fin < b.fin;
         const auto [sa, la] = suite(a.indice);
         const auto [sb, lb] = suite(b.indice);
-        if (const int o = std::memcmp(sa, sb, std::min(la, lb)))
-            return o < 0;
+        // An empty tail may have no storage at all.
+        if (const size_t commun = std::min(la, lb)) {
+            if (const int o = std::memcmp(sa, sb, commun))
+                return o < 0;
+        }
         if (la != lb)
             return la < lb;
         return compare(nom(a.indice), nom(b.indice)) < 0;
