@@ -87,6 +87,7 @@ std::optional<ResultatsRecherche> FiltreRapide::filtre(const Demande& demande) {
     }
     // The file has changed: what was kept of it goes at once.
     m_toute.reset();
+    ++m_lectures;
     auto resultats = ResultatsRecherche::filtre(demande.archive, demande.debuts, m_annule);
     // Kept only when the file stayed the same while it was read, and was
     // read to its end.

@@ -33,6 +33,8 @@ public:
     // Run on the worker thread just before a finished run hands its result
     // over, so that tests can hold a run back.
     void fixeAvantRemise(std::function<void()> etape);
+    // How many times the archive file has been read.
+    quint64 lectures() const { return m_lectures.load(); }
 
 signals:
     void termine(std::shared_ptr<ResultatsRecherche> resultats);
@@ -65,5 +67,6 @@ private:
         ResultatsRecherche resultats;
     };
     std::optional<Archive> m_toute;
+    std::atomic<quint64> m_lectures{0};
     std::thread m_fil;
 };

@@ -1,10 +1,12 @@
 #include "BancPrincipal.h"
 #include "InspecteurFenetre.h"
 #include "LignesRecherche.h"
+#include "archive/ModuleArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/ModeleResultats.h"
+#include "fenetres/recherche/ResultatsRecherche.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 
@@ -15,6 +17,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -59,6 +62,10 @@ const QString Echo =
     ligne(QStringLiteral("Musique"), QStringLiteral("Été"), QStringLiteral("écho"));
 const R Tout{Bureautique, Jeux,     Action,  Doom, Doom, Course,
              Solitaire,   Elephant, Musique, Ete,  Echo};
+const QString Quake =
+    ligne(QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Quake"));
+const QString Dune =
+    ligne(QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Dune"));
 
 QStringList lignes(const FeuilleRecherche& f) {
     return LignesRecherche::lignes(f);
@@ -104,6 +111,10 @@ private slots:
     void filtre();
     void chaqueToucheRefiltre();
     void unResultatPerimeNeSAffichePas();
+    void archiveChangee_data();
+    void archiveChangee();
+    void resultatGardeCommeRelecture_data();
+    void resultatGardeCommeRelecture();
     void afficher_data();
     void afficher();
     void executer_data();
@@ -249,6 +260,121 @@ void TestFeuilleRecherche::unResultatPerimeNeSAffichePas() {
     QCOMPARE(remises.size(), 1);
     QCOMPARE(passages.load(), 2);
     f->filtre().fixeAvantRemise({});
+    VERIFIE_DIALOGUES(banc);
+}
+
+// How the archive changes behind the open window.
+enum class Changement { Ajout, Effacement, RemplacementMemeTaille };
+
+void TestFeuilleRecherche::archiveChangee_data() {
+    QTest::addColumn<Changement>("changement");
+    QTest::addColumn<QString>("avant");
+    QTest::addColumn<QString>("apres");
+    QTest::addColumn<QStringList>("attendu");
+    QTest::addColumn<QStringList>("toutApres");
+    const R avecQuake{Bureautique, Jeux,      Action,   Doom,    Doom, Quake,
+                      Course,      Solitaire, Elephant, Musique, Ete,  Echo};
+    const R sansEcho{Bureautique, Jeux,      Action,   Doom,    Doom,
+                     Course,      Solitaire, Elephant, Musique, Ete};
+    const R avecDune{Bureautique, Jeux,     Action,  Dune, Dune, Course,
+                     Solitaire,   Elephant, Musique, Ete,  Echo};
+    QTest::newRow("fiche ajoutée, boîtes vides avant")
+        << Changement::Ajout << QString() << QStringLiteral("jeux")
+        << R{Jeux, Action, Doom, Doom, Quake, Course, Solitaire, Elephant} << avecQuake;
+    QTest::newRow("fiche ajoutée, texte avant")
+        << Changement::Ajout << QStringLiteral("j") << QStringLiteral("je")
+        << R{Jeux, Action, Doom, Doom, Quake, Course, Solitaire, Elephant} << avecQuake;
+    QTest::newRow("fiche effacée") << Changement::Effacement << QString() << QStringLiteral("m")
+                                   << R{Musique, Ete} << sansEcho;
+    QTest::newRow("fichier remplacé, même taille")
+        << Changement::RemplacementMemeTaille << QString() << QStringLiteral("j")
+        << R{Jeux, Action, Dune, Dune, Course, Solitaire, Elephant} << avecDune;
+}
+
+void TestFeuilleRecherche::archiveChangee() {
+    QFETCH(Changement, changement);
+    QFETCH(QString, avant);
+    QFETCH(QString, apres);
+    QFETCH(QStringList, attendu);
+    QFETCH(QStringList, toutApres);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    QCOMPARE(lignes(*f), Tout);
+    tape(*f, avant, {}, {});
+    const QString archive = banc.dossier.chemin(QStringLiteral("Archive.arv"));
+    switch (changement) {
+    case Changement::Ajout:
+        ModuleArchive::AjouteEnregistrement(QStringLiteral("Jeux"), QStringLiteral("Action"),
+                                            QStringLiteral("Quake"), {}, {}, {}, {}, archive);
+        break;
+    case Changement::Effacement:
+        ModuleArchive::EffaceContenu(archive, QStringLiteral("Musique"), QStringLiteral("Été"),
+                                     QStringLiteral("écho"));
+        break;
+    case Changement::RemplacementMemeTaille: {
+        const QByteArray ancien = banc.dossier.lit(QStringLiteral("Archive.arv"));
+        QByteArray nouveau = ancien;
+        nouveau.replace("Doom", "Dune");
+        QCOMPARE(nouveau.size(), ancien.size());
+        // Written beside it and renamed into place, as the program writes.
+        QSaveFile fichier(archive);
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write(nouveau);
+        QVERIFY(fichier.commit());
+        break;
+    }
+    }
+    tape(*f, apres, {}, {});
+    QCOMPARE(lignes(*f), attendu);
+    tape(*f, {}, {}, {});
+    QCOMPARE(lignes(*f), toutApres);
+    // The whole archive read again is kept in turn.
+    const quint64 lectures = f->filtre().lectures();
+    tape(*f, apres, {}, {});
+    QCOMPARE(lignes(*f), attendu);
+    QCOMPARE(f->filtre().lectures(), lectures);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::resultatGardeCommeRelecture_data() {
+    QTest::addColumn<QString>("rubrique");
+    QTest::addColumn<QString>("categorie");
+    QTest::addColumn<QString>("contenu");
+    QTest::newRow("boîtes vides") << QString() << QString() << QString();
+    QTest::newRow("une lettre") << QStringLiteral("j") << QString() << QString();
+    QTest::newRow("capitales") << QStringLiteral("JEUX") << QString() << QString();
+    QTest::newRow("espace") << QStringLiteral("jeux d") << QString() << QString();
+    QTest::newRow("catégorie accentuée") << QString() << QStringLiteral("été") << QString();
+    QTest::newRow("catégorie en capitales accentuées")
+        << QString() << QStringLiteral("ÉT") << QString();
+    QTest::newRow("contenu accentué") << QString() << QString() << QStringLiteral("é");
+    QTest::newRow("doublons") << QStringLiteral("Jeux") << QString() << QStringLiteral("DOOM");
+    QTest::newRow("les trois") << QStringLiteral("mu") << QStringLiteral("é")
+                               << QStringLiteral("ÉC");
+    QTest::newRow("catégorie seule") << QString() << QStringLiteral("a") << QString();
+    QTest::newRow("rien") << QStringLiteral("x") << QString() << QString();
+    QTest::newRow("hors du jeu de l'archive") << QString() << QStringLiteral("Ω") << QString();
+}
+
+void TestFeuilleRecherche::resultatGardeCommeRelecture() {
+    QFETCH(QString, rubrique);
+    QFETCH(QString, categorie);
+    QFETCH(QString, contenu);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    tape(*f, rubrique, categorie, contenu);
+    // Typing looks in the archive kept at the opening, without reading it.
+    QCOMPARE(f->filtre().lectures(), quint64(1));
+    const std::atomic<bool> jamais{false};
+    const auto relue = ResultatsRecherche::filtre(
+        banc.dossier.chemin(QStringLiteral("Archive.arv")), {rubrique, categorie, contenu}, jamais);
+    QVERIFY(relue);
+    QStringList attendu;
+    for (qsizetype i = 0; i < relue->nombre(); ++i)
+        attendu << relue->ligne(i);
+    QCOMPARE(lignes(*f), attendu);
     VERIFIE_DIALOGUES(banc);
 }
 
