@@ -1,6 +1,8 @@
 #include "fenetres/recherche/ResultatsRecherche.h"
 
+#include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
+#include "fenetres/principale/OrdreNoms.h"
 #include "fenetres/recherche/OrdreRapide.h"
 #include "fenetres/recherche/PliageCasse.h"
 #include "plateforme/ErreurPlateforme.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -30,6 +33,21 @@ std::optional<std::array<QByteArray, 3>> motifs(const std::array<QString, 3>& de
         plies[i] = std::move(*plie);
     }
     return plies;
+}
+
+constexpr std::size_t PartsAuPlus = 4;
+
+std::size_t nombreDeFils() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, PartsAuPlus);
+}
+
+// Runs the work for each part, each on a thread of its own, the first on this
+// one.
+void enParallele(std::size_t parts, const std::function<void(std::size_t)>& travail) {
+    std::vector<std::jthread> fils;
+    for (std::size_t p = 1; p < parts; ++p)
+        fils.emplace_back(travail, p);
+    travail(0);
 }
 
 bool vides(const std::array<QByteArray, 3>& plies) {
@@ -91,7 +109,7 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const ResultatsRech
             return std::nullopt;
         const std::uint32_t k = tout.numero(i);
         const Ligne& l = d.lignes[k];
-        if (!PliageCasse::commencePar(d.noms.nom(l[2]), (*plies)[2]))
+        if (!PliageCasse::commencePar(d.contenus.nom(l[2]), (*plies)[2]))
             continue;
         bool garde = true;
         for (std::size_t c = 0; c < 2 && garde; ++c) {
@@ -146,58 +164,50 @@ void ResultatsRecherche::ajouteLigne(const std::array<QByteArrayView, 7>& champs
     }
     // Content names are nearly all different: looking each up would cost
     // more than the few repeats it saves.
-    ligne[2] = noms.ajouteSansChercher(champs[2]);
+    ligne[2] = m_donnees->contenus.ajouteSansChercher(champs[2]);
     m_donnees->lignes.push_back(ligne);
 }
 
 void ResultatsRecherche::trie() {
     Donnees& d = *m_donnees;
     const std::size_t n = d.lignes.size();
-    // Every name is ranked once; the lines then sort on three numbers.
+    const std::size_t parts = n < 100000 ? 1 : nombreDeFils();
+    // Rubrique and catégorie names are few: ranked at once.
     std::vector<std::uint32_t> rang(static_cast<std::size_t>(d.noms.nombre()));
     {
         const std::vector<std::int32_t> ordre = OrdreRapide::ordonne(d.noms);
         for (std::size_t r = 0; r < ordre.size(); ++r)
             rang[static_cast<std::size_t>(ordre[r])] = static_cast<std::uint32_t>(r);
     }
-    // The key holds all it compares, so that sorting reads no table at
-    // random. The line's number, last, makes every key distinct: equal lines
-    // keep the archive's order, whatever the sorting.
+    // First the lines by catégorie, in archive order within each. The key
+    // holds all it compares, so that sorting reads no table at random.
     struct Cle {
-        std::uint64_t noms;  // rubrique rank, then catégorie rank
-        std::uint64_t suite; // content rank, then the line's number
+        std::uint64_t categorie; // rubrique rank, then catégorie rank
+        std::uint32_t ligne;
         bool operator<(const Cle& autre) const {
-            return noms != autre.noms ? noms < autre.noms : suite < autre.suite;
+            return categorie != autre.categorie ? categorie < autre.categorie : ligne < autre.ligne;
         }
     };
     std::vector<Cle> cles(n);
     // Each thread makes and sorts the keys of one part of the lines; the
     // sorted parts are then merged.
-    constexpr std::size_t PartsAuPlus = 4;
-    const std::size_t parts =
-        n < 100000 ? 1
-                   : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, PartsAuPlus);
     std::array<std::size_t, PartsAuPlus + 1> bornes{};
     for (std::size_t p = 0; p <= parts; ++p)
         bornes[p] = n * p / parts;
-    const auto preparePart = [&](std::size_t p) {
+    enParallele(parts, [&](std::size_t p) {
         for (std::size_t i = bornes[p]; i < bornes[p + 1]; ++i) {
             const Ligne& l = d.lignes[i];
-            const auto r = [&](std::size_t k) {
-                return std::uint64_t(rang[static_cast<std::size_t>(l[k])]);
-            };
-            cles[i] = {(r(0) << 32) | r(1), (r(2) << 32) | i};
+            cles[i] = {(std::uint64_t(rang[static_cast<std::size_t>(l[0])]) << 32) |
+                           rang[static_cast<std::size_t>(l[1])],
+                       static_cast<std::uint32_t>(i)};
         }
         std::sort(cles.begin() + static_cast<std::ptrdiff_t>(bornes[p]),
                   cles.begin() + static_cast<std::ptrdiff_t>(bornes[p + 1]));
-    };
-    {
-        std::vector<std::jthread> fils;
-        for (std::size_t p = 1; p < parts; ++p)
-            fils.emplace_back(preparePart, p);
-        preparePart(0);
-    }
+    });
     std::vector<std::uint32_t>().swap(rang);
+    // Where each catégorie's lines start, and the end.
+    std::vector<std::size_t> groupes;
+    std::uint64_t derniere = 0;
     std::array<std::size_t, PartsAuPlus> tetes{};
     std::copy_n(bornes.begin(), parts, tetes.begin());
     d.ordre.reserve(n);
@@ -210,8 +220,48 @@ void ResultatsRecherche::trie() {
         }
         if (plusPetite == parts)
             break;
-        d.ordre.push_back(static_cast<std::uint32_t>(cles[tetes[plusPetite]++].suite));
+        const Cle& cle = cles[tetes[plusPetite]++];
+        if (d.ordre.empty() || cle.categorie != derniere)
+            groupes.push_back(d.ordre.size());
+        derniere = cle.categorie;
+        d.ordre.push_back(cle.ligne);
     }
+    std::vector<Cle>().swap(cles);
+    groupes.push_back(n);
+    // Then the contents of each catégorie by name: the catégories are
+    // shared among the threads, and none holds more than one's keys.
+    std::atomic<std::size_t> suivant{0};
+    enParallele(parts, [&](std::size_t) {
+        std::vector<std::uint32_t> lignes;
+        // The catégorie's content names, decoded once, side by side: the
+        // ordering compares them many times over.
+        std::vector<char16_t> textes;
+        std::vector<std::size_t> debuts;
+        for (std::size_t g = suivant++; g + 1 < groupes.size(); g = suivant++) {
+            const std::size_t debut = groupes[g];
+            const std::size_t taille = groupes[g + 1] - debut;
+            if (taille < 2)
+                continue;
+            lignes.assign(d.ordre.begin() + static_cast<std::ptrdiff_t>(debut),
+                          d.ordre.begin() + static_cast<std::ptrdiff_t>(debut + taille));
+            debuts.assign(1, 0);
+            for (const std::uint32_t k : lignes)
+                debuts.push_back(debuts.back() +
+                                 static_cast<std::size_t>(d.contenus.nom(d.lignes[k][2]).size()));
+            textes.resize(debuts.back());
+            for (std::size_t i = 0; i < taille; ++i)
+                CodageArchive::decode(d.contenus.nom(d.lignes[lignes[i]][2]),
+                                      textes.data() + debuts[i]);
+            const std::vector<quint32> ordre =
+                OrdreNoms::ordre(static_cast<qsizetype>(taille), [&](qsizetype i) -> QStringView {
+                    const auto k = static_cast<std::size_t>(i);
+                    return QStringView(textes.data() + debuts[k],
+                                       static_cast<qsizetype>(debuts[k + 1] - debuts[k]));
+                });
+            for (std::size_t j = 0; j < taille; ++j)
+                d.ordre[debut + j] = lignes[ordre[j]];
+        }
+    });
 }
 
 void ResultatsRecherche::reserve(qint64 tailleArchive) {
@@ -219,13 +269,13 @@ void ResultatsRecherche::reserve(qint64 tailleArchive) {
     // line end); a line keeps at most its content name's bytes.
     const auto lignes = static_cast<qsizetype>(tailleArchive / 22);
     m_donnees->lignes.reserve(static_cast<std::size_t>(lignes));
-    m_donnees->noms.reserve(static_cast<qsizetype>(tailleArchive / 4), lignes);
+    m_donnees->contenus.reserve(static_cast<qsizetype>(tailleArchive / 4), lignes);
 }
 
 std::array<QString, 3> ResultatsRecherche::noms(qsizetype indice) const {
     const Ligne& l = m_donnees->lignes[numero(indice)];
     const ReserveNoms& n = m_donnees->noms;
-    return {n.texte(l[0]), n.texte(l[1]), n.texte(l[2])};
+    return {n.texte(l[0]), n.texte(l[1]), m_donnees->contenus.texte(l[2])};
 }
 
 QString ResultatsRecherche::ligne(qsizetype indice) const {

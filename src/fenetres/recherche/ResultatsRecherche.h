@@ -59,7 +59,9 @@ private:
     using Ligne = std::array<std::int32_t, 3>;
     // What a reading keeps, never changed once a result shares it.
     struct Donnees {
+        // Rubrique and catégorie names, each once.
         ReserveNoms noms;
+        ReserveNoms contenus;
         // In archive order.
         std::vector<Ligne> lignes;
         // The numbers of the lines in the result's order; empty for the
