@@ -3,6 +3,7 @@
 #include "LignesRecherche.h"
 #include "archive/ModuleArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/principale/OrdreNoms.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/ModeleResultats.h"
@@ -115,6 +116,7 @@ private slots:
     void archiveChangee();
     void resultatGardeCommeRelecture_data();
     void resultatGardeCommeRelecture();
+    void grandeArchiveDansLOrdre();
     void afficher_data();
     void afficher();
     void executer_data();
@@ -374,6 +376,71 @@ void TestFeuilleRecherche::resultatGardeCommeRelecture() {
     QStringList attendu;
     for (qsizetype i = 0; i < relue->nombre(); ++i)
         attendu << relue->ligne(i);
+    QCOMPARE(lignes(*f), attendu);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::grandeArchiveDansLOrdre() {
+    // Enough records for the sorting to share its work among threads.
+    const QStringList rubriques{QStringLiteral("Jeux"), QStringLiteral("jeux"),
+                                QStringLiteral("Éducation"), QStringLiteral("education"),
+                                QStringLiteral("Œuvres")};
+    const QStringList formes{QStringLiteral("Élément %1"), QStringLiteral("élément %1"),
+                             QStringLiteral("ELEMENT %1"), QStringLiteral("Element %1 bis")};
+    QList<QStringList> enregistrements;
+    quint32 hasard = 12345;
+    const auto tire = [&](quint32 borne) {
+        hasard = hasard * 1103515245u + 12345u;
+        return (hasard >> 8) % borne;
+    };
+    for (int i = 0; i < 120000; ++i) {
+        const QString rubrique = rubriques[static_cast<int>(tire(5))];
+        const QString categorie = QStringLiteral("Catégorie %1").arg(tire(40));
+        // Few enough names that some come twice in one catégorie.
+        const QString contenu = formes[static_cast<int>(tire(4))].arg(tire(20000));
+        if (i % 89 == 0)
+            enregistrements << QStringList{rubrique};
+        else if (i % 97 == 0)
+            enregistrements << QStringList{rubrique, categorie};
+        else
+            enregistrements << QStringList{rubrique, categorie, contenu};
+    }
+    BancPrincipal banc;
+    banc.demarre(enregistrements);
+    FeuilleRecherche* f = ouvre(banc);
+    const QStringList toutes = lignes(*f);
+    QCOMPARE(toutes.size(), enregistrements.size());
+    const auto cles = [](const QString& l) { return l.split(QLatin1Char('"')); };
+    for (qsizetype i = 1; i < toutes.size(); ++i) {
+        const QStringList a = cles(toutes[i - 1]);
+        const QStringList b = cles(toutes[i]);
+        bool dansLOrdre = true;
+        for (int k : {1, 3, 5}) {
+            if (OrdreNoms::avant(a[k], b[k]))
+                break;
+            if (OrdreNoms::avant(b[k], a[k])) {
+                dansLOrdre = false;
+                break;
+            }
+        }
+        QVERIFY2(dansLOrdre, qPrintable(toutes[i - 1] + QStringLiteral(" > ") + toutes[i]));
+    }
+    QStringList attendues;
+    for (const QStringList& e : enregistrements)
+        attendues << ligne(e[0], e.value(1), e.value(2));
+    QStringList obtenues = toutes;
+    attendues.sort();
+    obtenues.sort();
+    QCOMPARE(obtenues, attendues);
+    tape(*f, QStringLiteral("JEU"), QStringLiteral("catégorie 1"), QStringLiteral("élé"));
+    const std::atomic<bool> jamais{false};
+    const auto relue = ResultatsRecherche::filtre(
+        banc.dossier.chemin(QStringLiteral("Archive.arv")),
+        {QStringLiteral("JEU"), QStringLiteral("catégorie 1"), QStringLiteral("élé")}, jamais);
+    QStringList attendu;
+    for (qsizetype i = 0; i < relue->nombre(); ++i)
+        attendu << relue->ligne(i);
+    QVERIFY(!attendu.isEmpty());
     QCOMPARE(lignes(*f), attendu);
     VERIFIE_DIALOGUES(banc);
 }
