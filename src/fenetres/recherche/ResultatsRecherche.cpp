@@ -109,7 +109,7 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const ResultatsRech
             return std::nullopt;
         const std::uint32_t k = tout.numero(i);
         const Ligne& l = d.lignes[k];
-        if (!PliageCasse::commencePar(d.contenus.nom(l[2]), (*plies)[2]))
+        if (!(*plies)[2].isEmpty() && !PliageCasse::commencePar(d.contenus.nom(l[2]), (*plies)[2]))
             continue;
         bool garde = true;
         for (std::size_t c = 0; c < 2 && garde; ++c) {
@@ -210,7 +210,9 @@ void ResultatsRecherche::trie() {
     std::uint64_t derniere = 0;
     std::array<std::size_t, PartsAuPlus> tetes{};
     std::copy_n(bornes.begin(), parts, tetes.begin());
-    d.ordre.reserve(n);
+    // The numbers of the lines, in order.
+    std::vector<std::uint32_t> rangees;
+    rangees.reserve(n);
     for (;;) {
         std::size_t plusPetite = parts;
         for (std::size_t p = 0; p < parts; ++p) {
@@ -221,10 +223,10 @@ void ResultatsRecherche::trie() {
         if (plusPetite == parts)
             break;
         const Cle& cle = cles[tetes[plusPetite]++];
-        if (d.ordre.empty() || cle.categorie != derniere)
-            groupes.push_back(d.ordre.size());
+        if (rangees.empty() || cle.categorie != derniere)
+            groupes.push_back(rangees.size());
         derniere = cle.categorie;
-        d.ordre.push_back(cle.ligne);
+        rangees.push_back(cle.ligne);
     }
     std::vector<Cle>().swap(cles);
     groupes.push_back(n);
@@ -242,8 +244,8 @@ void ResultatsRecherche::trie() {
             const std::size_t taille = groupes[g + 1] - debut;
             if (taille < 2)
                 continue;
-            lignes.assign(d.ordre.begin() + static_cast<std::ptrdiff_t>(debut),
-                          d.ordre.begin() + static_cast<std::ptrdiff_t>(debut + taille));
+            lignes.assign(rangees.begin() + static_cast<std::ptrdiff_t>(debut),
+                          rangees.begin() + static_cast<std::ptrdiff_t>(debut + taille));
             debuts.assign(1, 0);
             for (const std::uint32_t k : lignes)
                 debuts.push_back(debuts.back() +
@@ -259,9 +261,16 @@ void ResultatsRecherche::trie() {
                                        static_cast<qsizetype>(debuts[k + 1] - debuts[k]));
                 });
             for (std::size_t j = 0; j < taille; ++j)
-                d.ordre[debut + j] = lignes[ordre[j]];
+                rangees[debut + j] = lignes[ordre[j]];
         }
     });
+    // The lines put in their order: a search in them then reads them one
+    // after the other.
+    std::vector<Ligne> triees;
+    triees.reserve(n);
+    for (const std::uint32_t k : rangees)
+        triees.push_back(d.lignes[k]);
+    d.lignes = std::move(triees);
 }
 
 void ResultatsRecherche::reserve(qint64 tailleArchive) {

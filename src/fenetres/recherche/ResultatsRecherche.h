@@ -62,11 +62,8 @@ private:
         // Rubrique and catégorie names, each once.
         ReserveNoms noms;
         ReserveNoms contenus;
-        // In archive order.
+        // In the result's order.
         std::vector<Ligne> lignes;
-        // The numbers of the lines in the result's order; empty for the
-        // archive's order.
-        std::vector<std::uint32_t> ordre;
     };
 
     // The number of the line shown at this place.
@@ -74,7 +71,7 @@ private:
         const auto i = static_cast<std::size_t>(indice);
         if (m_choix)
             return (*m_choix)[i];
-        return m_donnees->ordre.empty() ? static_cast<std::uint32_t>(i) : m_donnees->ordre[i];
+        return static_cast<std::uint32_t>(i);
     }
     // Adds the line of a record given by its seven fields.
     void ajouteLigne(const std::array<QByteArrayView, 7>& champs);
