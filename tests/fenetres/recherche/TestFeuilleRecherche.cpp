@@ -92,6 +92,17 @@ void choisit(FeuilleRecherche& f, const QString& texte) {
     QVERIFY(LignesRecherche::choisit(f, texte));
 }
 
+// The lines of a new reading of the archive, apart from any window.
+QStringList relue(const BancPrincipal& banc, const QString& r, const QString& c, const QString& n) {
+    const std::atomic<bool> jamais{false};
+    const auto resultats = ResultatsRecherche::filtre(
+        banc.dossier.chemin(QStringLiteral("Archive.arv")), {r, c, n}, jamais);
+    QStringList textes;
+    for (qsizetype i = 0; resultats && i < resultats->nombre(); ++i)
+        textes << resultats->ligne(i);
+    return textes;
+}
+
 QList<QStringList> sauf(const QList<int>& exclus) {
     QList<QStringList> restants;
     for (int i = 0; i < Catalogue.size(); ++i) {
@@ -114,8 +125,6 @@ private slots:
     void unResultatPerimeNeSAffichePas();
     void archiveChangee_data();
     void archiveChangee();
-    void resultatGardeCommeRelecture_data();
-    void resultatGardeCommeRelecture();
     void grandeArchiveDansLOrdre();
     void afficher_data();
     void afficher();
@@ -216,6 +225,10 @@ void TestFeuilleRecherche::filtre() {
     FeuilleRecherche* f = ouvre(banc);
     tape(*f, rubrique, categorie, contenu);
     QCOMPARE(lignes(*f), attendu);
+    // Typing looks in the lines kept at the opening, without reading the
+    // file, and finds what a new reading would.
+    QCOMPARE(f->filtre().lectures(), quint64(1));
+    QCOMPARE(lignes(*f), relue(banc, rubrique, categorie, contenu));
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -339,47 +352,6 @@ void TestFeuilleRecherche::archiveChangee() {
     VERIFIE_DIALOGUES(banc);
 }
 
-void TestFeuilleRecherche::resultatGardeCommeRelecture_data() {
-    QTest::addColumn<QString>("rubrique");
-    QTest::addColumn<QString>("categorie");
-    QTest::addColumn<QString>("contenu");
-    QTest::newRow("boîtes vides") << QString() << QString() << QString();
-    QTest::newRow("une lettre") << QStringLiteral("j") << QString() << QString();
-    QTest::newRow("capitales") << QStringLiteral("JEUX") << QString() << QString();
-    QTest::newRow("espace") << QStringLiteral("jeux d") << QString() << QString();
-    QTest::newRow("catégorie accentuée") << QString() << QStringLiteral("été") << QString();
-    QTest::newRow("catégorie en capitales accentuées")
-        << QString() << QStringLiteral("ÉT") << QString();
-    QTest::newRow("contenu accentué") << QString() << QString() << QStringLiteral("é");
-    QTest::newRow("doublons") << QStringLiteral("Jeux") << QString() << QStringLiteral("DOOM");
-    QTest::newRow("les trois") << QStringLiteral("mu") << QStringLiteral("é")
-                               << QStringLiteral("ÉC");
-    QTest::newRow("catégorie seule") << QString() << QStringLiteral("a") << QString();
-    QTest::newRow("rien") << QStringLiteral("x") << QString() << QString();
-    QTest::newRow("hors du jeu de l'archive") << QString() << QStringLiteral("Ω") << QString();
-}
-
-void TestFeuilleRecherche::resultatGardeCommeRelecture() {
-    QFETCH(QString, rubrique);
-    QFETCH(QString, categorie);
-    QFETCH(QString, contenu);
-    BancPrincipal banc;
-    banc.demarre(Catalogue);
-    FeuilleRecherche* f = ouvre(banc);
-    tape(*f, rubrique, categorie, contenu);
-    // Typing looks in the archive kept at the opening, without reading it.
-    QCOMPARE(f->filtre().lectures(), quint64(1));
-    const std::atomic<bool> jamais{false};
-    const auto relue = ResultatsRecherche::filtre(
-        banc.dossier.chemin(QStringLiteral("Archive.arv")), {rubrique, categorie, contenu}, jamais);
-    QVERIFY(relue);
-    QStringList attendu;
-    for (qsizetype i = 0; i < relue->nombre(); ++i)
-        attendu << relue->ligne(i);
-    QCOMPARE(lignes(*f), attendu);
-    VERIFIE_DIALOGUES(banc);
-}
-
 void TestFeuilleRecherche::grandeArchiveDansLOrdre() {
     // Enough records for the sorting to share its work among threads.
     const QStringList rubriques{QStringLiteral("Jeux"), QStringLiteral("jeux"),
@@ -433,13 +405,8 @@ void TestFeuilleRecherche::grandeArchiveDansLOrdre() {
     obtenues.sort();
     QCOMPARE(obtenues, attendues);
     tape(*f, QStringLiteral("JEU"), QStringLiteral("catégorie 1"), QStringLiteral("élé"));
-    const std::atomic<bool> jamais{false};
-    const auto relue = ResultatsRecherche::filtre(
-        banc.dossier.chemin(QStringLiteral("Archive.arv")),
-        {QStringLiteral("JEU"), QStringLiteral("catégorie 1"), QStringLiteral("élé")}, jamais);
-    QStringList attendu;
-    for (qsizetype i = 0; i < relue->nombre(); ++i)
-        attendu << relue->ligne(i);
+    const QStringList attendu =
+        relue(banc, QStringLiteral("JEU"), QStringLiteral("catégorie 1"), QStringLiteral("élé"));
     QVERIFY(!attendu.isEmpty());
     QCOMPARE(lignes(*f), attendu);
     VERIFIE_DIALOGUES(banc);
