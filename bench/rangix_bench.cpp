@@ -33,6 +33,7 @@
 #include <functional>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -182,12 +183,18 @@ void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
     lignes = rapide->modele().rowCount();
     rangee(QStringLiteral("recherche rapide : ouverture"), ouverture, QStringLiteral("≤ 4"));
 
-    const auto frappe = [&](const QString& avant, const QString& apres) {
+    // With fichierChange, the archive's time of change moves between the two
+    // keystrokes, so that the second one reads the file again.
+    const auto frappe = [&](const QString& avant, const QString& apres,
+                            bool fichierChange = false) {
         return meilleur(
             fois,
             [&] {
                 rapide->NomRubriques->setText(avant);
                 rapide->filtre().attend();
+                if (fichierChange)
+                    utimensat(AT_FDCWD, QFile::encodeName(feuille.cheminArchive()).constData(),
+                              nullptr, 0);
             },
             [&] {
                 rapide->NomRubriques->setText(apres);
@@ -201,6 +208,9 @@ void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
     const double jeux = frappe(QStringLiteral("Je"), QStringLiteral("J"));
     lignes = rapide->modele().rowCount();
     rangee(QStringLiteral("frappe « J » dans la rubrique"), jeux, QStringLiteral("≤ 1,2"));
+    const double relue = frappe(QStringLiteral("Je"), QStringLiteral("J"), true);
+    lignes = rapide->modele().rowCount();
+    rangee(QStringLiteral("frappe « J » après un changement du fichier"), relue, QString());
     delete rapide;
 
     auto* approfondie = new RechercheComplette(feuille);

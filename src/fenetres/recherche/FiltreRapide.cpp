@@ -57,7 +57,7 @@ void FiltreRapide::travaille() {
             m_annule = false;
             avantRemise = m_avantRemise;
         }
-        auto resultats = ResultatsRecherche::filtre(demande.archive, demande.debuts, m_annule);
+        auto resultats = filtre(demande);
         if (!resultats)
             continue;
         if (avantRemise)
@@ -74,4 +74,25 @@ void FiltreRapide::travaille() {
             },
             Qt::QueuedConnection);
     }
+}
+
+std::optional<ResultatsRecherche> FiltreRapide::filtre(const Demande& demande) {
+    const bool vides =
+        demande.debuts[0].isEmpty() && demande.debuts[1].isEmpty() && demande.debuts[2].isEmpty();
+    const auto avant = IdentiteFichier::de(demande.archive);
+    if (m_toute && avant && m_toute->chemin == demande.archive && m_toute->identite == *avant) {
+        if (vides)
+            return m_toute->resultats;
+        return ResultatsRecherche::filtre(m_toute->resultats, demande.debuts, m_annule);
+    }
+    // The file has changed: what was kept of it goes at once.
+    m_toute.reset();
+    ++m_lectures;
+    auto resultats = ResultatsRecherche::filtre(demande.archive, demande.debuts, m_annule);
+    // Kept only when the file stayed the same while it was read, and was
+    // read to its end.
+    if (vides && resultats && !resultats->erreur() && avant &&
+        IdentiteFichier::de(demande.archive) == avant)
+        m_toute = Archive{demande.archive, *avant, *resultats};
+    return resultats;
 }

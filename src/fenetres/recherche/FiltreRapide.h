@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fenetres/recherche/IdentiteFichier.h"
 #include "fenetres/recherche/ResultatsRecherche.h"
 
 #include <QObject>
@@ -14,7 +15,9 @@
 
 // Runs the quick search's filter on a thread of its own, so that typing never
 // waits for it: a new request stops the run in progress, and only the result
-// of the latest request is handed over.
+// of the latest request is handed over. The whole archive, once read and
+// sorted, is kept while the file stays the same: empty boxes then give it
+// back at once, and other texts are looked for in its lines.
 class FiltreRapide : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +33,8 @@ public:
     // Run on the worker thread just before a finished run hands its result
     // over, so that tests can hold a run back.
     void fixeAvantRemise(std::function<void()> etape);
+    // How many times the archive file has been read.
+    quint64 lectures() const { return m_lectures.load(); }
 
 signals:
     void termine(std::shared_ptr<ResultatsRecherche> resultats);
@@ -41,6 +46,9 @@ private:
         std::array<QString, 3> debuts;
     };
     void travaille();
+    // The result of a request, from the lines kept when the file has not
+    // changed since; nothing when the request is cancelled.
+    std::optional<ResultatsRecherche> filtre(const Demande& demande);
 
     std::mutex m_verrou;
     std::condition_variable m_reveil;
@@ -51,5 +59,14 @@ private:
     // Used on the window's thread only.
     quint64 m_derniere = 0;
     quint64 m_remise = 0;
+    // Used on the worker thread only: the whole archive as last read, with
+    // the file it was read from.
+    struct Archive {
+        QString chemin;
+        IdentiteFichier identite;
+        ResultatsRecherche resultats;
+    };
+    std::optional<Archive> m_toute;
+    std::atomic<quint64> m_lectures{0};
     std::thread m_fil;
 };

@@ -1,10 +1,13 @@
 #include "BancPrincipal.h"
 #include "InspecteurFenetre.h"
 #include "LignesRecherche.h"
+#include "archive/ModuleArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/principale/OrdreNoms.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/ModeleResultats.h"
+#include "fenetres/recherche/ResultatsRecherche.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 
@@ -15,6 +18,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -59,6 +63,10 @@ const QString Echo =
     ligne(QStringLiteral("Musique"), QStringLiteral("Été"), QStringLiteral("écho"));
 const R Tout{Bureautique, Jeux,     Action,  Doom, Doom, Course,
              Solitaire,   Elephant, Musique, Ete,  Echo};
+const QString Quake =
+    ligne(QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Quake"));
+const QString Dune =
+    ligne(QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Dune"));
 
 QStringList lignes(const FeuilleRecherche& f) {
     return LignesRecherche::lignes(f);
@@ -84,6 +92,17 @@ void choisit(FeuilleRecherche& f, const QString& texte) {
     QVERIFY(LignesRecherche::choisit(f, texte));
 }
 
+// The lines of a new reading of the archive, apart from any window.
+QStringList relue(const BancPrincipal& banc, const QString& r, const QString& c, const QString& n) {
+    const std::atomic<bool> jamais{false};
+    const auto resultats = ResultatsRecherche::filtre(
+        banc.dossier.chemin(QStringLiteral("Archive.arv")), {r, c, n}, jamais);
+    QStringList textes;
+    for (qsizetype i = 0; resultats && i < resultats->nombre(); ++i)
+        textes << resultats->ligne(i);
+    return textes;
+}
+
 QList<QStringList> sauf(const QList<int>& exclus) {
     QList<QStringList> restants;
     for (int i = 0; i < Catalogue.size(); ++i) {
@@ -104,6 +123,9 @@ private slots:
     void filtre();
     void chaqueToucheRefiltre();
     void unResultatPerimeNeSAffichePas();
+    void archiveChangee_data();
+    void archiveChangee();
+    void grandeArchiveDansLOrdre();
     void afficher_data();
     void afficher();
     void executer_data();
@@ -203,6 +225,10 @@ void TestFeuilleRecherche::filtre() {
     FeuilleRecherche* f = ouvre(banc);
     tape(*f, rubrique, categorie, contenu);
     QCOMPARE(lignes(*f), attendu);
+    // Typing looks in the lines kept at the opening, without reading the
+    // file, and finds what a new reading would.
+    QCOMPARE(f->filtre().lectures(), quint64(1));
+    QCOMPARE(lignes(*f), relue(banc, rubrique, categorie, contenu));
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -249,6 +275,140 @@ void TestFeuilleRecherche::unResultatPerimeNeSAffichePas() {
     QCOMPARE(remises.size(), 1);
     QCOMPARE(passages.load(), 2);
     f->filtre().fixeAvantRemise({});
+    VERIFIE_DIALOGUES(banc);
+}
+
+// How the archive changes behind the open window.
+enum class Changement { Ajout, Effacement, RemplacementMemeTaille };
+
+void TestFeuilleRecherche::archiveChangee_data() {
+    QTest::addColumn<Changement>("changement");
+    QTest::addColumn<QString>("avant");
+    QTest::addColumn<QString>("apres");
+    QTest::addColumn<QStringList>("attendu");
+    QTest::addColumn<QStringList>("toutApres");
+    const R avecQuake{Bureautique, Jeux,      Action,   Doom,    Doom, Quake,
+                      Course,      Solitaire, Elephant, Musique, Ete,  Echo};
+    const R sansEcho{Bureautique, Jeux,      Action,   Doom,    Doom,
+                     Course,      Solitaire, Elephant, Musique, Ete};
+    const R avecDune{Bureautique, Jeux,     Action,  Dune, Dune, Course,
+                     Solitaire,   Elephant, Musique, Ete,  Echo};
+    QTest::newRow("fiche ajoutée, boîtes vides avant")
+        << Changement::Ajout << QString() << QStringLiteral("jeux")
+        << R{Jeux, Action, Doom, Doom, Quake, Course, Solitaire, Elephant} << avecQuake;
+    QTest::newRow("fiche ajoutée, texte avant")
+        << Changement::Ajout << QStringLiteral("j") << QStringLiteral("je")
+        << R{Jeux, Action, Doom, Doom, Quake, Course, Solitaire, Elephant} << avecQuake;
+    QTest::newRow("fiche effacée") << Changement::Effacement << QString() << QStringLiteral("m")
+                                   << R{Musique, Ete} << sansEcho;
+    QTest::newRow("fichier remplacé, même taille")
+        << Changement::RemplacementMemeTaille << QString() << QStringLiteral("j")
+        << R{Jeux, Action, Dune, Dune, Course, Solitaire, Elephant} << avecDune;
+}
+
+void TestFeuilleRecherche::archiveChangee() {
+    QFETCH(Changement, changement);
+    QFETCH(QString, avant);
+    QFETCH(QString, apres);
+    QFETCH(QStringList, attendu);
+    QFETCH(QStringList, toutApres);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    QCOMPARE(lignes(*f), Tout);
+    tape(*f, avant, {}, {});
+    const QString archive = banc.dossier.chemin(QStringLiteral("Archive.arv"));
+    switch (changement) {
+    case Changement::Ajout:
+        ModuleArchive::AjouteEnregistrement(QStringLiteral("Jeux"), QStringLiteral("Action"),
+                                            QStringLiteral("Quake"), {}, {}, {}, {}, archive);
+        break;
+    case Changement::Effacement:
+        ModuleArchive::EffaceContenu(archive, QStringLiteral("Musique"), QStringLiteral("Été"),
+                                     QStringLiteral("écho"));
+        break;
+    case Changement::RemplacementMemeTaille: {
+        const QByteArray ancien = banc.dossier.lit(QStringLiteral("Archive.arv"));
+        QByteArray nouveau = ancien;
+        nouveau.replace("Doom", "Dune");
+        QCOMPARE(nouveau.size(), ancien.size());
+        // Written beside it and renamed into place, as the program writes.
+        QSaveFile fichier(archive);
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write(nouveau);
+        QVERIFY(fichier.commit());
+        break;
+    }
+    }
+    tape(*f, apres, {}, {});
+    QCOMPARE(lignes(*f), attendu);
+    tape(*f, {}, {}, {});
+    QCOMPARE(lignes(*f), toutApres);
+    // The whole archive read again is kept in turn.
+    const quint64 lectures = f->filtre().lectures();
+    tape(*f, apres, {}, {});
+    QCOMPARE(lignes(*f), attendu);
+    QCOMPARE(f->filtre().lectures(), lectures);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::grandeArchiveDansLOrdre() {
+    // Enough records for the sorting to share its work among threads.
+    const QStringList rubriques{QStringLiteral("Jeux"), QStringLiteral("jeux"),
+                                QStringLiteral("Éducation"), QStringLiteral("education"),
+                                QStringLiteral("Œuvres")};
+    const QStringList formes{QStringLiteral("Élément %1"), QStringLiteral("élément %1"),
+                             QStringLiteral("ELEMENT %1"), QStringLiteral("Element %1 bis")};
+    QList<QStringList> enregistrements;
+    quint32 hasard = 12345;
+    const auto tire = [&](quint32 borne) {
+        hasard = hasard * 1103515245u + 12345u;
+        return (hasard >> 8) % borne;
+    };
+    for (int i = 0; i < 120000; ++i) {
+        const QString rubrique = rubriques[static_cast<int>(tire(5))];
+        const QString categorie = QStringLiteral("Catégorie %1").arg(tire(40));
+        // Few enough names that some come twice in one catégorie.
+        const QString contenu = formes[static_cast<int>(tire(4))].arg(tire(20000));
+        if (i % 89 == 0)
+            enregistrements << QStringList{rubrique};
+        else if (i % 97 == 0)
+            enregistrements << QStringList{rubrique, categorie};
+        else
+            enregistrements << QStringList{rubrique, categorie, contenu};
+    }
+    BancPrincipal banc;
+    banc.demarre(enregistrements);
+    FeuilleRecherche* f = ouvre(banc);
+    const QStringList toutes = lignes(*f);
+    QCOMPARE(toutes.size(), enregistrements.size());
+    const auto cles = [](const QString& l) { return l.split(QLatin1Char('"')); };
+    for (qsizetype i = 1; i < toutes.size(); ++i) {
+        const QStringList a = cles(toutes[i - 1]);
+        const QStringList b = cles(toutes[i]);
+        bool dansLOrdre = true;
+        for (int k : {1, 3, 5}) {
+            if (OrdreNoms::avant(a[k], b[k]))
+                break;
+            if (OrdreNoms::avant(b[k], a[k])) {
+                dansLOrdre = false;
+                break;
+            }
+        }
+        QVERIFY2(dansLOrdre, qPrintable(toutes[i - 1] + QStringLiteral(" > ") + toutes[i]));
+    }
+    QStringList attendues;
+    for (const QStringList& e : enregistrements)
+        attendues << ligne(e[0], e.value(1), e.value(2));
+    QStringList obtenues = toutes;
+    attendues.sort();
+    obtenues.sort();
+    QCOMPARE(obtenues, attendues);
+    tape(*f, QStringLiteral("JEU"), QStringLiteral("catégorie 1"), QStringLiteral("élé"));
+    const QStringList attendu =
+        relue(banc, QStringLiteral("JEU"), QStringLiteral("catégorie 1"), QStringLiteral("élé"));
+    QVERIFY(!attendu.isEmpty());
+    QCOMPARE(lignes(*f), attendu);
     VERIFIE_DIALOGUES(banc);
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// What tells one state of a file from another: the archive is rewritten
+// under a new name and renamed into place, or grown at its end, so that any
+// change gives another inode, size or time of change.
+class IdentiteFichier {
+public:
+    // Nothing when the file cannot be reached.
+    static std::optional<IdentiteFichier> de(const QString& chemin);
+
+    bool operator==(const IdentiteFichier&) const = default;
+
+private:
+    std::uint64_t m_peripherique = 0;
+    std::uint64_t m_inode = 0;
+    std::int64_t m_taille = 0;
+    std::int64_t m_modification = 0; // ns
+    std::int64_t m_changement = 0;   // ns
+};
