@@ -127,31 +127,6 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const ResultatsRech
     return resultats;
 }
 
-ResultatsRecherche ResultatsRecherche::cherche(const QString& archive, const QString& texte,
-                                               unsigned champs) {
-    ResultatsRecherche resultats;
-    const auto motif = PliageCasse::motif(texte);
-    if (!motif || champs == 0)
-        return resultats;
-    try {
-        LecteurArchive lecteur(archive);
-        while (!lecteur.finFichier()) {
-            const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
-            bool trouve = false;
-            for (int i = 0; i < 7 && !trouve; ++i) {
-                if (champs & (1u << i))
-                    trouve = PliageCasse::contient(bruts[static_cast<std::size_t>(i)], *motif);
-            }
-            if (!trouve)
-                continue;
-            resultats.ajouteLigne(bruts);
-        }
-    } catch (const std::exception& erreur) {
-        resultats.m_erreur = description(erreur);
-    }
-    return resultats;
-}
-
 void ResultatsRecherche::ajouteLigne(const std::array<QByteArrayView, 7>& champs) {
     ReserveNoms& noms = m_donnees->noms;
     Ligne ligne;

@@ -17,16 +17,6 @@
 // from another one share its names and lines, and keep only their choice.
 class ResultatsRecherche {
 public:
-    // The fields the deep search may look in, by their place in the record.
-    enum Champ : unsigned {
-        ChampRubrique = 1u << 0,
-        ChampCategorie = 1u << 1,
-        ChampContenu = 1u << 2,
-        ChampNomFichier = 1u << 4,
-        ChampCommentaire = 1u << 5,
-        ChampNomCd = 1u << 6,
-    };
-
     // Every record whose three names begin with the three texts, letter case
     // aside, in the main window's order name by name. Returns nothing when
     // annule turns true first.
@@ -39,10 +29,6 @@ public:
     static std::optional<ResultatsRecherche> filtre(const ResultatsRecherche& tout,
                                                     const std::array<QString, 3>& debuts,
                                                     const std::atomic<bool>& annule);
-    // Every record holding the text, letter case aside, in one of the fields,
-    // in archive order.
-    static ResultatsRecherche cherche(const QString& archive, const QString& texte,
-                                      unsigned champs);
 
     qsizetype nombre() const {
         return static_cast<qsizetype>(m_choix ? m_choix->size() : m_donnees->lignes.size());
