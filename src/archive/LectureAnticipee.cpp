@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -18,10 +17,10 @@ LectureAnticipee::LectureAnticipee(const QString& archive, LectureCascade::Ordre
     const QString chemin = m_archive;
     m_lecture = std::async(std::launch::async, [chemin, avant = std::move(avant)] {
         Resultat<LectureCascade> r;
-        r.avant = identite(chemin);
+        r.avant = IdentiteFichier::de(chemin);
         // Read in parts side by side where the machine and the file are large
         // enough; from the start when the parts do not join.
-        const qint64 taille = r.avant ? qint64(r.avant->taille) : 0;
+        const qint64 taille = r.avant ? r.avant->taille() : 0;
         const int parties = static_cast<int>(std::clamp<qint64>(
             std::min<qint64>(taille / TailleMinimalePartie, std::thread::hardware_concurrency()), 1,
             4));
@@ -31,20 +30,20 @@ LectureAnticipee::LectureAnticipee(const QString& archive, LectureCascade::Ordre
         }
         if (!r.valeur)
             r.valeur = std::make_unique<LectureCascade>(chemin, std::nullopt, avant);
-        r.apres = identite(chemin);
+        r.apres = IdentiteFichier::de(chemin);
         return r;
     });
     m_copie = std::async(std::launch::async, [chemin, depart = m_depart.get_future()]() mutable {
         Resultat<RemplacementFichier> r;
         if (!depart.get())
             return r;
-        r.avant = identite(chemin);
+        r.avant = IdentiteFichier::de(chemin);
         try {
             r.valeur = CopieTravail::prepare(chemin);
         } catch (...) {
             // Made again the usual way, whose error the user sees.
         }
-        r.apres = identite(chemin);
+        r.apres = IdentiteFichier::de(chemin);
         return r;
     });
 }
@@ -71,14 +70,6 @@ void LectureAnticipee::attend() const {
         m_copie.wait();
 }
 
-std::optional<LectureAnticipee::Identite> LectureAnticipee::identite(const QString& chemin) {
-    struct stat etat {};
-    if (::stat(QFile::encodeName(chemin).constData(), &etat) != 0 || !S_ISREG(etat.st_mode))
-        return std::nullopt;
-    return Identite{etat.st_dev, etat.st_ino, etat.st_size,
-                    qint64(etat.st_mtim.tv_sec) * 1000000000 + etat.st_mtim.tv_nsec};
-}
-
 template <typename T>
 std::unique_ptr<T> LectureAnticipee::prend(std::future<Resultat<T>>& attente,
                                            const QString& archive) {
@@ -86,7 +77,7 @@ std::unique_ptr<T> LectureAnticipee::prend(std::future<Resultat<T>>& attente,
         return nullptr;
     Resultat<T> r = attente.get();
     if (QFileInfo(archive).absoluteFilePath() != m_archive || !r.valeur || !r.avant ||
-        r.avant != r.apres || r.avant != identite(m_archive))
+        r.avant != r.apres || r.avant != IdentiteFichier::de(m_archive))
         return nullptr;
     return std::move(r.valeur);
 }

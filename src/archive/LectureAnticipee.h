@@ -1,13 +1,13 @@
 #pragma once
 
 #include "archive/LectureCascade.h"
+#include "plateforme/IdentiteFichier.h"
 #include "plateforme/RemplacementFichier.h"
 
 #include <QString>
 #include <future>
 #include <memory>
 #include <optional>
-#include <sys/types.h>
 
 // The archive's first reading and its working copy, begun on threads of their
 // own as soon as the program knows which archive it opens, while Qt starts and
@@ -37,21 +37,10 @@ public:
     std::unique_ptr<RemplacementFichier> copie(const QString& archive);
 
 private:
-    // What tells one content of a file from another: a writer replaces the
-    // archive by a rename (a new inode), an editor changes its time.
-    struct Identite {
-        dev_t peripherique = 0;
-        ino_t inode = 0;
-        off_t taille = 0;
-        qint64 modification = 0;
-        bool operator==(const Identite&) const = default;
-    };
-    static std::optional<Identite> identite(const QString& chemin);
-
     template <typename T> struct Resultat {
         std::unique_ptr<T> valeur;
-        std::optional<Identite> avant;
-        std::optional<Identite> apres;
+        std::optional<IdentiteFichier> avant;
+        std::optional<IdentiteFichier> apres;
     };
     template <typename T>
     std::unique_ptr<T> prend(std::future<Resultat<T>>& attente, const QString& archive);

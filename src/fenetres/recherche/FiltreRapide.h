@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fenetres/recherche/IdentiteFichier.h"
+#include "plateforme/IdentiteFichier.h"
 #include "fenetres/recherche/ResultatsRecherche.h"
 
 #include <QObject>

@@ -12,6 +12,8 @@ public:
     // Nothing when the file cannot be reached.
     static std::optional<IdentiteFichier> de(const QString& chemin);
 
+    std::int64_t taille() const { return m_taille; }
+
     bool operator==(const IdentiteFichier&) const = default;
 
 private:

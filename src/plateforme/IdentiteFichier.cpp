@@ -1,4 +1,4 @@
-#include "fenetres/recherche/IdentiteFichier.h"
+#include "plateforme/IdentiteFichier.h"
 
 #include <QFile>
 
