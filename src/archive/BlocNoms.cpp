@@ -3,26 +3,17 @@
 #include "archive/CodageArchive.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <memory>
 
 namespace {
 // Pieces double from a small first one, so that a short list wastes little,
 // up to 2 MB: a long list takes few allocations.
-constexpr qsizetype PremierMorceau = qsizetype(1) << 12;
-constexpr qsizetype DernierMorceau = qsizetype(1) << 20;
-
-char16_t* alloue(qsizetype caracteres) {
-    return static_cast<char16_t*>(std::malloc(static_cast<size_t>(caracteres) * sizeof(char16_t)));
-}
+constexpr qsizetype PremierMorceau = qsizetype(1) << 13;
+constexpr qsizetype DernierMorceau = qsizetype(1) << 21;
 } // namespace
 
-void BlocNoms::Liberation::operator()(char16_t* texte) const {
-    std::free(texte);
-}
-
-char16_t* BlocNoms::place(qsizetype taille) {
+char* BlocNoms::place(qsizetype taille) {
     if (m_morceaux.empty() || m_morceaux.back().taille + taille > m_morceaux.back().capacite) {
         const qsizetype suivant = m_morceaux.empty()
                                       ? PremierMorceau
@@ -30,10 +21,8 @@ char16_t* BlocNoms::place(qsizetype taille) {
         const qsizetype capacite =
             taille > suivant ? (taille + PremierMorceau - 1) / PremierMorceau * PremierMorceau
                              : suivant;
-        Texte texte(alloue(capacite));
-        if (!texte)
-            throw std::bad_alloc();
-        m_morceaux.push_back({std::move(texte), 0, capacite});
+        m_morceaux.push_back(
+            {std::make_unique_for_overwrite<char[]>(static_cast<size_t>(capacite)), 0, capacite});
     }
     Morceau& morceau = m_morceaux.back();
     const qsizetype debut = morceau.taille;
@@ -42,15 +31,18 @@ char16_t* BlocNoms::place(qsizetype taille) {
     return morceau.texte.get() + debut;
 }
 
+QString BlocNoms::texte(qsizetype indice) const {
+    return CodageArchive::decode(octets(indice));
+}
+
 void BlocNoms::ajoute(QStringView nom) {
-    if (!nom.isEmpty())
-        std::memcpy(place(nom.size()), nom.utf16(), static_cast<size_t>(nom.size()) * 2);
-    else
-        place(0);
+    ajouteOctets(CodageArchive::encode(nom.toString()));
 }
 
 void BlocNoms::ajouteOctets(QByteArrayView octets) {
-    CodageArchive::decode(octets, place(octets.size()));
+    char* cible = place(octets.size());
+    if (!octets.isEmpty())
+        std::memcpy(cible, octets.data(), static_cast<size_t>(octets.size()));
 }
 
 void BlocNoms::ajoute(BlocNoms&& autres) {
@@ -72,6 +64,6 @@ QStringList BlocNoms::liste() const {
     QStringList noms;
     noms.reserve(nombre());
     for (qsizetype i = 0; i < nombre(); ++i)
-        noms << nom(i).toString();
+        noms << texte(i);
     return noms;
 }

@@ -8,6 +8,7 @@ private slots:
     void ajoute();
     void ajouteOctetsDecodeWindows1252();
     void beaucoupDeNoms();
+    void unCaractereHorsDuJeuDevientSonSubstitut();
     void nomsPlusLongsQuUnMorceau();
 };
 
@@ -18,9 +19,9 @@ void TestBlocNoms::ajoute() {
     bloc.ajoute(u"");
     bloc.ajoute(u"Vidéo");
     QCOMPARE(bloc.nombre(), 3);
-    QCOMPARE(bloc.nom(0), u"Jeux");
-    QCOMPARE(bloc.nom(1), u"");
-    QCOMPARE(bloc.nom(2), u"Vidéo");
+    QCOMPARE(bloc.texte(0), u"Jeux");
+    QCOMPARE(bloc.texte(1), u"");
+    QCOMPARE(bloc.texte(2), u"Vidéo");
     QCOMPARE(bloc.liste(),
              (QStringList{QStringLiteral("Jeux"), QString(), QStringLiteral("Vidéo")}));
     bloc.vide();
@@ -32,8 +33,8 @@ void TestBlocNoms::ajouteOctetsDecodeWindows1252() {
     BlocNoms bloc;
     bloc.ajouteOctets("\x80 \x9c\xe9");
     bloc.ajouteOctets("abc");
-    QCOMPARE(bloc.nom(0), u"€ œé");
-    QCOMPARE(bloc.nom(1), u"abc");
+    QCOMPARE(bloc.texte(0), u"€ œé");
+    QCOMPARE(bloc.texte(1), u"abc");
 }
 
 void TestBlocNoms::beaucoupDeNoms() {
@@ -42,9 +43,19 @@ void TestBlocNoms::beaucoupDeNoms() {
     for (int i = 0; i < 100000; ++i)
         bloc.ajouteOctets(QByteArray::number(i));
     QCOMPARE(bloc.nombre(), 100000);
-    QCOMPARE(bloc.nom(0), u"0");
-    QCOMPARE(bloc.nom(54321).toString(), QStringLiteral("54321"));
-    QCOMPARE(bloc.nom(99999).toString(), QStringLiteral("99999"));
+    QCOMPARE(bloc.texte(0), u"0");
+    QCOMPARE(bloc.texte(54321), QStringLiteral("54321"));
+    QCOMPARE(bloc.texte(99999), QStringLiteral("99999"));
+}
+
+void TestBlocNoms::unCaractereHorsDuJeuDevientSonSubstitut() {
+    // As the archive would hold it, so that the list shows what a reload shows.
+    BlocNoms bloc;
+    bloc.ajoute(u"a\u4e2d\U0001F600b\u20ac");
+    QCOMPARE(bloc.texte(0), QStringLiteral("a\x1a\x1a"
+                                           "b\u20ac"));
+    QCOMPARE(bloc.octets(0), QByteArrayView("a\x1a\x1a"
+                                            "b\x80"));
 }
 
 void TestBlocNoms::nomsPlusLongsQuUnMorceau() {
@@ -59,7 +70,7 @@ void TestBlocNoms::nomsPlusLongsQuUnMorceau() {
     }
     QCOMPARE(bloc.nombre(), attendus.size());
     for (int i = 0; i < attendus.size(); ++i)
-        QCOMPARE(bloc.nom(i), QStringView(attendus[i]));
+        QCOMPARE(bloc.texte(i), attendus[i]);
 }
 
 QTEST_GUILESS_MAIN(TestBlocNoms)

@@ -20,19 +20,19 @@ QVariant ModeleNoms::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= nombre())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return nom(index.row()).toString();
+        return nom(index.row());
     return {};
 }
 
 QString ModeleNoms::texte(int ligne) const {
-    return ligne < 0 || ligne >= nombre() ? QString() : nom(ligne).toString();
+    return ligne < 0 || ligne >= nombre() ? QString() : nom(ligne);
 }
 
 QStringList ModeleNoms::noms() const {
     QStringList tous;
     tous.reserve(nombre());
     for (int ligne = 0; ligne < nombre(); ++ligne)
-        tous << nom(ligne).toString();
+        tous << nom(ligne);
     return tous;
 }
 
@@ -48,13 +48,13 @@ void ModeleNoms::ajoute(BlocNoms&& noms) {
         return;
     if (!m_lignes.empty()) {
         for (qsizetype i = 0; i < noms.nombre(); ++i)
-            insere(noms.nom(i));
+            insere(noms.texte(i));
         return;
     }
     // A whole list arrives at once: one sort, one signal.
     std::vector<quint32> lignes;
     if (m_ordre == Trie) {
-        lignes = OrdreNoms::ordre(noms.nombre(), [&](qsizetype i) { return noms.nom(i); });
+        lignes = OrdreNoms::ordreOctets(noms.nombre(), [&](qsizetype i) { return noms.octets(i); });
     } else {
         lignes.resize(static_cast<size_t>(noms.nombre()));
         std::iota(lignes.begin(), lignes.end(), 0u);
@@ -68,9 +68,10 @@ void ModeleNoms::ajoute(BlocNoms&& noms) {
 int ModeleNoms::insere(QStringView nouveau) {
     int ligne = nombre();
     if (m_ordre == Trie) {
-        const auto place = std::upper_bound(
-            m_lignes.begin(), m_lignes.end(), nouveau,
-            [&](QStringView n, quint32 indice) { return OrdreNoms::avant(n, m_noms.nom(indice)); });
+        const auto place = std::upper_bound(m_lignes.begin(), m_lignes.end(), nouveau,
+                                            [&](QStringView n, quint32 indice) {
+                                                return OrdreNoms::avant(n, m_noms.texte(indice));
+                                            });
         ligne = static_cast<int>(place - m_lignes.begin());
     }
     beginInsertRows(QModelIndex(), ligne, ligne);

@@ -39,7 +39,7 @@ public:
     void vide();
 
 private:
-    QStringView nom(int ligne) const { return m_noms.nom(m_lignes[static_cast<size_t>(ligne)]); }
+    QString nom(int ligne) const { return m_noms.texte(m_lignes[static_cast<size_t>(ligne)]); }
 
     Ordre m_ordre;
     // Every name added since the list was last emptied, in the order of adding;

@@ -1,5 +1,7 @@
 #include "fenetres/principale/OrdreNoms.h"
 
+#include "archive/CodageArchive.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -271,14 +273,40 @@ bool OrdreNoms::avant(QStringView a, QStringView b) {
 }
 
 namespace {
+// The key bytes of a name's characters: of a QStringView's, or of the
+// archive's bytes (one per character of the code page).
+struct PoidsCaracteres {
+    const Table& t;
+    std::array<quint8, 2> operator()(QChar q) const { return (*this)(q.unicode()); }
+    std::array<quint8, 2> operator()(char16_t u) const {
+        if (u < 0x180)
+            return t.octets[u];
+        return {octetDe(poidsRare(u).primaire[0]), 0};
+    }
+};
+
+struct PoidsOctets {
+    std::array<std::array<quint8, 2>, 256> octets;
+    explicit PoidsOctets(const Table& t) {
+        char brut = 0;
+        for (int o = 0; o < 256; ++o) {
+            brut = static_cast<char>(o);
+            const QString caractere = CodageArchive::decode(QByteArrayView(&brut, 1));
+            octets[static_cast<size_t>(o)] = PoidsCaracteres{t}(caractere.at(0).unicode());
+        }
+    }
+    std::array<quint8, 2> operator()(char o) const { return octets[static_cast<quint8>(o)]; }
+};
+
 // The weights of names [debut, fin): the first twenty-four packed in their
 // keys, the others end to end in suites.
-void cles(const Table& t, qsizetype debut, qsizetype fin,
-          const std::function<QStringView(qsizetype)>& nom, Cle* sortieCles,
-          std::vector<quint8>& suites, quint32* debutsSuites) {
+template <typename Texte, typename Poids2>
+void cles(qsizetype debut, qsizetype fin, const std::function<Texte(qsizetype)>& nom,
+          const Poids2& poidsDe, Cle* sortieCles, std::vector<quint8>& suites,
+          quint32* debutsSuites) {
     for (qsizetype i = debut; i < fin; ++i) {
-        const QStringView texte = nom(i);
-        const char16_t* caracteres = texte.utf16();
+        const Texte texte = nom(i);
+        const auto* caracteres = texte.data();
         const qsizetype taille = texte.size();
         debutsSuites[i] = static_cast<quint32>(suites.size());
         // Two bytes of room: a double letter may straddle the end.
@@ -286,29 +314,18 @@ void cles(const Table& t, qsizetype debut, qsizetype fin,
         size_t k = 0;
         qsizetype j = 0;
         for (; j < taille && k < 24; ++j) {
-            const char16_t u = caracteres[j];
-            if (u < 0x180) {
-                const auto& o = t.octets[u];
-                tete[k++] = o[0];
-                if (o[1])
-                    tete[k++] = o[1];
-            } else {
-                const Poids p = poidsRare(u);
-                tete[k++] = octetDe(p.primaire[0]);
-            }
+            const auto o = poidsDe(caracteres[j]);
+            tete[k++] = o[0];
+            if (o[1])
+                tete[k++] = o[1];
         }
         if (k > 24)
             suites.push_back(tete[24]);
         for (; j < taille; ++j) {
-            const char16_t u = caracteres[j];
-            if (u < 0x180) {
-                const auto& o = t.octets[u];
-                suites.push_back(o[0]);
-                if (o[1])
-                    suites.push_back(o[1]);
-            } else {
-                suites.push_back(octetDe(poidsRare(u).primaire[0]));
-            }
+            const auto o = poidsDe(caracteres[j]);
+            suites.push_back(o[0]);
+            if (o[1])
+                suites.push_back(o[1]);
         }
         Cle& c = sortieCles[i];
         c.indice = static_cast<quint32>(i);
@@ -317,11 +334,12 @@ void cles(const Table& t, qsizetype debut, qsizetype fin,
         c.fin = qFromBigEndian<quint64>(tete.data() + 16);
     }
 }
-} // namespace
 
-std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
-                                      const std::function<QStringView(qsizetype)>& nom) {
-    const Table& t = table();
+// The indices of the names in order. Names tied on every weight are told
+// apart by compare on their whole texts, which texteEntier gives.
+template <typename Texte, typename Poids2, typename TexteEntier>
+std::vector<quint32> ordonne(qsizetype nombre, const std::function<Texte(qsizetype)>& nom,
+                             const Poids2& poidsDe, const TexteEntier& texteEntier) {
     const auto n = static_cast<size_t>(nombre);
     // Long lists are cut in parts, each weighed and sorted on a thread of its
     // own, then merged: a list of hundreds of thousands of names is the wait
@@ -358,11 +376,11 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
         }
         if (la != lb)
             return la < lb;
-        return compare(nom(a.indice), nom(b.indice)) < 0;
+        return compare(texteEntier(a.indice), texteEntier(b.indice)) < 0;
     };
     const auto trieePartie = [&](size_t partie) {
         const auto [debut, fin] = bornes(partie);
-        cles(t, static_cast<qsizetype>(debut), static_cast<qsizetype>(fin), nom, tous.get(),
+        cles(static_cast<qsizetype>(debut), static_cast<qsizetype>(fin), nom, poidsDe, tous.get(),
              suites[partie], debutsSuites.get());
         std::sort(tous.get() + debut, tous.get() + fin, precede);
     };
@@ -394,6 +412,18 @@ std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
             tetes.erase(tetes.begin() + static_cast<std::ptrdiff_t>(meilleure));
     }
     return indices;
+}
+} // namespace
+
+std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
+                                      const std::function<QStringView(qsizetype)>& nom) {
+    return ordonne(nombre, nom, PoidsCaracteres{table()}, nom);
+}
+
+std::vector<quint32> OrdreNoms::ordreOctets(qsizetype nombre,
+                                            const std::function<QByteArrayView(qsizetype)>& nom) {
+    static const PoidsOctets poids(table());
+    return ordonne(nombre, nom, poids, [&](qsizetype i) { return CodageArchive::decode(nom(i)); });
 }
 
 void OrdreNoms::trie(QStringList& noms) {

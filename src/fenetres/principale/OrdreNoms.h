@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -24,6 +25,9 @@ public:
     // call but one.
     static std::vector<quint32> ordre(qsizetype nombre,
                                       const std::function<QStringView(qsizetype)>& nom);
+    // The same over names given as the archive's bytes, one per character.
+    static std::vector<quint32> ordreOctets(qsizetype nombre,
+                                            const std::function<QByteArrayView(qsizetype)>& nom);
     // Where a name goes among names already in order: after its equals.
     static qsizetype position(const QStringList& noms, QStringView nom);
 };

@@ -1,3 +1,4 @@
+#include "archive/CodageArchive.h"
 #include "fenetres/principale/OrdreNoms.h"
 
 #include <QtTest>
@@ -15,6 +16,8 @@ private slots:
     void ordre();
     void toutNomALaMemePlaceQuunTriParPaires_data();
     void toutNomALaMemePlaceQuunTriParPaires();
+    void lesOctetsSeTrientCommeLeurTexte_data();
+    void lesOctetsSeTrientCommeLeurTexte();
     void position();
 };
 
@@ -88,6 +91,39 @@ void TestOrdreNoms::toutNomALaMemePlaceQuunTriParPaires() {
     std::stable_sort(parPaires.begin(), parPaires.end(),
                      [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
     QCOMPARE(tries, parPaires);
+}
+
+void TestOrdreNoms::lesOctetsSeTrientCommeLeurTexte_data() {
+    QTest::addColumn<int>("nombre");
+    QTest::newRow("une partie") << 5000;
+    QTest::newRow("plusieurs parties") << 100000;
+}
+
+// Names kept as the archive's bytes sort as their decoded text does: every
+// byte of the code page, its letters beyond Latin-1 (€, Š, œ, Ÿ) among them.
+void TestOrdreNoms::lesOctetsSeTrientCommeLeurTexte() {
+    QFETCH(int, nombre);
+    std::mt19937 hasard(11);
+    const QByteArray lettres = "aAeE\xe9\xc9\x9c\x8c\x8a\x9a\x9f\xff\x80 ,-09\xe6\xdf\xa0\x1az";
+    QList<QByteArray> octets;
+    for (int i = 0; i < nombre; ++i) {
+        QByteArray nom;
+        const int taille = 1 + static_cast<int>(hasard() % 30);
+        for (int j = 0; j < taille; ++j)
+            nom +=
+                j < 20 && i % 3 ? 'x' : lettres[static_cast<qsizetype>(hasard() % lettres.size())];
+        octets << nom;
+    }
+    QStringList textes;
+    for (const QByteArray& o : octets)
+        textes << CodageArchive::decode(o);
+    const auto parOctets = OrdreNoms::ordreOctets(
+        octets.size(), [&](qsizetype i) { return QByteArrayView(octets[i]); });
+    const auto parTexte =
+        OrdreNoms::ordre(textes.size(), [&](qsizetype i) { return QStringView(textes[i]); });
+    QCOMPARE(parOctets.size(), parTexte.size());
+    for (size_t i = 0; i < parTexte.size(); ++i)
+        QCOMPARE(textes[parOctets[i]], textes[parTexte[i]]);
 }
 
 void TestOrdreNoms::position() {
