@@ -352,10 +352,10 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
     sortie << Qt::endl
            << "### Démarrage du programme (processus à part, plate-forme offscreen)" << Qt::endl
            << Qt::endl
-           << "| archive | `grep -c -i -F` | fenêtre prête | rapport | cible | fin du processus | "
-              "pic de mémoire | cible (Mio) |"
+           << "| archive | `grep -c -i -F` | fenêtre affichée | fenêtre prête | rapport | cible | "
+              "fin du processus | pic de mémoire | cible (Mio) |"
            << Qt::endl
-           << "|---|---|---|---|---|---|---|---|" << Qt::endl;
+           << "|---|---|---|---|---|---|---|---|---|" << Qt::endl;
     for (const Cas& c : cas) {
         const bool uneCategorie =
             c.repartition == GenerateurArchive::Repartition::PremiereCategorie;
@@ -384,6 +384,7 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
         // of the process, which nobody waits for, is given apart.
         const QString copie = ModuleArchive::NomCopieTravail(fichier);
         double demarrage = 1e9;
+        double affichage = 1e9;
         const double processus = meilleur(
             fois, [&] { QFile::remove(copie); },
             [&] {
@@ -392,14 +393,17 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
                 picKo = std::max(picKo, valeurAnnoncee("VmHWM:"));
                 demarrage =
                     std::min(demarrage, static_cast<double>(valeurAnnoncee("Pret:") - debut) / 1e9);
+                affichage = std::min(
+                    affichage, static_cast<double>(valeurAnnoncee("Affichee:") - debut) / 1e9);
             });
         QFile::remove(copie);
         const QString rapportGrep =
             c.nombre == 0 ? QString() : rapport(demarrage, tempsGrep) + QStringLiteral(" × grep");
         sortie << "| " << c.titre << " ("
                << QString::number(QFileInfo(fichier).size() / 1e6, 'f', 1) << " Mo) | "
-               << secondes(tempsGrep) << " | " << secondes(demarrage) << " | " << rapportGrep
-               << " | " << c.cibleTemps << " | " << secondes(processus) << " | "
+               << secondes(tempsGrep) << " | " << secondes(affichage) << " | "
+               << secondes(demarrage) << " | " << rapportGrep << " | " << c.cibleTemps << " | "
+               << secondes(processus) << " | "
                << QString::number(static_cast<double>(picKo) / 1024.0, 'f', 1) << " Mio | "
                << c.cibleMemoire << " |" << Qt::endl;
     }

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     // The window is on screen at once; its lists fill just after.
     feuille.show();
     ApresAffichage::appelle(&feuille, [&] {
+        if (mesure)
+            MesureDemarrage::noteAffichage();
         feuille.remplit(anticipee.get());
         anticipee.reset();
         // A timed start ends once the filled window is painted, leaving the

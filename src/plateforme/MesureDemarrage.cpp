@@ -13,11 +13,18 @@ namespace {
 // the peak memory, told by the program itself: the process still has to
 // end, which the user does not wait for, and a parent that spawns it through
 // vfork would see its own peak in the child's resource use.
+long long maintenant() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+long long affichage = 0;
+
 void annonce() {
-    timespec maintenant{};
-    ::clock_gettime(CLOCK_MONOTONIC, &maintenant);
-    std::printf("Pret: %lld\n",
-                static_cast<long long>(maintenant.tv_sec) * 1000000000LL + maintenant.tv_nsec);
+    std::printf("Pret: %lld\n", maintenant());
+    if (affichage)
+        std::printf("Affichee: %lld\n", affichage);
     QFile etat(QStringLiteral("/proc/self/status"));
     if (etat.open(QIODevice::ReadOnly)) {
         for (const QByteArray& ligne : etat.readAll().split('\n')) {
@@ -38,6 +45,10 @@ bool MesureDemarrage::retire(QStringList& arguments) {
         return false;
     arguments.removeFirst();
     return true;
+}
+
+void MesureDemarrage::noteAffichage() {
+    affichage = maintenant();
 }
 
 void MesureDemarrage::arme(QWidget* fenetre) {

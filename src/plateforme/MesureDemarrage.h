@@ -14,6 +14,9 @@ public:
 
     // Takes the option off the arguments; whether it was there.
     static bool retire(QStringList& arguments);
+    // The moment the window was first on screen, told with the rest
+    // ("Affichee: ", CLOCK_MONOTONIC in ns).
+    static void noteAffichage();
     // Ends the event loop after the window's next paint, once it is idle.
     static void arme(QWidget* fenetre);
 };

@@ -54,6 +54,15 @@ void TestMesureDemarrage::leProgrammeSArreteUneFoisSaFenetrePeinte() {
             .hasMatch(),
         sortie.constData());
     QVERIFY2(sortie.contains("VmHWM:"), sortie.constData());
+    // The window was on screen before its lists were filled and painted.
+    const auto instant = [&](const QByteArray& nom) {
+        const qsizetype debut = sortie.indexOf(nom);
+        return debut < 0
+                   ? 0
+                   : sortie.mid(debut + nom.size()).split('\n').constFirst().trimmed().toLongLong();
+    };
+    QVERIFY2(instant("Affichee: ") > 0, sortie.constData());
+    QVERIFY(instant("Affichee: ") <= instant("Pret: "));
     // Started as a user starts it: the working copy was made.
     QVERIFY(dossier.existe(QStringLiteral("cd.Tmp")));
 }
