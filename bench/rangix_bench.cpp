@@ -10,7 +10,6 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/FiltreRapide.h"
-#include "fenetres/recherche/ModeleApprofondi.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "fenetres/recherche/ResultatsRecherche.h"
@@ -127,7 +126,7 @@ int mesureMemoire(const QString& fichier, const QString& quoi) {
         RechercheComplette* recherche = feuille.AfficheRechercheComplette();
         recherche->TexteARechercher->setText(GenerateurArchive::motPresent());
         recherche->BouttonRecherCher->click();
-        sortie << recherche->lignes().rowCount() << " lignes ; ";
+        sortie << recherche->modele().rowCount() << " lignes ; ";
         recherche->liste()->repaint();
     }
     ecritPicMemoire();
@@ -217,7 +216,7 @@ void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
     const auto cherche = [&](const QString& texte) {
         approfondie->TexteARechercher->setText(texte);
         const double t = meilleur(fois, {}, [&] { approfondie->BouttonRecherCher->click(); });
-        lignes = approfondie->lignes().rowCount();
+        lignes = approfondie->modele().rowCount();
         return t;
     };
     const double peu = cherche(QStringLiteral("n°12345"));

@@ -88,7 +88,7 @@ bool FenetreRecherche::choisiPuisVa(int& ligne) {
     ligne = ligneChoisie();
     if (ligne < 0)
         return false;
-    if (vaAuResultat(texteLigne(ligne)))
+    if (vaAuResultat(m_modele->ligne(ligne)))
         return true;
     // The archive has changed since the list was made: the main window's own
     // choice is not the line's, so no button is pressed.
@@ -109,17 +109,17 @@ void FenetreRecherche::Supprimer() {
     if (!choisiPuisVa(ligne))
         return;
     // The line names what goes: a content, a catégorie or a rubrique.
-    const std::array<QString, 3> noms = nomsLigne(ligne);
+    const std::array<QString, 3> noms = m_modele->noms(ligne);
     // A filter run may replace the lines while the question is open.
-    const quint64 generation = generationLignes();
+    const quint64 generation = m_modele->generation();
     if (!noms[2].isEmpty())
         m_principale.BoutonContenuEfface->click();
     else if (!noms[1].isEmpty())
         m_principale.BoutonCategorieSuppr->click();
     else
         m_principale.BoutonRubriqueSuppr->click();
-    if (generationLignes() == generation)
-        retireLigne(ligne);
+    if (m_modele->generation() == generation)
+        m_modele->retire(ligne);
     rafraichit();
 }
 
@@ -127,26 +127,10 @@ void FenetreRecherche::Executer() {
     int ligne = -1;
     if (!choisiPuisVa(ligne))
         return;
-    const quint64 generation = generationLignes();
+    const quint64 generation = m_modele->generation();
     m_principale.BoutonContenuExecuter->click();
-    if (generationLignes() == generation)
+    if (m_modele->generation() == generation)
         apresExecuter(ligne);
-}
-
-QString FenetreRecherche::texteLigne(int ligne) const {
-    return m_modele->ligne(ligne);
-}
-
-std::array<QString, 3> FenetreRecherche::nomsLigne(int ligne) const {
-    return m_modele->noms(ligne);
-}
-
-quint64 FenetreRecherche::generationLignes() const {
-    return m_modele->generation();
-}
-
-void FenetreRecherche::retireLigne(int ligne) {
-    m_modele->retire(ligne);
 }
 
 void FenetreRecherche::montreErreur(const QString& description) {

@@ -45,13 +45,6 @@ protected:
     virtual bool vaAuResultat(const QString& ligne) = 0;
     // Filters or searches again.
     virtual void rafraichit() = 0;
-    // The lines as the actions read them; the quick search's model unless a
-    // window shows lines of its own.
-    virtual QString texteLigne(int ligne) const;
-    virtual std::array<QString, 3> nomsLigne(int ligne) const;
-    // Changes each time the lines are replaced.
-    virtual quint64 generationLignes() const;
-    virtual void retireLigne(int ligne);
     virtual void apresAfficher() {}
     virtual void apresExecuter(int ligne) { (void)ligne; }
     // Places the controls again; called at each resize of the window's area.

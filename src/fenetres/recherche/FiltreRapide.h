@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plateforme/IdentiteFichier.h"
 #include "fenetres/recherche/ResultatsRecherche.h"
+#include "plateforme/IdentiteFichier.h"
 
 #include <QObject>
 #include <array>

@@ -1,6 +1,6 @@
 #include "fenetres/recherche/ModeleResultats.h"
 
-void ModeleResultats::remplace(std::shared_ptr<ResultatsRecherche> resultats) {
+void ModeleResultats::remplace(std::shared_ptr<LignesResultats> resultats) {
     beginResetModel();
     m_resultats = std::move(resultats);
     ++m_generation;
@@ -20,11 +20,11 @@ void ModeleResultats::retire(int ligne) {
 }
 
 QString ModeleResultats::ligne(int ligne) const {
-    return m_resultats->ligne(ligne);
+    return m_resultats ? m_resultats->ligne(ligne) : QString();
 }
 
 std::array<QString, 3> ModeleResultats::noms(int ligne) const {
-    return m_resultats->noms(ligne);
+    return m_resultats ? m_resultats->noms(ligne) : std::array<QString, 3>{};
 }
 
 int ModeleResultats::rowCount(const QModelIndex& parent) const {

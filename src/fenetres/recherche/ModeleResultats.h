@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fenetres/recherche/ResultatsRecherche.h"
+#include "fenetres/recherche/LignesResultats.h"
 
 #include <QAbstractListModel>
 #include <memory>
@@ -12,7 +12,7 @@ class ModeleResultats : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void remplace(std::shared_ptr<ResultatsRecherche> resultats);
+    void remplace(std::shared_ptr<LignesResultats> resultats);
     void vide();
     void retire(int ligne);
     QString ligne(int ligne) const;
@@ -24,6 +24,6 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    std::shared_ptr<ResultatsRecherche> m_resultats;
+    std::shared_ptr<LignesResultats> m_resultats;
     quint64 m_generation = 0;
 };

@@ -2,7 +2,8 @@
 
 #include "archive/ModuleArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/recherche/ModeleApprofondi.h"
+#include "fenetres/recherche/ModeleResultats.h"
+#include "fenetres/recherche/ResultatsApprofondis.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Plateforme.h"
 
@@ -84,11 +85,6 @@ RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
     // The list stays where it was drawn whatever the window's size, but no
     // wider than the window's area as designed, so that its right edge shows.
     liste()->setGeometry(Dessin::place(0, 1440, LargeurDessin, 4350));
-    // The lines are read from the archive as they are shown.
-    m_lignes = new ModeleApprofondi(this);
-    QItemSelectionModel* ancienneSelection = liste()->selectionModel();
-    liste()->setModel(m_lignes);
-    delete ancienneSelection;
 
     const QList<QWidget*> ordre{TexteARechercher, BouttonRecherCher, CheckRubriques,
                                 CheckCategorie,   CheckContenu,      CheckComentaire,
@@ -141,11 +137,12 @@ void RechercheComplette::Recherche() {
             champs |= champ;
     }
     // The former lines, and the archive they kept open, go first.
-    m_lignes->vide();
-    auto resultats = std::make_unique<ResultatsApprofondis>(ResultatsApprofondis::cherche(
+    modele().vide();
+    // The lines are read from the archive as they are shown.
+    auto resultats = std::make_shared<ResultatsApprofondis>(ResultatsApprofondis::cherche(
         m_principale.cheminArchive(), TexteARechercher->text(), champs));
     const std::optional<QString> erreur = resultats->erreur();
-    m_lignes->remplace(std::move(resultats));
+    modele().remplace(std::move(resultats));
     if (erreur)
         montreErreur(*erreur);
 }
@@ -163,23 +160,7 @@ void RechercheComplette::apresAfficher() {
 }
 
 void RechercheComplette::apresExecuter(int ligne) {
-    retireLigne(ligne);
-}
-
-QString RechercheComplette::texteLigne(int ligne) const {
-    return m_lignes->ligne(ligne);
-}
-
-std::array<QString, 3> RechercheComplette::nomsLigne(int ligne) const {
-    return m_lignes->noms(ligne);
-}
-
-quint64 RechercheComplette::generationLignes() const {
-    return m_lignes->generation();
-}
-
-void RechercheComplette::retireLigne(int ligne) {
-    m_lignes->retire(ligne);
+    modele().retire(ligne);
 }
 
 void RechercheComplette::place() {

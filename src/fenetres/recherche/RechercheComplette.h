@@ -2,7 +2,6 @@
 
 #include "fenetres/recherche/FenetreRecherche.h"
 
-class ModeleApprofondi;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,16 +27,9 @@ public:
     QCheckBox* NomCdValue;
     QCheckBox* FileName;
 
-    // The lines of the list.
-    ModeleApprofondi& lignes() const { return *m_lignes; }
-
 protected:
     bool vaAuResultat(const QString& ligne) override;
     void rafraichit() override;
-    QString texteLigne(int ligne) const override;
-    std::array<QString, 3> nomsLigne(int ligne) const override;
-    quint64 generationLignes() const override;
-    void retireLigne(int ligne) override;
     void apresAfficher() override;
     void apresExecuter(int ligne) override;
     void place() override;
@@ -45,6 +37,4 @@ protected:
 private:
     // The layout for an inner size in twips.
     void place(int largeur, int hauteur);
-
-    ModeleApprofondi* m_lignes = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fenetres/recherche/LignesResultats.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -10,7 +12,7 @@
 // with the archive kept open so that a line is read again, and its names
 // decoded, only when it is shown. A writer that puts a new file in the
 // archive's place leaves this one readable as it was.
-class ResultatsApprofondis {
+class ResultatsApprofondis : public LignesResultats {
 public:
     // The fields the search may look in, by their place in the record.
     enum Champ : unsigned {
@@ -23,7 +25,7 @@ public:
     };
 
     ResultatsApprofondis() = default;
-    ~ResultatsApprofondis();
+    ~ResultatsApprofondis() override;
     ResultatsApprofondis(ResultatsApprofondis&& autre) noexcept;
     ResultatsApprofondis& operator=(ResultatsApprofondis&& autre) noexcept;
     ResultatsApprofondis(const ResultatsApprofondis&) = delete;
@@ -34,13 +36,13 @@ public:
     static ResultatsApprofondis cherche(const QString& archive, const QString& texte,
                                         unsigned champs);
 
-    qsizetype nombre() const { return static_cast<qsizetype>(m_positions.size()); }
+    qsizetype nombre() const override { return static_cast<qsizetype>(m_positions.size()); }
     // The result line: the three names, each between double quotes; empty
     // when the record can no longer be read.
-    QString ligne(qsizetype indice) const;
+    QString ligne(qsizetype indice) const override;
     // Three empty names when the record can no longer be read.
-    std::array<QString, 3> noms(qsizetype indice) const;
-    void retire(qsizetype indice);
+    std::array<QString, 3> noms(qsizetype indice) const override;
+    void retire(qsizetype indice) override;
 
     // A reading error: the lines hold what was read before it.
     const std::optional<QString>& erreur() const { return m_erreur; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fenetres/recherche/LignesResultats.h"
 #include "fenetres/recherche/ReserveNoms.h"
 
 #include <QByteArrayView>
@@ -15,7 +16,7 @@
 // The result lines of a search: each record kept as the numbers of its three
 // names, each distinct rubrique and catégorie name held once. Results cut
 // from another one share its names and lines, and keep only their choice.
-class ResultatsRecherche {
+class ResultatsRecherche : public LignesResultats {
 public:
     // Every record whose three names begin with the three texts, letter case
     // aside, in the main window's order name by name. Returns nothing when
@@ -30,13 +31,13 @@ public:
                                                     const std::array<QString, 3>& debuts,
                                                     const std::atomic<bool>& annule);
 
-    qsizetype nombre() const {
+    qsizetype nombre() const override {
         return static_cast<qsizetype>(m_choix ? m_choix->size() : m_donnees->lignes.size());
     }
     // The result line: the three names, each between double quotes.
-    QString ligne(qsizetype indice) const;
-    std::array<QString, 3> noms(qsizetype indice) const;
-    void retire(qsizetype indice);
+    QString ligne(qsizetype indice) const override;
+    std::array<QString, 3> noms(qsizetype indice) const override;
+    void retire(qsizetype indice) override;
 
     // A reading error: the lines hold what was read before it.
     const std::optional<QString>& erreur() const { return m_erreur; }

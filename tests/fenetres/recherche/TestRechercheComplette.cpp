@@ -2,7 +2,7 @@
 #include "InspecteurFenetre.h"
 #include "LignesRecherche.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/recherche/ModeleApprofondi.h"
+#include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
@@ -135,8 +135,8 @@ void TestRechercheComplette::ouverture() {
     QCOMPARE(f->windowTitle(), QStringLiteral("Recherche approfondie"));
     QCOMPARE(f->pos(), Dessin::place(540, 915, 0, 0).topLeft());
     QCOMPARE(f->windowIcon().cacheKey(), banc.feuille->windowIcon().cacheKey());
-    QCOMPARE(f->lignes().rowCount(), 0);
-    QCOMPARE(f->liste()->model(), &f->lignes());
+    QCOMPARE(f->modele().rowCount(), 0);
+    QCOMPARE(f->liste()->model(), &f->modele());
     for (QCheckBox* c : cases(*f))
         QVERIFY(c->isChecked());
     QVERIFY(!f->BouttonRecherCher->isDefault());

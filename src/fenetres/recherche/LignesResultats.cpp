@@ -1,0 +1,3 @@
+#include "fenetres/recherche/LignesResultats.h"
+
+LignesResultats::~LignesResultats() = default;

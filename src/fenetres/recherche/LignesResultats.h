@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// The result lines of a search as its window shows and acts on them, however
+// they are kept.
+class LignesResultats {
+public:
+    virtual ~LignesResultats();
+
+    virtual qsizetype nombre() const = 0;
+    // The result line: the three names, each between double quotes.
+    virtual QString ligne(qsizetype indice) const = 0;
+    virtual std::array<QString, 3> noms(qsizetype indice) const = 0;
+    virtual void retire(qsizetype indice) = 0;
+};
