@@ -7,7 +7,7 @@
 #include "archive/VerrouArchive.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/import/FeuilleImport.h"
-#include "fenetres/principale/OrdreNoms.h"
+#include "archive/OrdreNoms.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/Dessin.h"

@@ -1,6 +1,6 @@
 #include "fenetres/principale/ModeleNoms.h"
 
-#include "fenetres/principale/OrdreNoms.h"
+#include "archive/OrdreNoms.h"
 
 #include <algorithm>
 #include <numeric>

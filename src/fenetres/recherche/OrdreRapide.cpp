@@ -1,7 +1,7 @@
 #include "fenetres/recherche/OrdreRapide.h"
 
 #include "archive/CodageArchive.h"
-#include "fenetres/principale/OrdreNoms.h"
+#include "archive/OrdreNoms.h"
 #include "fenetres/recherche/ReserveNoms.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
-#include "fenetres/principale/OrdreNoms.h"
+#include "archive/OrdreNoms.h"
 #include "fenetres/recherche/OrdreRapide.h"
 #include "fenetres/recherche/PliageCasse.h"
 #include "plateforme/ErreurPlateforme.h"

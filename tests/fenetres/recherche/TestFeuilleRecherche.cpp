@@ -3,7 +3,7 @@
 #include "LignesRecherche.h"
 #include "archive/ModuleArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/principale/OrdreNoms.h"
+#include "archive/OrdreNoms.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/ModeleResultats.h"

@@ -1,5 +1,5 @@
 #include "archive/CodageArchive.h"
-#include "fenetres/principale/OrdreNoms.h"
+#include "archive/OrdreNoms.h"
 #include "fenetres/recherche/OrdreRapide.h"
 #include "fenetres/recherche/ReserveNoms.h"
 

@@ -1,4 +1,4 @@
-#include "fenetres/principale/OrdreNoms.h"
+#include "archive/OrdreNoms.h"
 
 #include "archive/CodageArchive.h"
 
