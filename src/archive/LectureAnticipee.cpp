@@ -41,7 +41,7 @@ LectureAnticipee::LectureAnticipee(const QString& archive, LectureCascade::Ordre
         try {
             r.valeur = CopieTravail::prepare(chemin);
         } catch (...) {
-            // Made again the usual way, whose error the user sees.
+            r.erreur = std::current_exception();
         }
         r.apres = IdentiteFichier::de(chemin);
         return r;
@@ -76,9 +76,11 @@ std::unique_ptr<T> LectureAnticipee::prend(std::future<Resultat<T>>& attente,
     if (!attente.valid())
         return nullptr;
     Resultat<T> r = attente.get();
-    if (QFileInfo(archive).absoluteFilePath() != m_archive || !r.valeur || !r.avant ||
-        r.avant != r.apres || r.avant != IdentiteFichier::de(m_archive))
+    if (QFileInfo(archive).absoluteFilePath() != m_archive || !r.avant || r.avant != r.apres ||
+        r.avant != IdentiteFichier::de(m_archive))
         return nullptr;
+    if (r.erreur)
+        std::rethrow_exception(r.erreur);
     return std::move(r.valeur);
 }
 

@@ -5,6 +5,7 @@
 #include "plateforme/RemplacementFichier.h"
 
 #include <QString>
+#include <exception>
 #include <future>
 #include <memory>
 #include <optional>
@@ -12,9 +13,9 @@
 // The archive's first reading and its working copy, begun on threads of their
 // own as soon as the program knows which archive it opens, while Qt starts and
 // the window is built. The program takes them once the archive is its own,
-// and only if the file is still the one they read whole; anything else, an
-// error included, is dropped, and the program reads or copies as it always
-// does, which tells the user what goes wrong.
+// and only if the file is still the one they read; anything else is dropped,
+// and the program reads or copies as it always does, which tells the user
+// what goes wrong. A copy that failed on the same file raises its error.
 class LectureAnticipee {
 public:
     LectureAnticipee(const QString& archive, LectureCascade::Ordre avant);
@@ -33,12 +34,14 @@ public:
     // The whole archive's reading, if it read the file that the path names now.
     std::unique_ptr<LectureCascade> lecture(const QString& archive);
     // The working copy of the archive, made from the file that the path names
-    // now, durable and waiting to be put in place.
+    // now, durable and waiting to be put in place; raises the error that
+    // stopped it.
     std::unique_ptr<RemplacementFichier> copie(const QString& archive);
 
 private:
     template <typename T> struct Resultat {
         std::unique_ptr<T> valeur;
+        std::exception_ptr erreur;
         std::optional<IdentiteFichier> avant;
         std::optional<IdentiteFichier> apres;
     };

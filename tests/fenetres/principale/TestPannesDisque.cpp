@@ -150,12 +150,18 @@ Commande commande(const QString& nom) {
                     };
                 },
                 [](BancPrincipal& banc) { banc.feuille->BoutonContenuAfficher->click(); }};
-    if (nom == QStringLiteral("copie de travail au démarrage"))
+    if (nom.startsWith(QStringLiteral("copie de travail au démarrage")))
         return {[](BancPrincipal& banc, DialoguesPannes&) {
                     banc.feuille.reset();
                     banc.dossier.ecrit(QStringLiteral("Archive.Tmp"), "ancienne");
                 },
-                [](BancPrincipal& banc) { banc.demarreAvec({}); }};
+                [commeLeProgramme =
+                     nom.endsWith(QStringLiteral("comme le programme"))](BancPrincipal& banc) {
+                    // As the program starts, the copy is made on a thread of
+                    // its own while the archive is read.
+                    banc.commeLeProgramme = commeLeProgramme;
+                    banc.demarreAvec({});
+                }};
     if (nom == QStringLiteral("Enregistrer"))
         return {ajouteRubrique, [](BancPrincipal& banc) { declenche(banc, "MenuFichierSaveNow"); }};
     if (nom == QStringLiteral("Enregistrer sous"))
@@ -223,6 +229,7 @@ void TestPannesDisque::chaqueEcritureEntiereOuNulle_data() {
                                 QStringLiteral("suppression de contenu"),
                                 QStringLiteral("enregistrement de la fenêtre d'affichage"),
                                 QStringLiteral("copie de travail au démarrage"),
+                                QStringLiteral("copie de travail au démarrage, comme le programme"),
                                 QStringLiteral("Enregistrer"),
                                 QStringLiteral("Enregistrer sous"),
                                 QStringLiteral("quitter avec Non")};
