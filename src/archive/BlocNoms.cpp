@@ -26,7 +26,12 @@ char* BlocNoms::place(qsizetype taille) {
     }
     Morceau& morceau = m_morceaux.back();
     const qsizetype debut = morceau.taille;
-    m_entrees.push_back((quint64(m_morceaux.size() - 1) << 32) | quint64(debut));
+    if (m_segments.empty())
+        m_segments.emplace_back();
+    Segment& segment = m_segments.back();
+    segment.entrees.push_back((quint64(m_morceaux.size() - 1 - segment.premierMorceau) << 32) |
+                              quint64(debut));
+    ++m_nombre;
     morceau.taille += taille;
     return morceau.texte.get() + debut;
 }
@@ -45,19 +50,33 @@ void BlocNoms::ajouteOctets(QByteArrayView octets) {
         std::memcpy(cible, octets.data(), static_cast<size_t>(octets.size()));
 }
 
+size_t BlocNoms::segmentDe(qsizetype indice) const {
+    // A block is made of few others: the parts of one reading.
+    size_t s = m_segments.size() - 1;
+    while (m_segments[s].debut > indice)
+        --s;
+    return s;
+}
+
 void BlocNoms::ajoute(BlocNoms&& autres) {
-    const quint64 decalage = quint64(m_morceaux.size()) << 32;
-    m_entrees.reserve(m_entrees.size() + autres.m_entrees.size());
-    for (const quint64 entree : autres.m_entrees)
-        m_entrees.push_back(entree + decalage);
+    if (autres.estVide())
+        return;
+    // A name added later goes into the last block's pieces, never before them.
+    for (Segment& segment : autres.m_segments) {
+        segment.debut += m_nombre;
+        segment.premierMorceau += m_morceaux.size();
+        m_segments.push_back(std::move(segment));
+    }
     for (Morceau& morceau : autres.m_morceaux)
         m_morceaux.push_back(std::move(morceau));
+    m_nombre += autres.m_nombre;
     autres.vide();
 }
 
 void BlocNoms::vide() {
     m_morceaux.clear();
-    m_entrees.clear();
+    m_segments.clear();
+    m_nombre = 0;
 }
 
 QStringList BlocNoms::liste() const {

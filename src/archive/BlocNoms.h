@@ -16,17 +16,19 @@
 // what filling a long list costs.
 class BlocNoms {
 public:
-    qsizetype nombre() const { return static_cast<qsizetype>(m_entrees.size()); }
-    bool estVide() const { return m_entrees.empty(); }
+    qsizetype nombre() const { return m_nombre; }
+    bool estVide() const { return m_nombre == 0; }
     QByteArrayView octets(qsizetype indice) const {
-        const auto i = static_cast<size_t>(indice);
-        const quint64 entree = m_entrees[i];
-        const Morceau& morceau = m_morceaux[entree >> 32];
+        const Segment& segment = m_segments[m_segments.size() == 1 ? 0 : segmentDe(indice)];
+        const auto i = static_cast<size_t>(indice - segment.debut);
+        const quint64 entree = segment.entrees[i];
+        const Morceau& morceau = m_morceaux[segment.premierMorceau + (entree >> 32)];
         const qsizetype debut = static_cast<qsizetype>(entree & 0xFFFFFFFFu);
         const bool suivantIci =
-            i + 1 < m_entrees.size() && (m_entrees[i + 1] >> 32) == (entree >> 32);
-        const qsizetype fin =
-            suivantIci ? static_cast<qsizetype>(m_entrees[i + 1] & 0xFFFFFFFFu) : morceau.taille;
+            i + 1 < segment.entrees.size() && (segment.entrees[i + 1] >> 32) == (entree >> 32);
+        const qsizetype fin = suivantIci
+                                  ? static_cast<qsizetype>(segment.entrees[i + 1] & 0xFFFFFFFFu)
+                                  : morceau.taille;
         return QByteArrayView(morceau.texte.get() + debut, fin - debut);
     }
     QString texte(qsizetype indice) const;
@@ -35,7 +37,8 @@ public:
     void ajoute(QStringView nom);
     // Adds a name given as the archive's bytes.
     void ajouteOctets(QByteArrayView octets);
-    // Adds another block's names after these, taking its text as it stands.
+    // Adds another block's names after these, taking its text and its list of
+    // names as they stand: nothing is copied.
     void ajoute(BlocNoms&& autres);
     void vide();
     QStringList liste() const;
@@ -52,7 +55,16 @@ private:
         qsizetype taille = 0;
         qsizetype capacite = 0;
     };
+    // The names of one block taken whole: each name's piece, counted from the
+    // block's first, in the high half, its start in the low half.
+    struct Segment {
+        qsizetype debut = 0;
+        size_t premierMorceau = 0;
+        std::vector<quint64> entrees;
+    };
+    size_t segmentDe(qsizetype indice) const;
+
     std::vector<Morceau> m_morceaux;
-    // Each name's piece in the high half, its start in the low half.
-    std::vector<quint64> m_entrees;
+    std::vector<Segment> m_segments;
+    qsizetype m_nombre = 0;
 };

@@ -10,6 +10,7 @@ private slots:
     void beaucoupDeNoms();
     void unCaractereHorsDuJeuDevientSonSubstitut();
     void nomsPlusLongsQuUnMorceau();
+    void blocsMisBoutABout();
 };
 
 void TestBlocNoms::ajoute() {
@@ -71,6 +72,33 @@ void TestBlocNoms::nomsPlusLongsQuUnMorceau() {
     QCOMPARE(bloc.nombre(), attendus.size());
     for (int i = 0; i < attendus.size(); ++i)
         QCOMPARE(bloc.texte(i), attendus[i]);
+}
+
+void TestBlocNoms::blocsMisBoutABout() {
+    // The parts of a reading, some empty, one with a name longer than a
+    // piece; then names added after them, which must not land in an earlier
+    // part's room.
+    QStringList attendus;
+    BlocNoms tout;
+    for (int partie = 0; partie < 5; ++partie) {
+        BlocNoms bloc;
+        const int nombre = partie == 2 ? 0 : 3000 * partie + 1;
+        for (int i = 0; i < nombre; ++i) {
+            attendus << (i == 7 ? QString(20000, QChar(u'x')) : QString()) +
+                            QStringLiteral("%1-%2").arg(partie).arg(i);
+            bloc.ajoute(attendus.constLast());
+        }
+        tout.ajoute(std::move(bloc));
+        QVERIFY(bloc.estVide());
+    }
+    for (int i = 0; i < 100; ++i) {
+        attendus << QStringLiteral("après %1").arg(i);
+        tout.ajoute(attendus.constLast());
+    }
+    QCOMPARE(tout.nombre(), attendus.size());
+    for (int i = 0; i < attendus.size(); ++i)
+        QCOMPARE(tout.texte(i), attendus[i]);
+    QCOMPARE(tout.liste(), attendus);
 }
 
 QTEST_GUILESS_MAIN(TestBlocNoms)
