@@ -22,11 +22,14 @@ int main(int argc, char** argv) {
     const bool mesure = MesureDemarrage::retire(arguments);
     // The archive is read, and its working copy made, while the window is built.
     auto anticipee = FeuillePrincipale::anticipe(arguments);
-    FeuillePrincipale feuille;
     // Another program has the archive open: it has said so, and nothing opens.
-    if (!feuille.prendArchive(arguments))
+    // Else the working copy begins before the window is built.
+    auto verrous = FeuillePrincipale::reserveArchive(arguments);
+    if (!verrous)
         return 1;
     anticipee->commenceCopie();
+    FeuillePrincipale feuille;
+    feuille.prendArchive(arguments, std::move(*verrous));
     // The window is on screen at once; its lists fill just after.
     feuille.show();
     ApresAffichage::appelle(&feuille, [&] {

@@ -14,6 +14,7 @@ constexpr qsizetype DernierMorceau = qsizetype(1) << 21;
 } // namespace
 
 char* BlocNoms::place(qsizetype taille) {
+    oublieOrdre();
     if (m_morceaux.empty() || m_morceaux.back().taille + taille > m_morceaux.back().capacite) {
         const qsizetype suivant = m_morceaux.empty()
                                       ? PremierMorceau
@@ -61,6 +62,7 @@ size_t BlocNoms::segmentDe(qsizetype indice) const {
 void BlocNoms::ajoute(BlocNoms&& autres) {
     if (autres.estVide())
         return;
+    oublieOrdre();
     // A name added later goes into the last block's pieces, never before them.
     for (Segment& segment : autres.m_segments) {
         segment.debut += m_nombre;
@@ -74,9 +76,29 @@ void BlocNoms::ajoute(BlocNoms&& autres) {
 }
 
 void BlocNoms::vide() {
+    oublieOrdre();
     m_morceaux.clear();
     m_segments.clear();
     m_nombre = 0;
+}
+
+void BlocNoms::oublieOrdre() {
+    if (!m_ordreConnu)
+        return;
+    m_ordre = {};
+    m_ordreConnu = false;
+}
+
+void BlocNoms::fixeOrdre(std::vector<quint32>&& ordre) {
+    Q_ASSERT(ordre.size() == static_cast<size_t>(m_nombre));
+    m_ordre = std::move(ordre);
+    m_ordreConnu = true;
+}
+
+std::vector<quint32> BlocNoms::prendOrdre() {
+    std::vector<quint32> ordre = std::move(m_ordre);
+    oublieOrdre();
+    return ordre;
 }
 
 QStringList BlocNoms::liste() const {

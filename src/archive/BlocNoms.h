@@ -43,9 +43,16 @@ public:
     void vide();
     QStringList liste() const;
 
+    // The names' numbers in the lists' order (OrdreNoms), when whoever filled
+    // the block weighed them as they came; any change to the names forgets it.
+    void fixeOrdre(std::vector<quint32>&& ordre);
+    bool ordreConnu() const { return m_ordreConnu; }
+    std::vector<quint32> prendOrdre();
+
 private:
     // Room for a name of that many bytes at the end of the last piece.
     char* place(qsizetype taille);
+    void oublieOrdre();
 
     // Raw bytes rather than a QByteArray: growing a QByteArray for each of
     // hundreds of thousands of names costs more than copying them.
@@ -67,4 +74,6 @@ private:
     std::vector<Morceau> m_morceaux;
     std::vector<Segment> m_segments;
     qsizetype m_nombre = 0;
+    std::vector<quint32> m_ordre;
+    bool m_ordreConnu = false;
 };

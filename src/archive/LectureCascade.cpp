@@ -2,6 +2,7 @@
 
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
+#include "archive/OrdreNoms.h"
 
 #include <QFile>
 #include <QSet>
@@ -69,6 +70,9 @@ struct LectureCascade::Passe {
     const Ordre& avant;
     std::array<Niveau, 2> niveaux;
     BlocNoms contenus;
+    // The contents weighed and sorted on the reading's thread, once read: a
+    // long list is in order before the window asks for it.
+    OrdreNoms::Lot lot;
 
     void lit(const LecteurArchive::ChampsBruts& champs) {
         if (rubrique && !egal(champs[0], *rubrique))
@@ -97,6 +101,13 @@ struct LectureCascade::Passe {
         if (dansLePremier && !champs[ListesCatalogue::Contenus].isEmpty())
             contenus.ajouteOctets(champs[ListesCatalogue::Contenus]);
     }
+
+    void trie() {
+        lot.prevoit(contenus.nombre());
+        for (qsizetype i = 0; i < contenus.nombre(); ++i)
+            lot.ajouteOctets(contenus.octets(i));
+        lot.trie([this](qsizetype i) { return CodageArchive::decode(contenus.octets(i)); });
+    }
 };
 
 LectureCascade::LectureCascade(int haut) : m_haut(haut) {}
@@ -104,7 +115,7 @@ LectureCascade::LectureCascade(int haut) : m_haut(haut) {}
 LectureCascade::LectureCascade(const QString& archive, const std::optional<QByteArray>& rubrique,
                                const Ordre& avant)
     : m_haut(rubrique ? ListesCatalogue::Categories : ListesCatalogue::Rubriques) {
-    Passe passe{m_haut, rubrique, avant, {}, {}};
+    Passe passe{m_haut, rubrique, avant, {}, {}, {}};
     try {
         LecteurArchive lecteur(archive);
         while (!lecteur.finFichier())
@@ -116,7 +127,10 @@ LectureCascade::LectureCascade(const QString& archive, const std::optional<QByte
         m_noms[champ] = std::move(passe.niveaux[champ].noms);
         m_premiers[champ] = std::move(passe.niveaux[champ].premierTexte);
     }
+    passe.trie();
     m_contenus = std::move(passe.contenus);
+    m_contenus.fixeOrdre(OrdreNoms::fusionne(
+        {&passe.lot}, [this](qsizetype i) { return CodageArchive::decode(m_contenus.octets(i)); }));
 }
 
 std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, const Ordre& avant,
@@ -165,7 +179,7 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
     std::vector<Partie> resultats(debuts.size());
     const auto litPartie = [&](size_t k) {
         Partie& partie = resultats[k];
-        partie.passe.reset(new Passe{ListesCatalogue::Rubriques, toutes, avant, {}, {}});
+        partie.passe.reset(new Passe{ListesCatalogue::Rubriques, toutes, avant, {}, {}, {}});
         const qint64 fin = k + 1 < debuts.size() ? debuts[k + 1] : Fin;
         try {
             // Parts read side by side: smaller buffers keep the peak down.
@@ -175,12 +189,13 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
                 const qint64 debut = lecteur.debutEnregistrement();
                 if (debut >= fin) {
                     partie.suivant = debut;
-                    return;
+                    break;
                 }
                 if (partie.premier == Fin)
                     partie.premier = debut;
                 partie.passe->lit(champs);
             }
+            partie.passe->trie();
         } catch (...) {
             partie.erreur = true;
         }
@@ -221,12 +236,19 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
                 lecture.m_premiers[niveau] = n.premierTexte;
         }
     }
+    // Each part sorted its own contents on its thread: they merge.
+    std::vector<const OrdreNoms::Lot*> lots;
     for (Partie& partie : resultats) {
         const auto& niveaux = partie.passe->niveaux;
         if (!lecture.m_premiers[1].isNull() && niveaux[0].premierTexte == lecture.m_premiers[0] &&
-            niveaux[1].premierTexte == lecture.m_premiers[1])
+            niveaux[1].premierTexte == lecture.m_premiers[1]) {
             lecture.m_contenus.ajoute(std::move(partie.passe->contenus));
+            lots.push_back(&partie.passe->lot);
+        }
     }
+    const BlocNoms& contenus = lecture.m_contenus;
+    lecture.m_contenus.fixeOrdre(OrdreNoms::fusionne(
+        lots, [&](qsizetype i) { return CodageArchive::decode(contenus.octets(i)); }));
     return lecture;
 }
 

@@ -1,6 +1,7 @@
 #include "archive/OrdreNoms.h"
 
 #include "archive/CodageArchive.h"
+#include "plateforme/ZoneMemoire.h"
 
 #include <QtEndian>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <type_traits>
 
 namespace {
 // One character's part in the order; a character may count as two letters.
@@ -258,14 +260,16 @@ int compare(QStringView a, QStringView b) {
 
 // The first twenty-four letters' weights, packed so that comparing the
 // numbers compares the letters: names that share a long beginning ("Lettre,
-// divers 12") are still told apart without looking further.
-// Left uninitialised when made: each is written on the thread that sorts it.
+// divers 12") are still told apart without looking further. The weights
+// beyond lie in the lot's tails, where queue says.
 struct Cle {
     quint64 debut;
     quint64 suite;
     quint64 fin;
     quint32 indice;
+    quint32 queue;
 };
+constexpr quint32 SansQueue = 0xFFFFFFFFu;
 } // namespace
 
 bool OrdreNoms::avant(QStringView a, QStringView b) {
@@ -298,17 +302,53 @@ struct PoidsOctets {
     std::array<quint8, 2> operator()(char o) const { return octets[static_cast<quint8>(o)]; }
 };
 
-// The weights of names [debut, fin): the first twenty-four packed in their
-// keys, the others end to end in suites.
-template <typename Texte, typename Poids2>
-void cles(qsizetype debut, qsizetype fin, const std::function<Texte(qsizetype)>& nom,
-          const Poids2& poidsDe, Cle* sortieCles, std::vector<quint8>& suites,
-          quint32* debutsSuites) {
-    for (qsizetype i = debut; i < fin; ++i) {
-        const Texte texte = nom(i);
-        const auto* caracteres = texte.data();
-        const qsizetype taille = texte.size();
-        debutsSuites[i] = static_cast<quint32>(suites.size());
+const PoidsOctets& poidsOctets() {
+    static const PoidsOctets instance(table());
+    return instance;
+}
+
+// A growing array of plain values. A long list's is made at its size once
+// the list is complete, in memory whose first touch costs little.
+template <typename T> class Croissant {
+public:
+    T* data() { return static_cast<T*>(m_zone.donnees()); }
+    const T* data() const { return static_cast<const T*>(m_zone.donnees()); }
+    size_t size() const { return m_taille; }
+    void clear() { m_taille = 0; }
+    void reserve(size_t n) {
+        if (n > capacite())
+            realloue(n);
+    }
+    // Room for n more values at the end, which the caller writes.
+    T* ajoute(size_t n) {
+        if (m_taille + n > capacite())
+            realloue(std::max({capacite() * 2, m_taille + n, size_t(256)}));
+        T* place = data() + m_taille;
+        m_taille += n;
+        return place;
+    }
+
+private:
+    size_t capacite() const { return m_zone.taille() / sizeof(T); }
+    void realloue(size_t capacite) {
+        ZoneMemoire zone(capacite * sizeof(T));
+        if (m_taille)
+            std::memcpy(zone.donnees(), m_zone.donnees(), m_taille * sizeof(T));
+        m_zone = std::move(zone);
+    }
+
+    ZoneMemoire m_zone;
+    size_t m_taille = 0;
+};
+} // namespace
+
+struct OrdreNoms::Lot::Donnees {
+    Croissant<Cle> cles;
+    // Each tail's length (one byte, or 255 then four), then its weights.
+    Croissant<quint8> queues;
+
+    template <typename Caractere, typename Poids2>
+    void ajoute(const Caractere* caracteres, qsizetype taille, const Poids2& poidsDe) {
         // Two bytes of room: a double letter may straddle the end.
         std::array<quint8, 26> tete{};
         size_t k = 0;
@@ -319,111 +359,203 @@ void cles(qsizetype debut, qsizetype fin, const std::function<Texte(qsizetype)>&
             if (o[1])
                 tete[k++] = o[1];
         }
-        if (k > 24)
-            suites.push_back(tete[24]);
-        for (; j < taille; ++j) {
-            const auto o = poidsDe(caracteres[j]);
-            suites.push_back(o[0]);
-            if (o[1])
-                suites.push_back(o[1]);
-        }
-        Cle& c = sortieCles[i];
-        c.indice = static_cast<quint32>(i);
+        Cle& c = *cles.ajoute(1);
+        c.indice = static_cast<quint32>(cles.size() - 1);
         c.debut = qFromBigEndian<quint64>(tete.data());
         c.suite = qFromBigEndian<quint64>(tete.data() + 8);
         c.fin = qFromBigEndian<quint64>(tete.data() + 16);
+        c.queue = SansQueue;
+        if (k <= 24 && j == taille)
+            return;
+        size_t longueur = k - 24;
+        for (qsizetype r = j; r < taille; ++r)
+            longueur += poidsDe(caracteres[r])[1] ? 2 : 1;
+        c.queue = static_cast<quint32>(queues.size());
+        const size_t entete = longueur < 255 ? 1 : 5;
+        quint8* q = queues.ajoute(entete + longueur);
+        if (entete == 1) {
+            *q++ = static_cast<quint8>(longueur);
+        } else {
+            *q++ = 255;
+            const auto l = static_cast<quint32>(longueur);
+            std::memcpy(q, &l, sizeof l);
+            q += sizeof l;
+        }
+        if (k > 24)
+            *q++ = tete[24];
+        for (; j < taille; ++j) {
+            const auto o = poidsDe(caracteres[j]);
+            *q++ = o[0];
+            if (o[1])
+                *q++ = o[1];
+        }
     }
+
+    std::pair<const quint8*, size_t> queue(const Cle& c) const {
+        if (c.queue == SansQueue)
+            return {nullptr, 0};
+        const quint8* q = queues.data() + c.queue;
+        if (*q < 255)
+            return {q + 1, *q};
+        quint32 l = 0;
+        std::memcpy(&l, q + 1, sizeof l);
+        return {q + 5, l};
+    }
+};
+
+namespace {
+using Donnees = OrdreNoms::Lot::Donnees;
+
+// Names tied on their first letters are rare enough to be told apart out of
+// line: the sort's inner loop stays small.
+__attribute__((noinline)) bool departage(const Donnees& da, const Cle& a, qsizetype na,
+                                         const Donnees& db, const Cle& b, qsizetype nb,
+                                         const OrdreNoms::TexteEntier& texte) {
+    const auto [qa, la] = da.queue(a);
+    const auto [qb, lb] = db.queue(b);
+    if (const size_t commun = std::min(la, lb)) {
+        if (const int o = std::memcmp(qa, qb, commun))
+            return o < 0;
+    }
+    if (la != lb)
+        return la < lb;
+    return compare(texte(na), texte(nb)) < 0;
 }
 
-// The indices of the names in order. Names tied on every weight are told
-// apart by compare on their whole texts, which texteEntier gives.
-template <typename Texte, typename Poids2, typename TexteEntier>
+inline bool avantCle(const Cle& a, const Cle& b) {
+    if (a.debut != b.debut)
+        return a.debut < b.debut;
+    if (a.suite != b.suite)
+        return a.suite < b.suite;
+    return a.fin < b.fin;
+}
+
+inline bool memeTete(const Cle& a, const Cle& b) {
+    return a.debut == b.debut && a.suite == b.suite && a.fin == b.fin;
+}
+} // namespace
+
+OrdreNoms::Lot::Lot() : d(std::make_unique<Donnees>()) {}
+OrdreNoms::Lot::~Lot() = default;
+OrdreNoms::Lot::Lot(Lot&&) noexcept = default;
+OrdreNoms::Lot& OrdreNoms::Lot::operator=(Lot&&) noexcept = default;
+
+void OrdreNoms::Lot::prevoit(qsizetype nombre) {
+    d->cles.reserve(static_cast<size_t>(nombre));
+}
+
+qsizetype OrdreNoms::Lot::nombre() const {
+    return static_cast<qsizetype>(d->cles.size());
+}
+
+void OrdreNoms::Lot::ajoute(QStringView nom) {
+    d->ajoute(nom.data(), nom.size(), PoidsCaracteres{table()});
+}
+
+void OrdreNoms::Lot::ajouteOctets(QByteArrayView nom) {
+    d->ajoute(nom.data(), nom.size(), poidsOctets());
+}
+
+void OrdreNoms::Lot::vide() {
+    d->cles.clear();
+    d->queues.clear();
+}
+
+void OrdreNoms::Lot::trie(const TexteEntier& texte) {
+    const Donnees& l = *d;
+    std::sort(d->cles.data(), d->cles.data() + d->cles.size(), [&](const Cle& a, const Cle& b) {
+        if (!memeTete(a, b))
+            return avantCle(a, b);
+        return departage(l, a, a.indice, l, b, b.indice, texte);
+    });
+}
+
+std::vector<quint32> OrdreNoms::fusionne(const std::vector<const Lot*>& lots,
+                                         const TexteEntier& texte) {
+    struct Tete {
+        const Cle* cle;
+        const Cle* fin;
+        const Donnees* donnees;
+        quint32 decalage;
+    };
+    std::vector<Tete> tetes;
+    size_t total = 0;
+    for (const Lot* lot : lots) {
+        const Croissant<Cle>& cles = lot->d->cles;
+        if (cles.size())
+            tetes.push_back({cles.data(), cles.data() + cles.size(), lot->d.get(),
+                             static_cast<quint32>(total)});
+        total += cles.size();
+    }
+    std::vector<quint32> indices(total);
+    const auto precede = [&](const Tete& a, const Tete& b) {
+        if (!memeTete(*a.cle, *b.cle))
+            return avantCle(*a.cle, *b.cle);
+        return departage(*a.donnees, *a.cle, a.decalage + a.cle->indice, *b.donnees, *b.cle,
+                         b.decalage + b.cle->indice, texte);
+    };
+    for (size_t i = 0; i < total; ++i) {
+        size_t meilleure = 0;
+        for (size_t k = 1; k < tetes.size(); ++k) {
+            if (precede(tetes[k], tetes[meilleure]))
+                meilleure = k;
+        }
+        Tete& t = tetes[meilleure];
+        indices[i] = t.decalage + t.cle->indice;
+        if (++t.cle == t.fin)
+            tetes.erase(tetes.begin() + static_cast<std::ptrdiff_t>(meilleure));
+    }
+    return indices;
+}
+
+namespace {
+// The indices of the names in order. A long list is cut in lots, each
+// weighed and sorted on a thread of its own, then merged.
+template <typename Texte>
 std::vector<quint32> ordonne(qsizetype nombre, const std::function<Texte(qsizetype)>& nom,
-                             const Poids2& poidsDe, const TexteEntier& texteEntier) {
+                             const OrdreNoms::TexteEntier& texte) {
     const auto n = static_cast<size_t>(nombre);
-    // Long lists are cut in parts, each weighed and sorted on a thread of its
-    // own, then merged: a list of hundreds of thousands of names is the wait
-    // the user sees when the program starts.
     const size_t coeurs = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
     const size_t parties = std::clamp<size_t>(n / 32768, 1, coeurs);
-    const size_t taillePartie = (n + parties - 1) / std::max<size_t>(parties, 1);
-    const auto tous = std::make_unique_for_overwrite<Cle[]>(n);
-    std::vector<std::vector<quint8>> suites(parties);
-    const auto debutsSuites = std::make_unique_for_overwrite<quint32[]>(n);
-    const auto bornes = [&](size_t partie) {
-        return std::pair<size_t, size_t>(std::min(n, partie * taillePartie),
-                                         std::min(n, (partie + 1) * taillePartie));
-    };
-    const auto suite = [&](quint32 i) {
-        const size_t partie = i / taillePartie;
-        const std::vector<quint8>& s = suites[partie];
-        const size_t fin = i + 1 < bornes(partie).second ? debutsSuites[i + 1] : s.size();
-        return std::pair<const quint8*, size_t>(s.data() + debutsSuites[i], fin - debutsSuites[i]);
-    };
-    const auto precede = [&](const Cle& a, const Cle& b) {
-        if (a.debut != b.debut)
-            return a.debut < b.debut;
-        if (a.suite != b.suite)
-            return a.suite < b.suite;
-        if (a.fin != b.fin)
-            return a.fin < b.fin;
-        const auto [sa, la] = suite(a.indice);
-        const auto [sb, lb] = suite(b.indice);
-        // An empty tail may have no storage at all.
-        if (const size_t commun = std::min(la, lb)) {
-            if (const int o = std::memcmp(sa, sb, commun))
-                return o < 0;
+    const size_t taillePartie = (n + parties - 1) / parties;
+    std::vector<OrdreNoms::Lot> lots(parties);
+    const auto triePartie = [&](size_t partie) {
+        const size_t debut = std::min(n, partie * taillePartie);
+        const size_t fin = std::min(n, debut + taillePartie);
+        OrdreNoms::Lot& lot = lots[partie];
+        lot.prevoit(static_cast<qsizetype>(fin - debut));
+        for (size_t i = debut; i < fin; ++i) {
+            const Texte t = nom(static_cast<qsizetype>(i));
+            if constexpr (std::is_same_v<Texte, QByteArrayView>)
+                lot.ajouteOctets(t);
+            else
+                lot.ajoute(t);
         }
-        if (la != lb)
-            return la < lb;
-        return compare(texteEntier(a.indice), texteEntier(b.indice)) < 0;
-    };
-    const auto trieePartie = [&](size_t partie) {
-        const auto [debut, fin] = bornes(partie);
-        cles(static_cast<qsizetype>(debut), static_cast<qsizetype>(fin), nom, poidsDe, tous.get(),
-             suites[partie], debutsSuites.get());
-        std::sort(tous.get() + debut, tous.get() + fin, precede);
+        lot.trie([&](qsizetype i) { return texte(static_cast<qsizetype>(debut) + i); });
     };
     {
         std::vector<std::thread> fils;
         for (size_t partie = 1; partie < parties; ++partie)
-            fils.emplace_back(trieePartie, partie);
-        trieePartie(0);
+            fils.emplace_back(triePartie, partie);
+        triePartie(0);
         for (std::thread& f : fils)
             f.join();
     }
-    // The sorted parts merge straight into the answer: no second copy of the
-    // keys.
-    std::vector<quint32> indices(n);
-    std::vector<std::pair<const Cle*, const Cle*>> tetes;
-    for (size_t partie = 0; partie < parties; ++partie) {
-        const auto [debut, fin] = bornes(partie);
-        if (debut < fin)
-            tetes.emplace_back(tous.get() + debut, tous.get() + fin);
-    }
-    for (size_t i = 0; i < n; ++i) {
-        size_t meilleure = 0;
-        for (size_t k = 1; k < tetes.size(); ++k) {
-            if (precede(*tetes[k].first, *tetes[meilleure].first))
-                meilleure = k;
-        }
-        indices[i] = tetes[meilleure].first->indice;
-        if (++tetes[meilleure].first == tetes[meilleure].second)
-            tetes.erase(tetes.begin() + static_cast<std::ptrdiff_t>(meilleure));
-    }
-    return indices;
+    std::vector<const OrdreNoms::Lot*> tous;
+    for (const OrdreNoms::Lot& lot : lots)
+        tous.push_back(&lot);
+    return OrdreNoms::fusionne(tous, texte);
 }
 } // namespace
 
 std::vector<quint32> OrdreNoms::ordre(qsizetype nombre,
                                       const std::function<QStringView(qsizetype)>& nom) {
-    return ordonne(nombre, nom, PoidsCaracteres{table()}, nom);
+    return ordonne(nombre, nom, [&](qsizetype i) { return nom(i).toString(); });
 }
 
 std::vector<quint32> OrdreNoms::ordreOctets(qsizetype nombre,
                                             const std::function<QByteArrayView(qsizetype)>& nom) {
-    static const PoidsOctets poids(table());
-    return ordonne(nombre, nom, poids, [&](qsizetype i) { return CodageArchive::decode(nom(i)); });
+    return ordonne(nombre, nom, [&](qsizetype i) { return CodageArchive::decode(nom(i)); });
 }
 
 void OrdreNoms::trie(QStringList& noms) {

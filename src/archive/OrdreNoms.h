@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The order of the sorted lists, as a French reader expects: letters compare
@@ -30,4 +31,39 @@ public:
                                             const std::function<QByteArrayView(qsizetype)>& nom);
     // Where a name goes among names already in order: after its equals.
     static qsizetype position(const QStringList& noms, QStringView nom);
+
+    // What a name is, given its number: for the rare names that tie on every
+    // letter, which their whole texts then tell apart.
+    using TexteEntier = std::function<QString(qsizetype)>;
+
+    // A share of a long list whose names are weighed as they come: a reading
+    // on several threads weighs and sorts its share of a list as it reads it,
+    // and the shares then merge. Each name is known by its number in the lot.
+    class Lot {
+    public:
+        Lot();
+        ~Lot();
+        Lot(Lot&&) noexcept;
+        Lot& operator=(Lot&&) noexcept;
+
+        qsizetype nombre() const;
+        // Room for that many names in all, taken at once.
+        void prevoit(qsizetype nombre);
+        void ajoute(QStringView nom);
+        // A name given as the archive's bytes, one per character.
+        void ajouteOctets(QByteArrayView nom);
+        void vide();
+        // Sorts the names added so far.
+        void trie(const TexteEntier& texte);
+
+        // The weighed names, known only to the order.
+        struct Donnees;
+
+    private:
+        friend class OrdreNoms;
+        std::unique_ptr<Donnees> d;
+    };
+    // The names of sorted lots in order, numbered lot after lot.
+    static std::vector<quint32> fusionne(const std::vector<const Lot*>& lots,
+                                         const TexteEntier& texte);
 };

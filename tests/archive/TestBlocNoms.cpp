@@ -11,6 +11,7 @@ private slots:
     void unCaractereHorsDuJeuDevientSonSubstitut();
     void nomsPlusLongsQuUnMorceau();
     void blocsMisBoutABout();
+    void unOrdreConnuSOublieAuMoindreChangement();
 };
 
 void TestBlocNoms::ajoute() {
@@ -99,6 +100,37 @@ void TestBlocNoms::blocsMisBoutABout() {
     for (int i = 0; i < attendus.size(); ++i)
         QCOMPARE(tout.texte(i), attendus[i]);
     QCOMPARE(tout.liste(), attendus);
+}
+
+void TestBlocNoms::unOrdreConnuSOublieAuMoindreChangement() {
+    const auto bloc = [] {
+        BlocNoms b;
+        b.ajoute(u"b");
+        b.ajoute(u"a");
+        b.fixeOrdre({1, 0});
+        return b;
+    };
+    BlocNoms b = bloc();
+    QVERIFY(b.ordreConnu());
+    QCOMPARE(b.prendOrdre(), (std::vector<quint32>{1, 0}));
+    QVERIFY(!b.ordreConnu());
+
+    b = bloc();
+    b.ajoute(u"c");
+    QVERIFY(!b.ordreConnu());
+    QVERIFY(b.prendOrdre().empty());
+
+    b = bloc();
+    b.ajouteOctets("c");
+    QVERIFY(!b.ordreConnu());
+
+    b = bloc();
+    b.ajoute(bloc());
+    QVERIFY(!b.ordreConnu());
+
+    b = bloc();
+    b.vide();
+    QVERIFY(!b.ordreConnu());
 }
 
 QTEST_GUILESS_MAIN(TestBlocNoms)

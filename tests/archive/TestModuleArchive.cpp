@@ -3,6 +3,7 @@
 #include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/ModuleArchive.h"
+#include "archive/OrdreNoms.h"
 #include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurPlateforme.h"
 
@@ -81,6 +82,16 @@ public:
         listes[liste] << noms;
         std::stable_sort(listes[liste].begin(), listes[liste].end());
     }
+    // A block the reading has sorted as it read: its names in that order.
+    void ajouteBloc(Liste liste, BlocNoms&& noms) override {
+        if (noms.ordreConnu()) {
+            QStringList dansLOrdre;
+            for (quint32 i : noms.prendOrdre())
+                dansLOrdre << noms.texte(i);
+            blocsTries << dansLOrdre;
+        }
+        ListesCatalogue::ajouteBloc(liste, std::move(noms));
+    }
     int nombre(Liste liste) const override { return static_cast<int>(listes[liste].size()); }
     QString texte(Liste liste, int indice) const override { return listes[liste].value(indice); }
     void choisit(Liste liste, int indice) override {
@@ -102,6 +113,7 @@ public:
     std::array<QStringList, 3> listes;
     std::array<int, 3> choix{-1, -1, -1};
     QList<int> cascades;
+    QList<QStringList> blocsTries;
 };
 
 // Records in an order that tries the one-pass reading: the first rubrique and
@@ -796,6 +808,11 @@ void TestModuleArchive::uneLectureEnPartiesVautUneLectureDuDebut() {
     attendu.chemin = chemin;
     LectureCascade(chemin, std::nullopt, avant).remplit(attendu);
     QVERIFY(attendu.nombre(ListesCatalogue::Contenus) > 0);
+    // Read from the start, the contents come sorted in the lists' order.
+    QCOMPARE(attendu.blocsTries.size(), 1);
+    QStringList tries = attendu.blocsTries[0];
+    OrdreNoms::trie(tries);
+    QCOMPARE(attendu.blocsTries[0], tries);
     int reussies = 0;
     for (int parties = 2; parties <= 7; ++parties) {
         auto lecture = LectureCascade::enParties(chemin, avant, parties);
@@ -809,6 +826,8 @@ void TestModuleArchive::uneLectureEnPartiesVautUneLectureDuDebut() {
             QCOMPARE(obtenu.listes[liste], attendu.listes[liste]);
         QCOMPARE(obtenu.choix, attendu.choix);
         QCOMPARE(obtenu.cascades, attendu.cascades);
+        // Each part sorted its share: merged, they are in the same order.
+        QCOMPARE(obtenu.blocsTries, attendu.blocsTries);
     }
     if (jointes)
         QCOMPARE(reussies, 6);

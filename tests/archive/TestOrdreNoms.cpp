@@ -19,6 +19,8 @@ private slots:
     void lesOctetsSeTrientCommeLeurTexte_data();
     void lesOctetsSeTrientCommeLeurTexte();
     void position();
+    void desLotsFusionnesCommeUneSeuleListe_data();
+    void desLotsFusionnesCommeUneSeuleListe();
 };
 
 void TestOrdreNoms::ordre_data() {
@@ -133,6 +135,52 @@ void TestOrdreNoms::position() {
     QCOMPARE(OrdreNoms::position(noms, QStringLiteral("0")), 0);
     QCOMPARE(OrdreNoms::position(noms, QStringLiteral("d")), 4);
     QCOMPARE(OrdreNoms::position({}, QStringLiteral("d")), 0);
+}
+
+void TestOrdreNoms::desLotsFusionnesCommeUneSeuleListe_data() {
+    QTest::addColumn<QList<int>>("tailles");
+    QTest::newRow("un lot") << QList<int>{500};
+    QTest::newRow("lots vides entre d'autres") << QList<int>{0, 300, 0, 1, 0};
+    QTest::newRow("lots inégaux") << QList<int>{2000, 7, 1500, 40};
+}
+
+// Lots weighed and sorted apart, as the parts of a reading are, merge into
+// the order of the whole list. The same names recur from lot to lot, in
+// case and accent variants, and some run past two hundred and fifty-five
+// letters beyond the keys, where their tails are told apart.
+void TestOrdreNoms::desLotsFusionnesCommeUneSeuleListe() {
+    QFETCH(QList<int>, tailles);
+    const R mots{QStringLiteral("Élève"), QStringLiteral("eleve"), QStringLiteral("élève"),
+                 QStringLiteral("installeur"), QStringLiteral("Installeur")};
+    const QString long300 = QString(300, QLatin1Char('a'));
+    std::mt19937 hasard(3);
+    QStringList noms;
+    std::vector<OrdreNoms::Lot> lots(static_cast<size_t>(tailles.size()));
+    for (qsizetype l = 0; l < tailles.size(); ++l) {
+        const qsizetype debut = noms.size();
+        for (int i = 0; i < tailles[l]; ++i) {
+            QString nom =
+                mots[hasard() % mots.size()] + QLatin1Char(' ') + QString::number(hasard() % 20);
+            if (hasard() % 4 == 0)
+                nom = long300 + nom;
+            noms << nom;
+            lots[static_cast<size_t>(l)].ajoute(nom);
+        }
+        lots[static_cast<size_t>(l)].trie([&](qsizetype i) { return noms[debut + i]; });
+    }
+    std::vector<const OrdreNoms::Lot*> tous;
+    for (const OrdreNoms::Lot& lot : lots)
+        tous.push_back(&lot);
+    const std::vector<quint32> ordre =
+        OrdreNoms::fusionne(tous, [&](qsizetype i) { return noms[i]; });
+    QCOMPARE(ordre.size(), size_t(noms.size()));
+    QStringList fusionnes;
+    for (quint32 i : ordre)
+        fusionnes << noms[i];
+    QStringList parPaires = noms;
+    std::stable_sort(parPaires.begin(), parPaires.end(),
+                     [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
+    QCOMPARE(fusionnes, parPaires);
 }
 
 QTEST_GUILESS_MAIN(TestOrdreNoms)

@@ -38,10 +38,12 @@ void BancPrincipal::demarreAvec(const QStringList& arguments) {
         return;
     }
     auto anticipee = FeuillePrincipale::anticipe(arguments);
-    feuille = std::make_unique<FeuillePrincipale>();
-    if (!feuille->prendArchive(arguments))
+    auto verrous = FeuillePrincipale::reserveArchive(arguments);
+    if (!verrous)
         return;
     anticipee->commenceCopie();
+    feuille = std::make_unique<FeuillePrincipale>();
+    feuille->prendArchive(arguments, std::move(*verrous));
     feuille->show();
     feuille->remplit(anticipee.get());
 }

@@ -327,25 +327,35 @@ bool FeuillePrincipale::Load(const QStringList& arguments) {
     return true;
 }
 
-bool FeuillePrincipale::prendArchive(const QStringList& arguments) {
-    const QString texte = arguments.join(QLatin1Char(' '));
-    if (!texte.isEmpty())
-        fixeCheminArchive(QDir::current().absoluteFilePath(texte));
+std::optional<FeuillePrincipale::Verrous>
+FeuillePrincipale::reserveArchive(const QStringList& arguments) {
     // The default archive belongs to the application folder from the start.
-    const QString chemin = texte.isEmpty()
-                               ? QDir(Plateforme::dossierApplication()).filePath(cheminArchive())
-                               : cheminArchive();
+    const QString chemin = archiveDemandee(arguments);
     auto verrous = verrouille(chemin);
     if (!verrous)
-        return false;
-    m_verrous = std::move(*verrous);
+        return std::nullopt;
     try {
         if (!ServicesFichiers::existe(chemin))
             ServicesFichiers::creeSiAbsent(chemin);
     } catch (const ErreurPlateforme&) {
         // ChargeArchive tells of an archive it cannot read.
     }
+    return verrous;
+}
+
+bool FeuillePrincipale::prendArchive(const QStringList& arguments) {
+    auto verrous = reserveArchive(arguments);
+    if (!verrous)
+        return false;
+    prendArchive(arguments, std::move(*verrous));
     return true;
+}
+
+void FeuillePrincipale::prendArchive(const QStringList& arguments, Verrous&& verrous) {
+    const QString texte = arguments.join(QLatin1Char(' '));
+    if (!texte.isEmpty())
+        fixeCheminArchive(QDir::current().absoluteFilePath(texte));
+    m_verrous = std::move(verrous);
 }
 
 void FeuillePrincipale::remplit(LectureAnticipee* anticipee) {

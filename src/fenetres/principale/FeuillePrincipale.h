@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ListesCatalogue.h"
+#include "archive/VerrouArchive.h"
 #include "fenetres/principale/CommandesContenus.h"
 #include "fenetres/principale/CommandesRubriques.h"
 #include "fenetres/principale/DispositionPrincipale.h"
@@ -16,7 +17,7 @@ class LectureAnticipee;
 
 class FeuilleRecherche;
 class FormQuiLoad;
-class VerrouArchive;
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -47,6 +48,19 @@ public:
     // The reading and working copy of the archive that Load will open with
     // these arguments, begun at once on threads of their own.
     static std::unique_ptr<LectureAnticipee> anticipe(const QStringList& arguments);
+
+    // The locks that keep other programs off an archive and its working copy.
+    struct Verrous {
+        std::unique_ptr<VerrouArchive> archive;
+        std::unique_ptr<VerrouArchive> copie;
+    };
+    // The archive that Load opens with these arguments, made this program's
+    // before the window is built, so that its working copy can begin: locked,
+    // and created if absent. None, after saying so, when another program has
+    // it open.
+    static std::optional<Verrous> reserveArchive(const QStringList& arguments);
+    // prendArchive with the archive reserved before.
+    void prendArchive(const QStringList& arguments, Verrous&& verrous);
 
     // Copies the working copy back over the archive.
     void SaveAsOldName();
@@ -109,12 +123,6 @@ protected:
     void resizeEvent(QResizeEvent* evenement) override;
 
 private:
-    // The locks that keep other programs off an archive and its working copy.
-    struct Verrous {
-        std::unique_ptr<VerrouArchive> archive;
-        std::unique_ptr<VerrouArchive> copie;
-    };
-
     void construitControles();
     void construitMenus();
     // Returns false when the user cancels the leaving question.

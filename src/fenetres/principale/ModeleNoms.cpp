@@ -54,7 +54,11 @@ void ModeleNoms::ajoute(BlocNoms&& noms) {
     // A whole list arrives at once: one sort, one signal.
     std::vector<quint32> lignes;
     if (m_ordre == Trie) {
-        lignes = OrdreNoms::ordreOctets(noms.nombre(), [&](qsizetype i) { return noms.octets(i); });
+        // The reading may have sorted them as it went.
+        lignes = noms.ordreConnu() ? noms.prendOrdre()
+                                   : OrdreNoms::ordreOctets(noms.nombre(), [&](qsizetype i) {
+                                         return noms.octets(i);
+                                     });
     } else {
         lignes.resize(static_cast<size_t>(noms.nombre()));
         std::iota(lignes.begin(), lignes.end(), 0u);

@@ -1,4 +1,5 @@
 #include "BancPrincipal.h"
+#include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
@@ -86,6 +87,16 @@ void TestCommandesFichier::unSecondProgrammeNOuvreRien() {
                banc.dossier.chemin(QStringLiteral("Archive.arv")) +
                QStringLiteral(" est déjà ouverte dans un autre Rangix.")});
     QCOMPARE(second.ComboRubrique->count(), 0);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), copie);
+    // Started as the program is, the second one stops before its window
+    // and before any copy: the first one's working copy stays as it was.
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    {
+        auto anticipee = FeuillePrincipale::anticipe({});
+        QVERIFY(!FeuillePrincipale::reserveArchive({}));
+    }
+    QCOMPARE(banc.dialogues.messages().size(), 2);
+    QCOMPARE(banc.dialogues.messages().last(), banc.dialogues.messages().first());
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), copie);
     VERIFIE_DIALOGUES(banc);
 }

@@ -1,5 +1,6 @@
 #include "fenetres/principale/ListeNoms.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -14,6 +15,7 @@ private slots:
     void ligneCouranteNonSelectionneeNEstPasChoisie();
     void leChoixSuitSonNom();
     void retirerLaLigneChoisieNeChoisitRien();
+    void unPasDeDefilementEstUneLigne();
 };
 
 void TestListeNoms::reglages() {
@@ -71,6 +73,24 @@ void TestListeNoms::retirerLaLigneChoisieNeChoisitRien() {
     liste.choisit(0);
     liste.modele()->vide();
     QCOMPARE(liste.ligneChoisie(), -1);
+}
+
+void TestListeNoms::unPasDeDefilementEstUneLigne() {
+    ListeNoms liste(ModeleNoms::Trie);
+    QStringList noms;
+    for (int i = 0; i < 1000; ++i)
+        noms << QStringLiteral("nom %1").arg(i);
+    liste.modele()->ajoute(noms);
+    liste.resize(200, 150);
+    liste.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&liste));
+    const int ligne = liste.visualRect(liste.modele()->index(0)).height();
+    QVERIFY(ligne > 0);
+    QCOMPARE(liste.verticalScrollBar()->singleStep(), ligne);
+    // The last line can be brought into view, and no further.
+    liste.scrollToBottom();
+    const QRect derniere = liste.visualRect(liste.modele()->index(999));
+    QCOMPARE(derniere.bottom(), liste.viewport()->height() - 1);
 }
 
 QTEST_MAIN(TestListeNoms)

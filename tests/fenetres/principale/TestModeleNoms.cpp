@@ -17,6 +17,7 @@ private slots:
     void retire();
     void vide();
     void donneesDeLaVue();
+    void unBlocDejaTrieNEstPasTrieDeNouveau();
 };
 
 void TestModeleNoms::ajouteTrieUneFois_data() {
@@ -113,6 +114,17 @@ void TestModeleNoms::donneesDeLaVue() {
     QVERIFY(!modele.data(modele.index(1), Qt::DecorationRole).isValid());
     QVERIFY(!modele.data(modele.index(2)).isValid());
     QCOMPARE(modele.rowCount(modele.index(0)), 0);
+}
+
+void TestModeleNoms::unBlocDejaTrieNEstPasTrieDeNouveau() {
+    // The reading has sorted the block: its order stands as it comes.
+    BlocNoms bloc;
+    for (const char16_t* nom : {u"c", u"a", u"b"})
+        bloc.ajoute(nom);
+    bloc.fixeOrdre({0, 2, 1});
+    ModeleNoms modele(ModeleNoms::Trie);
+    modele.ajoute(std::move(bloc));
+    QCOMPARE(modele.noms(), (R{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
 }
 
 QTEST_GUILESS_MAIN(TestModeleNoms)
