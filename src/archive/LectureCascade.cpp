@@ -127,6 +127,9 @@ LectureCascade::LectureCascade(const QString& archive, const std::optional<QByte
         m_noms[champ] = std::move(passe.niveaux[champ].noms);
         m_premiers[champ] = std::move(passe.niveaux[champ].premierTexte);
     }
+    // The contents of a reading cut short never reach the lists.
+    if (m_erreur)
+        return;
     passe.trie();
     m_contenus = std::move(passe.contenus);
     m_contenus.fixeOrdre(OrdreNoms::fusionne(

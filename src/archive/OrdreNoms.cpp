@@ -456,11 +456,6 @@ void OrdreNoms::Lot::ajouteOctets(QByteArrayView nom) {
     d->ajoute(nom.data(), nom.size(), poidsOctets());
 }
 
-void OrdreNoms::Lot::vide() {
-    d->cles.clear();
-    d->queues.clear();
-}
-
 void OrdreNoms::Lot::trie(const TexteEntier& texte) {
     const Donnees& l = *d;
     std::sort(d->cles.data(), d->cles.data() + d->cles.size(), [&](const Cle& a, const Cle& b) {

@@ -52,7 +52,6 @@ public:
         void ajoute(QStringView nom);
         // A name given as the archive's bytes, one per character.
         void ajouteOctets(QByteArrayView nom);
-        void vide();
         // Sorts the names added so far.
         void trie(const TexteEntier& texte);
 
