@@ -41,8 +41,9 @@ public:
     // nothing was opened.
     bool Load(const QStringList& arguments);
     // Load in two steps, so that the window can be shown in between: the
-    // archive taken (false as for Load), then the lists filled and the
-    // working copy made, from what an anticipated reading has ready.
+    // archive taken (false as for Load; reserveArchive below takes it before
+    // the window exists), then the lists filled and the working copy made,
+    // from what an anticipated reading has ready.
     bool prendArchive(const QStringList& arguments);
     void remplit(LectureAnticipee* anticipee = nullptr);
     // The reading and working copy of the archive that Load will open with
