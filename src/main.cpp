@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
     auto verrous = FeuillePrincipale::reserveArchive(arguments);
     if (!verrous)
         return 1;
-    anticipee->commenceCopie();
+    // Read-only, the archive gets no working copy.
+    if (verrous->lectureSeule.isEmpty())
+        anticipee->commenceCopie();
     FeuillePrincipale feuille;
     feuille.prendArchive(arguments, std::move(*verrous));
     // The window is on screen at once; its lists fill just after.

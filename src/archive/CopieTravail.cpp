@@ -10,13 +10,13 @@ void CopieTravail::fait(const QString& archive) {
 
 std::unique_ptr<RemplacementFichier> CopieTravail::prepare(const QString& archive) {
     const QString copie = ModuleArchive::NomCopieTravail(archive);
-    const auto verrou = VerrouArchive::pendantLEcriture(archive);
+    const auto verrou = ModuleArchive::VerrouEcriture(archive);
     return ServicesFichiers::prepareCopie(archive, copie);
 }
 
 void CopieTravail::restaure(const QString& archive) {
     const QString copie = ModuleArchive::NomCopieTravail(archive);
-    const auto verrou = VerrouArchive::pendantLEcriture(archive);
+    const auto verrou = ModuleArchive::VerrouEcriture(archive);
     ServicesFichiers::copie(copie, archive);
 }
 

@@ -1,6 +1,7 @@
 #include "archive/EcrivainArchive.h"
 
 #include "archive/CodageArchive.h"
+#include "archive/JournalAjout.h"
 #include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/RemplacementFichier.h"
@@ -52,14 +53,19 @@ void EcrivainArchive::echec(int erreur) const {
 }
 
 void EcrivainArchive::ouvrePourAjout() {
+    // A journal left behind holds what the new one would overwrite.
+    JournalAjout::repare(m_chemin);
     const QByteArray nom = QFile::encodeName(m_chemin);
     struct stat etat {};
     m_cree = ::stat(nom.constData(), &etat) != 0 && errno == ENOENT;
-    m_fd = AppelsSysteme::ouvre(nom.constData(), O_RDWR | O_CREAT, 0666);
+    // Not blocked by a FIFO before it can be refused.
+    m_fd = AppelsSysteme::ouvre(nom.constData(), O_RDWR | O_CREAT | O_NONBLOCK, 0666);
     if (m_fd < 0)
         echec(errno);
     if (::fstat(m_fd, &etat) != 0)
         echec(errno);
+    if (!S_ISREG(etat.st_mode))
+        throw ErreurPlateforme::pasUnFichier(m_chemin);
     // Refused whoever runs the program, as the owner's own writes are.
     if ((etat.st_mode & 0222) == 0)
         echec(EACCES);
@@ -102,6 +108,7 @@ void EcrivainArchive::ouvrePourAjout() {
                                       m_debut) != m_queue.size())
         echec(EIO);
     m_position = m_debut;
+    m_journal = std::make_unique<JournalAjout>(m_chemin, m_debut, m_tailleAvant, m_queue);
 }
 
 void EcrivainArchive::formate(const Enregistrement& enregistrement, QByteArray& sortie) {
@@ -177,6 +184,7 @@ void EcrivainArchive::termineAjout() {
     if (m_cree && AppelsSysteme::synchroniseDossier(
                       QFile::encodeName(QFileInfo(m_chemin).absolutePath()).constData()) != 0)
         echec(errno);
+    m_journal->retire();
 }
 
 void EcrivainArchive::ferme() {
@@ -190,33 +198,38 @@ void EcrivainArchive::ferme() {
     }
     try {
         termineAjout();
-    } catch (...) {
-        annuleAjout();
+    } catch (const ErreurPlateforme& erreur) {
         m_fini = true;
+        // Done, only its durability in doubt: undoing it would lose it.
+        if (!erreur.ecritureFaite())
+            annuleAjout();
+        throw;
+    } catch (...) {
+        m_fini = true;
+        annuleAjout();
         throw;
     }
     m_fini = true;
 }
 
 // Puts the file back as it stood before the append: its size, and the bytes
-// after the last record that the append replaced.
-void EcrivainArchive::annuleAjout() noexcept {
+// after the last record that the append replaced. Once it is, the journal
+// has nothing left to undo.
+bool EcrivainArchive::annuleAjout() noexcept {
     const QByteArray nom = QFile::encodeName(m_chemin);
+    bool remis = true;
     if (m_cree) {
-        ::unlink(nom.constData());
-        return;
+        remis = ::unlink(nom.constData()) == 0 || errno == ENOENT;
+    } else if (m_touche) {
+        if (m_fd < 0)
+            m_fd = ::open(nom.constData(), O_WRONLY | O_CLOEXEC);
+        remis = m_fd >= 0 && ::ftruncate(m_fd, m_debut) == 0 &&
+                (m_queue.isEmpty() ||
+                 ::pwrite(m_fd, m_queue.constData(), static_cast<size_t>(m_queue.size()),
+                          m_debut) == m_queue.size()) &&
+                ::fsync(m_fd) == 0;
     }
-    if (!m_touche)
-        return;
-    if (m_fd < 0)
-        m_fd = ::open(nom.constData(), O_WRONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return;
-    if (::ftruncate(m_fd, m_debut) == 0 && !m_queue.isEmpty()) {
-        if (::pwrite(m_fd, m_queue.constData(), static_cast<size_t>(m_queue.size()), m_debut) !=
-            m_queue.size()) {
-            // Nothing more can be done here; the caller reports the failure.
-        }
-    }
-    ::fsync(m_fd);
+    if (remis && m_journal)
+        m_journal->abandonne();
+    return remis;
 }

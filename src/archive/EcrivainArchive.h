@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+class JournalAjout;
 class RemplacementFichier;
 
 // Writes records in the archive's text form, whole or not at all: until
@@ -40,7 +41,8 @@ private:
     void ouvrePourAjout();
     void vide();
     void termineAjout();
-    void annuleAjout() noexcept;
+    // True when the file is back as it was.
+    bool annuleAjout() noexcept;
     [[noreturn]] void echec(int erreur) const;
 
     QString m_chemin;
@@ -48,6 +50,8 @@ private:
     QByteArray m_tampon;
     bool m_fini = false;
     std::unique_ptr<RemplacementFichier> m_remplacement;
+    // Until the append is durable, what undoes it after a crash.
+    std::unique_ptr<JournalAjout> m_journal;
 
     // Append: where the file stood before, to put it back.
     int m_fd = -1;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,9 +27,16 @@ bool estEspaceFinal(char c) {
 
 LecteurArchive::LecteurArchive(const QString& chemin, qsizetype tailleTampon)
     : m_chemin(chemin), m_tampon(qMax<qsizetype>(tailleTampon, 16) + Marge, Qt::Uninitialized) {
-    m_fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC);
+    // A FIFO would block the open, a device never end: neither is read.
+    m_fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
         throw ErreurPlateforme::depuisErrno(errno, chemin);
+    struct stat etat {};
+    if (::fstat(m_fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw ErreurPlateforme::pasUnFichier(chemin);
+    }
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif

@@ -138,7 +138,8 @@ LectureCascade::LectureCascade(const QString& archive, const std::optional<QByte
 
 std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, const Ordre& avant,
                                                         int parties) {
-    const int fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct Fermeture {
@@ -146,7 +147,7 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
         ~Fermeture() { ::close(fd); }
     } fermeture{fd};
     struct stat etat {};
-    if (::fstat(fd, &etat) != 0)
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode))
         return std::nullopt;
     const qint64 taille = etat.st_size;
     // Each part starts where a record most likely starts: after a quote and a

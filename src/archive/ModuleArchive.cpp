@@ -2,6 +2,7 @@
 
 #include "archive/CodageArchive.h"
 #include "archive/EcrivainArchive.h"
+#include "archive/JournalAjout.h"
 #include "archive/LecteurArchive.h"
 #include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
@@ -56,7 +57,7 @@ void efface(const QString& archive, const Filtre& abandonne,
             const Enregistrement* ajout = nullptr) {
     Plateforme::rendDossierApplicationCourant();
     verifieEcriturePermise(archive);
-    const auto verrou = VerrouArchive::pendantLEcriture(archive);
+    const auto verrou = ModuleArchive::VerrouEcriture(archive);
     {
         LecteurArchive lecteur(archive);
         EcrivainArchive temporaire(archive, EcrivainArchive::Mode::DepuisVide);
@@ -89,7 +90,7 @@ Filtre memeContenu(const QString& rubrique, const QString& categorie, const QStr
 void ModuleArchive::AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
                                           const QString& fichier) {
     verifieEcriturePermise(fichier);
-    const auto verrou = VerrouArchive::pendantLEcriture(fichier);
+    const auto verrou = VerrouEcriture(fichier);
     EcrivainArchive ecrivain(fichier, EcrivainArchive::Mode::Ajout);
     for (const Enregistrement& enregistrement : enregistrements)
         ecrivain.ecrit(enregistrement);
@@ -248,6 +249,12 @@ QString ModuleArchive::NomCopieTravail(const QString& archive) {
     if (copie.compare(archive, Qt::CaseInsensitive) == 0)
         return archive + QStringLiteral("~Tmp");
     return copie;
+}
+
+std::unique_ptr<VerrouArchive> ModuleArchive::VerrouEcriture(const QString& archive) {
+    auto verrou = VerrouArchive::pendantLEcriture(archive);
+    JournalAjout::repare(archive);
+    return verrou;
 }
 
 void ModuleArchive::InterditEcriture(const QString& archive, const QString& raison) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class ListesCatalogue;
+class VerrouArchive;
 
 // The procedures that read and rewrite the archive. None keeps the archive
 // open between two calls; errors pass to the caller, ChargeArchive apart.
@@ -72,6 +73,10 @@ public:
     // whose name that leaves unchanged (a name ending in "Tmp", in any case)
     // gets its name followed by "~Tmp" instead.
     static QString NomCopieTravail(const QString& archive);
+
+    // The archive's write lock, once any append that a crash cut short has
+    // been undone: every write of the archive or of its working copy holds it.
+    static std::unique_ptr<VerrouArchive> VerrouEcriture(const QString& archive);
 
     // An archive that must not be written (it could not be read whole, or
     // another program has it open): every procedure that would write into it

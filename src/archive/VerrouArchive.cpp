@@ -1,21 +1,130 @@
 #include "archive/VerrouArchive.h"
 
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurPlateforme.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QMutex>
+#include <QSet>
+#include <QSysInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-// Longer than any write of an archive takes; a dead holder is found sooner,
-// by its process number.
-constexpr int EcritureAbandonneeApresMs = 10 * 60 * 1000;
+// A write lock older than any write takes, written on a machine whose
+// programs this one cannot see, was left by a program that stopped.
+constexpr qint64 EcritureAbandonneeApresMs = 10 * 60 * 1000;
 constexpr int AttenteEcritureMs = 20 * 1000;
+
+QMutex verrousDuProcessus;
+// The lock files this process holds now, on any of its threads.
+QSet<QString>& tenusIci() {
+    static QSet<QString> tenus;
+    return tenus;
+}
+
+VerrouArchive::Attente& attente() {
+    static VerrouArchive::Attente a;
+    return a;
+}
+
+struct Descripteur {
+    int fd = -1;
+    ~Descripteur() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int lache() {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
+
+// Where a system lock cannot be had on this file system, a holder on this
+// machine is known by its process alone.
+bool sansVerrouSysteme(int erreur) {
+    return erreur == ENOLCK || erreur == EOPNOTSUPP || erreur == ENOSYS || erreur == EINVAL;
+}
+
+bool processusVivant(qint64 pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// The lines other lock files of this kind carry: process, program, machine.
+VerrouArchive::Detenteur litDetenteur(int fd) {
+    VerrouArchive::Detenteur d;
+    char tampon[512];
+    const ssize_t lus = ::pread(fd, tampon, sizeof tampon - 1, 0);
+    const QList<QByteArray> lignes =
+        QByteArray(tampon, lus > 0 ? static_cast<qsizetype>(lus) : 0).split('\n');
+    d.processus = lignes.value(0).trimmed().toLongLong();
+    d.machine = QString::fromUtf8(lignes.value(2).trimmed());
+    d.ici = d.machine.isEmpty() || d.machine == VerrouArchive::machine();
+    struct stat etat {};
+    if (::fstat(fd, &etat) == 0)
+        d.depuis = QDateTime::fromSecsSinceEpoch(etat.st_mtim.tv_sec);
+    return d;
+}
+
+// 0, or the errno of the failed call.
+int ecritDetenteur(int fd) {
+    const QByteArray programme = QCoreApplication::applicationName().isEmpty()
+                                     ? QByteArray("rangix")
+                                     : QCoreApplication::applicationName().toUtf8();
+    const QByteArray texte = QByteArray::number(::getpid()) + '\n' + programme + '\n' +
+                             VerrouArchive::machine().toUtf8() + '\n';
+    if (AppelsSysteme::tronque(fd, 0) != 0)
+        return errno;
+    qsizetype fait = 0;
+    while (fait < texte.size()) {
+        const ssize_t n = AppelsSysteme::ecritA(fd, texte.constData() + fait,
+                                                static_cast<size_t>(texte.size() - fait), fait);
+        if (n < 0)
+            return errno;
+        fait += n;
+    }
+    return 0;
+}
+
+bool surFilPrincipal() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
 } // namespace
 
-VerrouArchive::VerrouArchive(std::unique_ptr<QLockFile> verrou) : m_verrou(std::move(verrou)) {}
+VerrouArchive::VerrouArchive(const QString& nom, int fd) : m_nom(nom), m_fd(fd) {}
 
-VerrouArchive::~VerrouArchive() = default;
+VerrouArchive::~VerrouArchive() {
+    {
+        const QMutexLocker garde(&verrousDuProcessus);
+        tenusIci().remove(m_nom);
+    }
+    // Removed while still held, so that nobody takes a file on its way out.
+    // Should the removal fail, the file names this process, which knows it
+    // holds it no more and takes it over at its next write.
+    AppelsSysteme::supprime(QFile::encodeName(m_nom).constData());
+    ::close(m_fd);
+}
+
+QString VerrouArchive::machine() {
+    static const QString nom = QSysInfo::machineHostName();
+    return nom;
+}
+
+void VerrouArchive::fixeAttente(Attente a) {
+    attente() = std::move(a);
+}
 
 QString VerrouArchive::nomVerrou(const QString& fichier, const QString& suffixe) {
     const QFileInfo info(fichier);
@@ -26,27 +135,126 @@ QString VerrouArchive::nomVerrou(const QString& fichier, const QString& suffixe)
         .filePath(QLatin1Char('.') + reel.fileName() + suffixe);
 }
 
-std::unique_ptr<VerrouArchive> VerrouArchive::pendantLaSeance(const QString& fichier) {
-    auto verrou = std::make_unique<QLockFile>(nomVerrou(fichier, QStringLiteral(".verrou")));
-    // Held for hours: only a dead holder makes it stale.
-    verrou->setStaleLockTime(0);
-    if (verrou->tryLock(0))
-        return std::unique_ptr<VerrouArchive>(new VerrouArchive(std::move(verrou)));
-    if (verrou->error() == QLockFile::LockFailedError)
-        return nullptr;
-    // No lock can live there; nothing can be written there either.
-    return std::unique_ptr<VerrouArchive>(new VerrouArchive(nullptr));
+VerrouArchive::Prise VerrouArchive::essaie(const QString& nom, bool reprend, bool ecriture) {
+    Prise prise;
+    prise.fichier = nom;
+    const QByteArray systeme = QFile::encodeName(nom);
+    const auto impossible = [&](int erreur) {
+        prise.etat = Etat::Impossible;
+        prise.erreur = erreur;
+        return std::move(prise);
+    };
+    const auto pris = [&](int fd) {
+        const QMutexLocker garde(&verrousDuProcessus);
+        tenusIci().insert(nom);
+        prise.etat = Etat::Pris;
+        prise.verrou.reset(new VerrouArchive(nom, fd));
+        return std::move(prise);
+    };
+    {
+        const QMutexLocker garde(&verrousDuProcessus);
+        if (tenusIci().contains(nom)) {
+            prise.etat = Etat::Tenu;
+            prise.detenteur.processus = ::getpid();
+            prise.detenteur.machine = machine();
+            return prise;
+        }
+    }
+    // A holder that lets go between two steps is tried again.
+    for (int essai = 0; essai < 20; ++essai) {
+        Descripteur cree{AppelsSysteme::ouvre(systeme.constData(),
+                                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644)};
+        if (cree.fd >= 0) {
+            if (::flock(cree.fd, LOCK_EX | LOCK_NB) != 0 && !sansVerrouSysteme(errno)) {
+                ::unlink(systeme.constData());
+                continue;
+            }
+            if (const int erreur = ecritDetenteur(cree.fd)) {
+                ::unlink(systeme.constData());
+                return impossible(erreur);
+            }
+            return pris(cree.lache());
+        }
+        if (errno != EEXIST)
+            return impossible(errno);
+
+        Descripteur existant{::open(systeme.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)};
+        if (existant.fd < 0 && (errno == EACCES || errno == EROFS))
+            existant.fd = ::open(systeme.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (existant.fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            return impossible(errno);
+        }
+        bool vivant = false;
+        bool verrouSysteme = false;
+        if (::flock(existant.fd, LOCK_EX | LOCK_NB) == 0)
+            verrouSysteme = true;
+        else if (errno == EWOULDBLOCK)
+            vivant = true;
+        else if (!sansVerrouSysteme(errno))
+            return impossible(errno);
+        prise.detenteur = litDetenteur(existant.fd);
+        struct stat etat {};
+        if (!vivant && ::fstat(existant.fd, &etat) == 0 && etat.st_nlink == 0)
+            continue; // Its holder has just removed it.
+        // With a system lock, a free lock means its holder is gone; without
+        // one, only the process tells, on this machine.
+        if (!verrouSysteme && !vivant && prise.detenteur.ici)
+            vivant = prise.detenteur.processus != ::getpid() &&
+                     processusVivant(prise.detenteur.processus);
+        if (vivant) {
+            prise.etat = Etat::Tenu;
+            return prise;
+        }
+        if (!prise.detenteur.ici && !reprend) {
+            const bool ancien = ecriture && prise.detenteur.depuis.isValid() &&
+                                prise.detenteur.depuis.msecsTo(QDateTime::currentDateTime()) >
+                                    EcritureAbandonneeApresMs;
+            if (!ancien) {
+                prise.etat = Etat::TenuAilleurs;
+                return prise;
+            }
+        }
+        // Taken over: the file becomes this program's.
+        if (const int erreur = ecritDetenteur(existant.fd))
+            return impossible(erreur == EBADF ? EACCES : erreur);
+        return pris(existant.lache());
+    }
+    return impossible(EBUSY);
+}
+
+VerrouArchive::Prise VerrouArchive::pendantLaSeance(const QString& fichier, bool reprend) {
+    return essaie(nomVerrou(fichier, QStringLiteral(".verrou")), reprend, false);
 }
 
 std::unique_ptr<VerrouArchive> VerrouArchive::pendantLEcriture(const QString& fichier) {
-    auto verrou = std::make_unique<QLockFile>(nomVerrou(fichier, QStringLiteral(".ecriture")));
-    verrou->setStaleLockTime(EcritureAbandonneeApresMs);
-    if (verrou->tryLock(AttenteEcritureMs))
-        return std::unique_ptr<VerrouArchive>(new VerrouArchive(std::move(verrou)));
-    if (verrou->error() == QLockFile::LockFailedError)
-        throw ErreurPlateforme(ErreurPlateforme::AccesImpossible,
-                               QStringLiteral("Un autre programme écrit dans %1 : réessayez.")
-                                   .arg(QDir::toNativeSeparators(fichier)));
-    // A folder where no lock can be made: the write itself tells what fails.
-    return std::unique_ptr<VerrouArchive>(new VerrouArchive(nullptr));
+    const QString nom = nomVerrou(fichier, QStringLiteral(".ecriture"));
+    Prise prise = essaie(nom, false, true);
+    const auto attendu = [&] {
+        prise = essaie(nom, false, true);
+        return prise.etat == Etat::Pris || prise.etat == Etat::Impossible;
+    };
+    if (prise.etat == Etat::Tenu || prise.etat == Etat::TenuAilleurs) {
+        bool fini = false;
+        if (attente() && surFilPrincipal()) {
+            fini = attente()(QStringLiteral("Un autre programme écrit dans %1 : Rangix attend "
+                                            "qu'il ait fini.")
+                                 .arg(QDir::toNativeSeparators(fichier)),
+                             attendu);
+        } else {
+            QElapsedTimer montre;
+            montre.start();
+            while (!(fini = attendu()) && montre.elapsed() < AttenteEcritureMs)
+                QThread::msleep(20);
+        }
+        if (!fini)
+            throw ErreurPlateforme(ErreurPlateforme::AccesImpossible,
+                                   QStringLiteral("Un autre programme écrit dans %1 : réessayez.")
+                                       .arg(QDir::toNativeSeparators(fichier)));
+    }
+    // Named after the file the user knows, not its lock.
+    if (prise.etat == Etat::Impossible)
+        throw ErreurPlateforme::depuisErrno(prise.erreur, fichier);
+    return std::move(prise.verrou);
 }

@@ -1,22 +1,58 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
-
-class QLockFile;
 
 // A lock file beside a file of the catalogue (".<name>.verrou" for the run,
 // ".<name>.ecriture" for one write), shared by every program that works on it.
-// A lock left by a program that died is taken over.
+// The holder keeps a system lock on the open lock file for as long as it
+// holds it: when that lock can be had, whoever wrote the file has died.
 class VerrouArchive {
 public:
-    // Held while the program works on the file: taken without waiting; empty
-    // when another program holds it. A folder where no lock can be made
-    // (read-only) gives an empty lock that is held.
-    static std::unique_ptr<VerrouArchive> pendantLaSeance(const QString& fichier);
+    // Who holds a lock, as its file tells.
+    struct Detenteur {
+        qint64 processus = 0;
+        QString machine;
+        QDateTime depuis;
+        // On this machine: the holder is known alive (or dead) for sure.
+        bool ici = true;
+    };
+
+    enum class Etat {
+        Pris,
+        // A living program holds it.
+        Tenu,
+        // Written on another machine, whose program may still be running.
+        TenuAilleurs,
+        // No lock can be made there (read-only folder, failing disk...).
+        Impossible,
+    };
+
+    struct Prise {
+        Etat etat = Etat::Impossible;
+        std::unique_ptr<VerrouArchive> verrou;
+        Detenteur detenteur;
+        QString fichier;
+        // Impossible: the system's error.
+        int erreur = 0;
+    };
+
+    // Held while the program works on the file: taken without waiting. A lock
+    // left by a program that died on this machine is taken over; one left on
+    // another machine is not, unless reprend is true (the user says its
+    // program is gone).
+    static Prise pendantLaSeance(const QString& fichier, bool reprend = false);
     // Held around one write: waits for another writer to finish, and raises
-    // an error when it does not.
+    // an error when it cannot be had or the wait is given up.
     static std::unique_ptr<VerrouArchive> pendantLEcriture(const QString& fichier);
+
+    // How a wait on another program's write shows: called on the main thread
+    // with a message and a try that is true once the lock is had; false when
+    // the user gives up. Without it, the wait is a plain one of some seconds.
+    using Attente = std::function<bool(const QString& message, const std::function<bool()>& essai)>;
+    static void fixeAttente(Attente attente);
 
     ~VerrouArchive();
     VerrouArchive(const VerrouArchive&) = delete;
@@ -24,9 +60,13 @@ public:
 
     // The lock file of a file of the catalogue, its links followed.
     static QString nomVerrou(const QString& fichier, const QString& suffixe);
+    // The machine's name as lock files carry it.
+    static QString machine();
 
 private:
-    explicit VerrouArchive(std::unique_ptr<QLockFile> verrou);
+    VerrouArchive(const QString& nom, int fd);
+    static Prise essaie(const QString& nom, bool reprend, bool ecriture);
 
-    std::unique_ptr<QLockFile> m_verrou;
+    QString m_nom;
+    int m_fd = -1;
 };

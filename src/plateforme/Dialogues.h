@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -41,4 +42,9 @@ public:
     virtual void lance(const QString& programme, const QStringList& arguments, int style) = 0;
     // Shows a window modally and returns its result once it has closed.
     virtual int modal(QDialog& fenetre) = 0;
+    // Waits on another program without freezing: shows the message, with a
+    // way to give up, and tries again and again until essai is true. False
+    // when the user gave up.
+    virtual bool attend(const QString& message, const QString& titre,
+                        const std::function<bool()>& essai) = 0;
 };

@@ -10,6 +10,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -126,4 +128,25 @@ void DialoguesQt::lance(const QString& programme, const QStringList& arguments, 
 
 int DialoguesQt::modal(QDialog& fenetre) {
     return fenetre.exec();
+}
+
+bool DialoguesQt::attend(const QString& message, const QString& titre,
+                         const std::function<bool()>& essai) {
+    if (essai())
+        return true;
+    QProgressDialog boite(message, QStringLiteral("Abandonner"), 0, 0, fenetreActive());
+    boite.setWindowTitle(titre);
+    boite.setWindowModality(Qt::ApplicationModal);
+    boite.setMinimumDuration(0);
+    bool fini = false;
+    QTimer montre;
+    QObject::connect(&montre, &QTimer::timeout, &boite, [&] {
+        if (essai()) {
+            fini = true;
+            boite.accept();
+        }
+    });
+    montre.start(100);
+    boite.exec();
+    return fini;
 }

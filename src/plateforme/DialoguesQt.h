@@ -13,6 +13,8 @@ public:
     void aide(const QString& fichierAide, int commande) override;
     void lance(const QString& programme, const QStringList& arguments, int style) override;
     int modal(QDialog& fenetre) override;
+    bool attend(const QString& message, const QString& titre,
+                const std::function<bool()>& essai) override;
 
     // Turns "description|pattern|..." into the filter list of a Qt file dialog.
     static QStringList filtresQt(const QString& filtre);

@@ -1,6 +1,7 @@
 #include "plateforme/ErreurPlateforme.h"
 
 #include <cerrno>
+#include <cstring>
 
 ErreurPlateforme::ErreurPlateforme(int numero, const QString& description)
     : m_numero(numero), m_description(description), m_what(description.toUtf8()) {}
@@ -27,4 +28,20 @@ ErreurPlateforme ErreurPlateforme::depuisErrno(int erreurSysteme, const QString&
                 QStringLiteral("Erreur d'entrée/sortie sur %1 (%2)")
                     .arg(chemin, QString::fromLocal8Bit(strerror(erreurSysteme)))};
     }
+}
+
+ErreurPlateforme ErreurPlateforme::nonDurable(int erreurSysteme, const QString& chemin) {
+    ErreurPlateforme erreur(
+        ErreurEntreeSortie,
+        QStringLiteral("La modification est écrite dans %1, mais le disque n'a pas confirmé "
+                       "qu'elle survivrait à une coupure de courant (%2).")
+            .arg(chemin, QString::fromLocal8Bit(strerror(erreurSysteme))));
+    erreur.m_ecritureFaite = true;
+    return erreur;
+}
+
+ErreurPlateforme ErreurPlateforme::pasUnFichier(const QString& chemin) {
+    return {AccesImpossible, QStringLiteral("%1 n'est pas un fichier ordinaire : Rangix ne peut "
+                                            "pas s'en servir comme archive.")
+                                 .arg(chemin)};
 }

@@ -27,12 +27,22 @@ public:
     // Builds the error that a failed system call left in errno, naming the file.
     static ErreurPlateforme depuisErrno(int erreurSysteme, const QString& chemin);
 
+    // The change is in place and reads back whole, but the disk did not
+    // confirm that it would survive a power cut: the caller goes on as after a
+    // success, once the user has been told.
+    // A FIFO, a device or a folder where a file of the catalogue is expected:
+    // reading or writing it could block or never end.
+    static ErreurPlateforme pasUnFichier(const QString& chemin);
+    static ErreurPlateforme nonDurable(int erreurSysteme, const QString& chemin);
+    bool ecritureFaite() const { return m_ecritureFaite; }
+
     int numero() const { return m_numero; }
     const QString& description() const { return m_description; }
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:
     int m_numero;
+    bool m_ecritureFaite = false;
     QString m_description;
     QByteArray m_what;
 };

@@ -3,9 +3,11 @@
 #include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurPlateforme.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <climits>
@@ -42,6 +44,8 @@ RemplacementFichier::RemplacementFichier(const QString& chemin) : m_chemin(chemi
 
     struct stat etat {};
     if (::stat(m_cible.constData(), &etat) == 0) {
+        if (!S_ISREG(etat.st_mode))
+            throw ErreurPlateforme::pasUnFichier(m_chemin);
         m_existait = true;
         m_mode = etat.st_mode & 07777;
         m_proprietaire = etat.st_uid;
@@ -63,6 +67,22 @@ RemplacementFichier::RemplacementFichier(const QString& chemin) : m_chemin(chemi
         m_fd = AppelsSysteme::ouvre(m_temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (m_fd < 0 && (errno != EEXIST || essai >= 100))
             echec(errno == ENOENT ? ENOTDIR : errno);
+    }
+}
+
+void RemplacementFichier::retireRestes(const QString& chemin) {
+    const QByteArray cible = cibleDe(chemin);
+    const qsizetype barre = cible.lastIndexOf('/');
+    const QString dossier = QFile::decodeName(barre <= 0 ? QByteArray("/") : cible.left(barre));
+    const QString nom = QFile::decodeName(cible.mid(barre + 1));
+    // The names the constructor gives, and no other.
+    const QRegularExpression reste(QStringLiteral("^\\.") + QRegularExpression::escape(nom) +
+                                   QStringLiteral("\\.[0-9a-z]{1,13}\\.tmp$"));
+    const QDir lieu(dossier);
+    for (const QString& entree : lieu.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (reste.match(entree).hasMatch())
+            // One that stays is retried at the next start.
+            AppelsSysteme::supprime(QFile::encodeName(lieu.filePath(entree)).constData());
     }
 }
 
@@ -117,5 +137,5 @@ void RemplacementFichier::valide() {
     m_temporaire.clear();
     // The rename lives in the folder: without this, a power cut may undo it.
     if (AppelsSysteme::synchroniseDossier(m_dossier.constData()) != 0)
-        echec(errno);
+        throw ErreurPlateforme::nonDurable(errno, m_chemin);
 }

@@ -26,6 +26,10 @@ public:
     // makes the folder durable.
     void valide();
 
+    // Removes the temporary files that replacements of this file left behind
+    // when their program was killed. Only for a file whose lock is held.
+    static void retireRestes(const QString& chemin);
+
     // The error of a failed call on the file, naming it as the user knows it.
     [[noreturn]] void echec(int erreur) const;
 

@@ -42,12 +42,25 @@ bool ServicesFichiers::existe(const QString& chemin) {
 }
 
 void ServicesFichiers::creeSiAbsent(const QString& chemin) {
-    const int fd =
-        AppelsSysteme::ouvre(nomSysteme(chemin).constData(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (fd < 0)
+    const int fd = AppelsSysteme::ouvre(nomSysteme(chemin).constData(),
+                                        O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        // A FIFO with nobody reading it.
+        if (errno == ENXIO)
+            throw ErreurPlateforme::pasUnFichier(chemin);
         leveErrno(chemin);
+    }
+    struct stat etat {};
+    const bool ordinaire = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode);
     if (AppelsSysteme::ferme(fd) != 0)
         leveErrno(chemin);
+    if (!ordinaire)
+        throw ErreurPlateforme::pasUnFichier(chemin);
+}
+
+bool ServicesFichiers::autreQuUnFichier(const QString& chemin) {
+    struct stat etat {};
+    return ::stat(nomSysteme(chemin).constData(), &etat) == 0 && !S_ISREG(etat.st_mode);
 }
 
 void ServicesFichiers::copie(const QString& source, const QString& destination) {
@@ -56,9 +69,13 @@ void ServicesFichiers::copie(const QString& source, const QString& destination) 
 
 std::unique_ptr<RemplacementFichier> ServicesFichiers::prepareCopie(const QString& source,
                                                                     const QString& destination) {
-    const Descripteur lecture{AppelsSysteme::ouvre(nomSysteme(source).constData(), O_RDONLY)};
+    const Descripteur lecture{
+        AppelsSysteme::ouvre(nomSysteme(source).constData(), O_RDONLY | O_NONBLOCK)};
     if (lecture.fd < 0)
         leveErrno(source);
+    struct stat etat {};
+    if (::fstat(lecture.fd, &etat) != 0 || !S_ISREG(etat.st_mode))
+        throw ErreurPlateforme::pasUnFichier(source);
     auto preparee = std::make_unique<RemplacementFichier>(destination);
     RemplacementFichier& cible = *preparee;
 

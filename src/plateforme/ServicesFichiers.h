@@ -9,6 +9,8 @@
 class ServicesFichiers {
 public:
     static bool existe(const QString& chemin);
+    // Something that is not a regular file (FIFO, device, folder) has the name.
+    static bool autreQuUnFichier(const QString& chemin);
     // Opens for appending and closes: creates an empty file when absent,
     // leaves an existing one unchanged.
     static void creeSiAbsent(const QString& chemin);

@@ -383,19 +383,24 @@ void TestModuleArchive::ajoutQuiEchoueRemetLeFichierTelQuel() {
     QFETCH(int, erreur);
     DossierTest dossier;
     const QByteArray avant = lignes({0, 1}) + "\r\n\x1a";
+    const QByteArray apres = lignes({0, 1}) +
+                             DossierTest::ligne({QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}) +
+                             DossierTest::ligne({QStringLiteral("Art"), {}, {}, {}, {}, {}, {}});
     int etape = 1;
     for (;; ++etape) {
         QVERIFY(etape < 50);
         dossier.ecrit(QStringLiteral("a.arv"), avant);
         AppelsSysteme::arme(etape, erreur);
         bool leve = false;
+        bool faite = false;
         try {
             ModuleArchive::AjouteEnregistrements(
                 {Enregistrement{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}},
                  Enregistrement{QStringLiteral("Art"), {}, {}, {}, {}, {}, {}}},
                 QStringLiteral("a.arv"));
-        } catch (const ErreurPlateforme&) {
+        } catch (const ErreurPlateforme& e) {
             leve = true;
+            faite = e.ecritureFaite();
         }
         const bool panne = AppelsSysteme::panneSurvenue();
         AppelsSysteme::desarme();
@@ -403,13 +408,20 @@ void TestModuleArchive::ajoutQuiEchoueRemetLeFichierTelQuel() {
             QVERIFY(!leve);
             break;
         }
-        QVERIFY2(leve, qPrintable(QStringLiteral("étape %1").arg(etape)));
-        QCOMPARE(dossier.lit(QStringLiteral("a.arv")), avant);
+        // A write lock that could not be removed is the one silent fault:
+        // the records are in, and the next write takes the lock over.
+        if (!leve) {
+            QCOMPARE(dossier.lit(QStringLiteral("a.arv")), apres);
+            ModuleArchive::AjouteEnregistrements({}, QStringLiteral("a.arv"));
+            continue;
+        }
+        // Only the last flush may fail once the records are in: the error
+        // then says so, and the records stay.
+        QCOMPARE(dossier.lit(QStringLiteral("a.arv")), faite ? apres : avant);
+        QVERIFY(!dossier.existe(QStringLiteral(".a.arv.journal")));
     }
     QVERIFY(etape > 3);
-    QCOMPARE(dossier.lit(QStringLiteral("a.arv")),
-             lignes({0, 1}) + DossierTest::ligne({QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}) +
-                 DossierTest::ligne({QStringLiteral("Art"), {}, {}, {}, {}, {}, {}}));
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")), apres);
 }
 
 void TestModuleArchive::ajoutRefuseUneArchiveEnLectureSeule() {

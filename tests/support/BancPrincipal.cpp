@@ -41,7 +41,8 @@ void BancPrincipal::demarreAvec(const QStringList& arguments) {
     auto verrous = FeuillePrincipale::reserveArchive(arguments);
     if (!verrous)
         return;
-    anticipee->commenceCopie();
+    if (verrous->lectureSeule.isEmpty())
+        anticipee->commenceCopie();
     feuille = std::make_unique<FeuillePrincipale>();
     feuille->prendArchive(arguments, std::move(*verrous));
     feuille->show();

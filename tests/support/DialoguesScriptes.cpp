@@ -3,7 +3,9 @@
 #include "plateforme/DialoguesQt.h"
 #include "plateforme/Plateforme.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QThread>
 
 namespace {
 QStringList g_problemesRestants;
@@ -20,6 +22,8 @@ QString nomSorte(DialoguesScriptes::Sorte sorte) {
         return QStringLiteral("aide");
     case DialoguesScriptes::Sorte::Lancement:
         return QStringLiteral("lancement");
+    case DialoguesScriptes::Sorte::Attente:
+        return QStringLiteral("attente");
     default:
         return QStringLiteral("fenêtre modale");
     }
@@ -68,6 +72,10 @@ void DialoguesScriptes::accepteLancement(bool pourDeVrai) {
 
 void DialoguesScriptes::repondModal(const std::function<int(QDialog&)>& action) {
     m_reponses.append({Sorte::Modal, 0, {}, action});
+}
+
+void DialoguesScriptes::repondAttente(bool attendre) {
+    m_reponses.append({Sorte::Attente, attendre ? 1 : 0, {}, {}});
 }
 
 QStringList DialoguesScriptes::messages() const {
@@ -136,4 +144,18 @@ int DialoguesScriptes::modal(QDialog& fenetre) {
     const auto r =
         prend(Sorte::Modal, {Sorte::Modal, fenetre.objectName(), 0, fenetre.windowTitle(), {}, {}});
     return r && r->action ? r->action(fenetre) : 0;
+}
+
+bool DialoguesScriptes::attend(const QString& message, const QString& titre,
+                               const std::function<bool()>& essai) {
+    const auto r = prend(Sorte::Attente, {Sorte::Attente, message, 0, titre, {}, {}});
+    if (!r || r->entier == 0)
+        return false;
+    const QDeadlineTimer limite(20000);
+    while (!essai()) {
+        if (limite.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }

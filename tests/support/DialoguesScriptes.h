@@ -12,7 +12,7 @@
 // answer was queued for, or an answer left unused, is a problem the test sees.
 class DialoguesScriptes : public Dialogues {
 public:
-    enum class Sorte { MsgBox, InputBox, Fichier, Aide, Lancement, Modal };
+    enum class Sorte { MsgBox, InputBox, Fichier, Aide, Lancement, Modal, Attente };
 
     struct Boite {
         Sorte sorte;
@@ -33,6 +33,8 @@ public:
     // Launching for real starts the program; otherwise it is only recorded.
     void accepteLancement(bool pourDeVrai = false);
     void repondModal(const std::function<int(QDialog&)>& action);
+    // A wait on another program: waited out (up to some seconds), or given up.
+    void repondAttente(bool attendre);
 
     const QList<Boite>& boites() const { return m_boites; }
     // The message boxes as "titre|style|prompt", easy to compare whole.
@@ -53,6 +55,8 @@ public:
     void aide(const QString& fichierAide, int commande) override;
     void lance(const QString& programme, const QStringList& arguments, int style) override;
     int modal(QDialog& fenetre) override;
+    bool attend(const QString& message, const QString& titre,
+                const std::function<bool()>& essai) override;
 
 private:
     struct Reponse {

@@ -236,6 +236,8 @@ bool FeuilleAffichage::enregistre() {
     const bool deplace =
         nouveau.Rubrique != m_rubriqueOuverte || nouveau.Categorie != m_categorieOuverte;
     const bool renomme = deplace || nouveau.Contenu != m_contenuOuvert;
+    if (m_principale.refuseEcriture())
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         Plateforme::rendDossierApplicationCourant();
@@ -263,7 +265,9 @@ bool FeuilleAffichage::enregistre() {
     } catch (const ErreurPlateforme& erreur) {
         QApplication::restoreOverrideCursor();
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
-        return false;
+        if (!erreur.ecritureFaite())
+            return false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     try {
         // Choosing the rubrique refills the lists below it from the archive:

@@ -142,6 +142,8 @@ QString FeuilleSaisie::commentaireAffiche(const QString& stocke) {
 }
 
 void FeuilleSaisie::BoutonOk_Click() {
+    if (m_principale.refuseEcriture())
+        return;
     try {
         Plateforme::rendDossierApplicationCourant();
         const QString contenu = SaisieContenu->text();
@@ -164,11 +166,19 @@ void FeuilleSaisie::BoutonOk_Click() {
                 return;
             }
         }
-        ModuleArchive::AjouteEnregistrement(m_principale.rubriqueCourante(),
-                                            m_principale.categorieCourante(), contenu,
-                                            ouvriravec->currentText(), SaisieNomFichier->text(),
-                                            commentaireStocke(FiltreChamp::texte(Text1)),
-                                            nomcd->text(), m_principale.cheminArchive());
+        try {
+            ModuleArchive::AjouteEnregistrement(m_principale.rubriqueCourante(),
+                                                m_principale.categorieCourante(), contenu,
+                                                ouvriravec->currentText(), SaisieNomFichier->text(),
+                                                commentaireStocke(FiltreChamp::texte(Text1)),
+                                                nomcd->text(), m_principale.cheminArchive());
+        } catch (const ErreurPlateforme& erreur) {
+            if (!erreur.ecritureFaite())
+                throw;
+            // Written all the same: the lists show it.
+            Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
+                               QStringLiteral("Erreur !"));
+        }
         m_principale.ajoute(ListesCatalogue::Contenus, {contenu});
         m_principale.PrecedantName->setText(nomcd->text());
         SaisieContenu->clear();

@@ -188,6 +188,8 @@ void FeuilleImport::construitControles() {
 }
 
 void FeuilleImport::ouvre(FeuillePrincipale& principale) {
+    if (principale.refuseEcriture())
+        return;
     if (principale.rubriqueCourante().isEmpty() || principale.categorieCourante().isEmpty()) {
         Plateforme::MsgBox(QStringLiteral("Entrez une catégorie!"), Dialogues::StyleOk,
                            QStringLiteral("Catégorie absente !"));
@@ -364,10 +366,14 @@ void FeuilleImport::BoutonImporter_Click() {
         Plateforme::rendDossierApplicationCourant();
         ModuleArchive::AjouteEnregistrements(enregistrements, m_principale.cheminArchive());
     } catch (const ErreurPlateforme& erreur) {
-        Plateforme::MsgBox(QStringLiteral("L'import a échoué, aucun contenu n'a été écrit :\r\n") +
-                               erreur.description(),
-                           Dialogues::StyleArret, Titre);
-        return;
+        if (!erreur.ecritureFaite()) {
+            Plateforme::MsgBox(
+                QStringLiteral("L'import a échoué, aucun contenu n'a été écrit :\r\n") +
+                    erreur.description(),
+                Dialogues::StyleArret, Titre);
+            return;
+        }
+        Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, Titre);
     }
     m_principale.ajoute(ListesCatalogue::Contenus, noms);
     m_principale.PrecedantName->setText(cd);

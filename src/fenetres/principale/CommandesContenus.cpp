@@ -18,6 +18,8 @@ void CommandesContenus::Ajoute() {
                            QStringLiteral("Catégorie absente !"));
         return;
     }
+    if (m_feuille.refuseEcriture())
+        return;
     auto* saisie = qobject_cast<FeuilleSaisie*>(m_feuille.feuilleSaisie());
     if (!saisie) {
         saisie = new FeuilleSaisie(m_feuille);
@@ -35,6 +37,8 @@ void CommandesContenus::Efface() {
     // The line follows its entry should the list change while the box is open.
     const QPersistentModelIndex element = m_feuille.ListeContenu->currentIndex();
     const QString contenu = m_feuille.contenuCourant();
+    if (m_feuille.refuseEcriture())
+        return;
     const int reponse =
         Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer le contenu  ") + contenu,
                            Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
@@ -44,9 +48,10 @@ void CommandesContenus::Efface() {
         ModuleArchive::EffaceContenu(m_feuille.cheminArchive(), m_feuille.rubriqueCourante(),
                                      m_feuille.categorieCourante(), contenu);
     } catch (const ErreurPlateforme& erreur) {
-        // The entry stays: the archive still holds the content.
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
-        return;
+        // Unless the content is gone all the same, the entry stays.
+        if (!erreur.ecritureFaite())
+            return;
     }
     if (element.isValid())
         m_feuille.ListeContenu->modele()->retire(element.row());

@@ -36,6 +36,8 @@ void CommandesRubriques::AjouteCategorie() {
 }
 
 bool CommandesRubriques::cycleAjout(bool categorie) {
+    if (m_feuille.refuseEcriture())
+        return false;
     if (categorie && m_feuille.ComboRubrique->currentIndex() < 0) {
         Plateforme::MsgBox(QStringLiteral(" Donnez une rubrique"), Dialogues::StyleOk,
                            QStringLiteral("Vous n'avez pas défini de rubrique !"));
@@ -78,7 +80,8 @@ bool CommandesRubriques::cycleAjout(bool categorie) {
                                                     m_feuille.cheminArchive());
         } catch (const ErreurPlateforme& erreur) {
             montreErreur(erreur);
-            return true;
+            if (!erreur.ecritureFaite())
+                return true;
         }
         m_feuille.ajoute(categorie ? ListesCatalogue::Categories : ListesCatalogue::Rubriques,
                          {nom});
@@ -91,6 +94,8 @@ void CommandesRubriques::SupprimeRubrique() {
     if (indice < 0)
         return;
     const QString rubrique = m_feuille.ComboRubrique->itemText(indice);
+    if (m_feuille.refuseEcriture())
+        return;
     const int reponse =
         Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer la rubrique  ") +
                                rubrique.trimmed() + QStringLiteral(" Et tout son contenu"),
@@ -101,8 +106,10 @@ void CommandesRubriques::SupprimeRubrique() {
         ModuleArchive::EffaceRubrique(m_feuille.cheminArchive(), rubrique);
     } catch (const ErreurPlateforme& erreur) {
         montreErreur(erreur);
-        relit(rubrique, m_feuille.categorieCourante());
-        return;
+        if (!erreur.ecritureFaite()) {
+            relit(rubrique, m_feuille.categorieCourante());
+            return;
+        }
     }
     m_feuille.ComboRubrique->removeItem(indice);
     m_feuille.vide(ListesCatalogue::Categories);
@@ -120,6 +127,8 @@ void CommandesRubriques::SupprimeCategorie() {
     const int indice = m_feuille.ComboCategorie->currentIndex();
     if (indice < 0)
         return;
+    if (m_feuille.refuseEcriture())
+        return;
     const int reponse =
         Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer la catégorie  ") +
                                categorie + QStringLiteral(" Et tout son contenu"),
@@ -130,8 +139,10 @@ void CommandesRubriques::SupprimeCategorie() {
         ModuleArchive::EffaceCategorie(m_feuille.cheminArchive(), rubrique, categorie);
     } catch (const ErreurPlateforme& erreur) {
         montreErreur(erreur);
-        relit(rubrique, categorie);
-        return;
+        if (!erreur.ecritureFaite()) {
+            relit(rubrique, categorie);
+            return;
+        }
     }
     m_feuille.ComboCategorie->removeItem(indice);
     m_feuille.vide(ListesCatalogue::Contenus);

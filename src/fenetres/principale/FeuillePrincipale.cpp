@@ -2,6 +2,7 @@
 
 #include "archive/CompteurArchive.h"
 #include "archive/CopieTravail.h"
+#include "archive/JournalAjout.h"
 #include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
 #include "archive/OrdreNoms.h"
@@ -10,11 +11,13 @@
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
+#include "plateforme/RemplacementFichier.h"
 #include "plateforme/ServicesFichiers.h"
 
 #include <QAction>
@@ -29,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <cerrno>
 #include <unistd.h>
 
 const QString FeuillePrincipale::FiltreArchive =
@@ -40,9 +44,21 @@ void montreErreur(const ErreurPlateforme& erreur) {
     Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
 }
 
+// A write done whose durability is in doubt is told, and the command goes on
+// as after a success; any other failure passes on.
+template <class Ecriture> void ecrit(Ecriture&& ecriture) {
+    try {
+        ecriture();
+    } catch (const ErreurPlateforme& erreur) {
+        if (!erreur.ecritureFaite())
+            throw;
+        montreErreur(erreur);
+    }
+}
+
 // A file a command created and could not finish is not left behind.
 void retireFichier(const QString& chemin) {
-    ::unlink(QFile::encodeName(chemin).constData());
+    AppelsSysteme::supprime(QFile::encodeName(chemin).constData());
 }
 } // namespace
 
@@ -50,6 +66,11 @@ FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FeuillePrincipale"));
     setWindowTitle(QStringLiteral("Rangix"));
     setWindowIcon(IconeRangix::icone());
+    // A wait on another program's write shows, and may be given up.
+    VerrouArchive::fixeAttente([](const QString& message, const std::function<bool()>& essai) {
+        return Plateforme::dialogues().attend(message, QStringLiteral("Écriture en attente"),
+                                              essai);
+    });
     construitControles();
     construitMenus();
     const QRect place = Dessin::place(1740, 1095, 6555, 6210);
@@ -281,28 +302,105 @@ FeuillePrincipale::~FeuillePrincipale() {
 }
 
 std::optional<FeuillePrincipale::Verrous> FeuillePrincipale::verrouille(const QString& archive) {
+    if (ServicesFichiers::autreQuUnFichier(archive)) {
+        Plateforme::MsgBox(ErreurPlateforme::pasUnFichier(archive).description(),
+                           Dialogues::StyleArret, QStringLiteral("Erreur"));
+        return std::nullopt;
+    }
     Verrous verrous;
-    verrous.archive = VerrouArchive::pendantLaSeance(archive);
-    if (!verrous.archive) {
+    const auto lectureSeule = [&](int erreur, const QString& fichier) {
+        verrous.erreurVerrou = erreur;
+        verrous.lectureSeule =
+            QStringLiteral("aucun verrou ne peut y être pris (%1)")
+                .arg(ErreurPlateforme::depuisErrno(erreur, fichier).description());
+    };
+    VerrouArchive::Prise prise = VerrouArchive::pendantLaSeance(archive);
+    bool reprise = false;
+    if (prise.etat == VerrouArchive::Etat::TenuAilleurs) {
+        const VerrouArchive::Detenteur& d = prise.detenteur;
+        const int reponse = Plateforme::MsgBox(
+            QStringLiteral("L'archive %1 est ouverte dans Rangix sur la machine « %2 » "
+                           "(processus %3) depuis le %4.\r\n\r\nSi ce Rangix ne tourne plus, "
+                           "Oui l'ouvre ici en reprenant son verrou. Non l'ouvre en lecture "
+                           "seule. Annuler ne l'ouvre pas.")
+                .arg(archive, d.machine, QString::number(d.processus),
+                     d.depuis.toString(QStringLiteral("dd/MM/yyyy à HH:mm"))),
+            Dialogues::StyleOuiNonAnnuler, QStringLiteral("Archive déjà ouverte"));
+        if (reponse == Dialogues::ReponseAnnuler)
+            return std::nullopt;
+        if (reponse == Dialogues::ReponseOui) {
+            prise = VerrouArchive::pendantLaSeance(archive, true);
+            reprise = true;
+        } else {
+            verrous.lectureSeule =
+                QStringLiteral("elle est ouverte sur la machine « %1 »").arg(d.machine);
+        }
+    }
+    if (prise.etat == VerrouArchive::Etat::Tenu) {
         Plateforme::MsgBox(
             QStringLiteral("L'archive %1 est déjà ouverte dans un autre Rangix.").arg(archive),
             Dialogues::StyleArret, QStringLiteral("Erreur"));
         return std::nullopt;
     }
+    if (prise.etat == VerrouArchive::Etat::Impossible)
+        lectureSeule(prise.erreur, prise.fichier);
+    verrous.archive = std::move(prise.verrou);
+    if (!verrous.archive) {
+        // Read-only: nothing of this program's is written beside it.
+        return verrous;
+    }
+
     QString copie;
     try {
         copie = ModuleArchive::NomCopieTravail(archive);
     } catch (const ErreurPlateforme&) {
         // No working copy can be named: none will be made.
+    }
+    if (!copie.isEmpty()) {
+        VerrouArchive::Prise priseCopie = VerrouArchive::pendantLaSeance(copie, reprise);
+        if (priseCopie.etat == VerrouArchive::Etat::Tenu ||
+            priseCopie.etat == VerrouArchive::Etat::TenuAilleurs) {
+            Plateforme::MsgBox(
+                QStringLiteral("La copie de travail %1 est déjà utilisée par un autre Rangix.")
+                    .arg(copie),
+                Dialogues::StyleArret, QStringLiteral("Erreur"));
+            return std::nullopt;
+        }
+        if (priseCopie.etat == VerrouArchive::Etat::Impossible) {
+            lectureSeule(priseCopie.erreur, priseCopie.fichier);
+            return verrous;
+        }
+        verrous.copie = std::move(priseCopie.verrou);
+    }
+
+    // A file on read-only media, or one its owner made read-only.
+    const QByteArray nom = QFile::encodeName(archive);
+    if (::access(nom.constData(), F_OK) == 0 && ::access(nom.constData(), W_OK) != 0) {
+        verrous.lectureSeule = errno == EROFS
+                                   ? QStringLiteral("elle est sur un support en lecture seule")
+                                   : QStringLiteral("le fichier n'est pas accessible en écriture");
         return verrous;
     }
-    verrous.copie = VerrouArchive::pendantLaSeance(copie);
-    if (!verrous.copie) {
-        Plateforme::MsgBox(
-            QStringLiteral("La copie de travail %1 est déjà utilisée par un autre Rangix.")
-                .arg(copie),
-            Dialogues::StyleArret, QStringLiteral("Erreur"));
-        return std::nullopt;
+    try {
+        // The archive is this program's now: what a crash left is put right.
+        const auto ecriture = VerrouArchive::pendantLEcriture(archive);
+        if (const auto retires = JournalAjout::repare(archive); retires && *retires > 0)
+            Plateforme::MsgBox(
+                QStringLiteral("Une écriture dans l'archive %1 a été interrompue (programme "
+                               "arrêté ou coupure de courant). L'archive a été remise comme avant "
+                               "cette écriture : %2.")
+                    .arg(archive,
+                         *retires == 1
+                             ? QStringLiteral("1 enregistrement a été retiré")
+                             : QStringLiteral("%1 enregistrements ont été retirés").arg(*retires)),
+                Dialogues::StyleOk, QStringLiteral("Archive remise en état"));
+        RemplacementFichier::retireRestes(archive);
+        if (!copie.isEmpty())
+            RemplacementFichier::retireRestes(copie);
+    } catch (const ErreurPlateforme& erreur) {
+        verrous.lectureSeule =
+            QStringLiteral("une écriture interrompue n'a pas pu y être défaite (%1)")
+                .arg(erreur.description());
     }
     return verrous;
 }
@@ -334,6 +432,8 @@ FeuillePrincipale::reserveArchive(const QStringList& arguments) {
     auto verrous = verrouille(chemin);
     if (!verrous)
         return std::nullopt;
+    if (!verrous->lectureSeule.isEmpty())
+        return verrous;
     try {
         if (!ServicesFichiers::existe(chemin))
             ServicesFichiers::creeSiAbsent(chemin);
@@ -391,8 +491,16 @@ void FeuillePrincipale::charge(bool copiePrise, LectureAnticipee* anticipee) {
             QStringLiteral("L'archive %1 n'a pas pu être lue en entier : rien n'y sera écrit "
                            "tant qu'une archive valide n'aura pas été ouverte.")
                 .arg(cheminArchive());
+    else if (lectureSeule())
+        m_raisonInterdiction =
+            QStringLiteral("L'archive %1 est ouverte en lecture seule : %2. Rien n'y sera écrit.")
+                .arg(cheminArchive(), m_verrous.lectureSeule);
     if (!m_raisonInterdiction.isEmpty()) {
         ModuleArchive::InterditEcriture(cheminArchive(), m_raisonInterdiction);
+        // Said once on opening, and again by each command that would write.
+        if (lue && lectureSeule())
+            Plateforme::MsgBox(m_raisonInterdiction, Dialogues::StyleArret,
+                               QStringLiteral("Lecture seule"));
         return;
     }
     if (copiePrise && cheminArchive() == avant) {
@@ -415,6 +523,7 @@ void FeuillePrincipale::prendCopie(LectureAnticipee* anticipee) {
         m_copiePrise = true;
     } catch (const ErreurPlateforme& erreur) {
         montreErreur(erreur);
+        m_copiePrise = erreur.ecritureFaite();
     }
 }
 
@@ -470,7 +579,7 @@ bool FeuillePrincipale::restaure() {
             introuvable();
         else
             montreErreur(erreur);
-        return false;
+        return erreur.ecritureFaite();
     }
     return true;
 }
@@ -514,12 +623,21 @@ void FeuillePrincipale::EnregistrerSous() {
             return;
         const bool meme = choix->meme;
         std::optional<Verrous>& verrous = choix->verrous;
+        if (verrous && !verrous->lectureSeule.isEmpty()) {
+            // A folder that does not exist is said as the copy would say it.
+            if (verrous->erreurVerrou == ENOENT || verrous->erreurVerrou == ENOTDIR)
+                throw ErreurPlateforme::depuisErrno(ENOTDIR, choisi);
+            Plateforme::MsgBox(QStringLiteral("Rangix ne peut pas écrire dans %1 : %2.")
+                                   .arg(choisi, verrous->lectureSeule),
+                               Dialogues::StyleArret, QStringLiteral("Erreur !"));
+            return;
+        }
         if (!meme) {
             cree = !ServicesFichiers::existe(choisi);
-            ServicesFichiers::copie(ancien, choisi);
+            ecrit([&] { ServicesFichiers::copie(ancien, choisi); });
         }
         // The former point of return goes only once the new one exists.
-        CopieTravail::fait(choisi);
+        ecrit([&] { CopieTravail::fait(choisi); });
         cree = false;
         const bool ancienneCopie =
             m_copiePrise && !meme &&
@@ -547,6 +665,17 @@ void FeuillePrincipale::Ouvrir() {
                                Dialogues::StyleOuiNonAnnuler, QStringLiteral("Enregistrer"));
         if (reponse == Dialogues::ReponseAnnuler)
             return;
+        // Yes keeps the run's changes whatever comes next: the point of
+        // return moves to now, as "Enregistrer" moves it.
+        if (reponse == Dialogues::ReponseOui && m_copiePrise && m_raisonInterdiction.isEmpty()) {
+            try {
+                CopieTravail::fait(cheminArchive());
+            } catch (const ErreurPlateforme& erreur) {
+                montreErreur(erreur);
+                if (!erreur.ecritureFaite())
+                    return;
+            }
+        }
 
         Dialog.CancelError = true;
         Dialog.Filter = FiltreArchive;
@@ -580,8 +709,9 @@ void FeuillePrincipale::Ouvrir() {
             const bool restaurable = m_copiePrise;
             if (valide &&
                 (reponse != Dialogues::ReponseNon || meme || restaure() || !restaurable)) {
-                if (!meme)
-                    CopieTravail::fait(choisi);
+                // Read-only, it gets no working copy: nothing will change.
+                if (!meme && !(verrous && !verrous->lectureSeule.isEmpty()))
+                    ecrit([&] { CopieTravail::fait(choisi); });
                 pret = true;
             }
         } catch (const ErreurPlateforme&) {
@@ -672,6 +802,11 @@ bool FeuillePrincipale::Unload() {
         m_feuilleSaisie = nullptr;
         feuille->hide();
         feuille->deleteLater();
+    }
+    // Nothing can have changed in an archive open read-only.
+    if (lectureSeule()) {
+        m_verrous = {};
+        return true;
     }
     const int reponse =
         Plateforme::MsgBox(QStringLiteral("Voulez-vous enregistrer les modifications"),

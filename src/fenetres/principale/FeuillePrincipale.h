@@ -54,6 +54,10 @@ public:
     struct Verrous {
         std::unique_ptr<VerrouArchive> archive;
         std::unique_ptr<VerrouArchive> copie;
+        // Why the archive is open read-only; empty when it may be written.
+        QString lectureSeule;
+        // The system's error when no lock could be made.
+        int erreurVerrou = 0;
     };
     // The archive that Load opens with these arguments, made this program's
     // before the window is built, so that its working copy can begin: locked,
@@ -142,8 +146,16 @@ private:
     bool restaure();
     // The working copy taken this run is deleted; a failure is shown.
     void effaceCopie(const QString& archive);
-    // The error that stops writing into an archive not read whole, if any.
+
+public:
+    // Says why nothing may be written into the archive in use (read-only, or
+    // not read whole), if so: every command that writes asks first.
     bool refuseEcriture();
+    // Open read-only: the locks could not be taken, or the file cannot be
+    // written.
+    bool lectureSeule() const { return !m_verrous.lectureSeule.isEmpty(); }
+
+private:
     // A file dialog's choice: whether it is the archive in use, and otherwise
     // its locks. Empty, after saying why, when it is the working copy in use
     // or another program holds it.

@@ -150,7 +150,8 @@ void TestFeuilleAffichage::uneArchiveIllisibleEstDiteUneFois() {
     R vus;
     affiche(banc, 0, [&](FeuilleAffichage& f) { vus = champs(f); });
     QCOMPARE(banc.dialogues.messages(),
-             R{QStringLiteral("Erreur|16|Accès impossible au fichier : dossier")});
+             R{QStringLiteral("Erreur|16|dossier n'est pas un fichier ordinaire : Rangix ne peut "
+                              "pas s'en servir comme archive.")});
     QCOMPARE(vus, R(8, QString()));
     VERIFIE_DIALOGUES(banc);
 }

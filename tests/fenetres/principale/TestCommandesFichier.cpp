@@ -172,9 +172,8 @@ void TestCommandesFichier::apresErreurFataleRienNEstEcrit() {
                                          "entier : rien n'y sera écrit tant qu'une archive valide "
                                          "n'aura pas été ouverte.");
 
-    banc.dialogues.repondInputBox(QStringLiteral("Zoo"));
+    // Said before the name is asked for.
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
-    banc.dialogues.repondInputBox(QString());
     banc.feuille->BoutonRubriqueAjout->click();
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     declenche(banc, "MenuFichierSaveNow");
@@ -357,12 +356,14 @@ void TestCommandesFichier::ouvrirAnnuleAuDialogueNeChangeRien() {
     declenche(banc, "menufichierouvrirunnouveaufichier");
     QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), modifiee);
-    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), avant);
+    // Yes kept the run's changes, whatever came after it.
+    const QByteArray pointDeRetour = reponse == Dialogues::ReponseOui ? modifiee : avant;
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), pointDeRetour);
 
     // The point of return is still there for leaving with No.
     quitte(banc, Dialogues::ReponseNon);
     QCOMPARE(banc.dialogues.messages(), (R{QuestionOuvrir, QuestionSortie}));
-    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), pointDeRetour);
     QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
     VERIFIE_DIALOGUES(banc);
 }

@@ -49,6 +49,9 @@ public:
     }
     void aide(const QString&, int) override {}
     void lance(const QString&, const QStringList&, int) override {}
+    bool attend(const QString&, const QString&, const std::function<bool()>& essai) override {
+        return essai();
+    }
     int modal(QDialog& f) override {
         if (fenetre)
             fenetre(f);
@@ -67,12 +70,13 @@ const QList<QStringList> Catalogue{
     {QStringLiteral("Jeux"), QStringLiteral("Course"), QStringLiteral("Rally")},
 };
 
-// Every file of the folder but the locks, which only live while a program runs.
+// Every file of the folder but the locks, which only live while a program
+// runs (one whose removal failed is taken over by the next writer).
 QMap<QString, QByteArray> etat(const BancPrincipal& banc) {
     QMap<QString, QByteArray> fichiers;
     const QDir dossier(banc.dossier.chemin(QString()));
     for (const QString& nom : dossier.entryList(QDir::Files | QDir::Hidden)) {
-        if (nom.endsWith(QLatin1String(".verrou")))
+        if (nom.endsWith(QLatin1String(".verrou")) || nom.endsWith(QLatin1String(".ecriture")))
             continue;
         fichiers.insert(nom, banc.dossier.lit(nom));
     }
@@ -258,7 +262,13 @@ void TestPannesDisque::chaqueEcritureEntiereOuNulle() {
             break;
         }
         const QString ou = QStringLiteral("étape %1").arg(etape);
-        QVERIFY2(!p.erreurs.isEmpty(), qPrintable(ou + QStringLiteral(" : aucune erreur montrée")));
+        // A fault may go unsaid only where it changes nothing the user sees,
+        // such as a lock file that stays behind.
+        if (p.erreurs.isEmpty()) {
+            QVERIFY2(p.apres == reussie.apres,
+                     qPrintable(ou + QStringLiteral(" : aucune erreur montrée")));
+            continue;
+        }
         QStringList noms = p.apres.keys() + reussie.avant.keys() + reussie.apres.keys();
         noms.removeDuplicates();
         for (const QString& fichier : noms) {
