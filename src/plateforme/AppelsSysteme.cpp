@@ -1,6 +1,7 @@
 #include "plateforme/AppelsSysteme.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@ struct Panne {
     bool survenue = false;
     // A short write was made; the next write fails.
     bool ecritureEnAttente = false;
+    bool arret = false;
 };
 Panne panne;
 
@@ -23,6 +25,8 @@ bool echoue() {
         return false;
     if (++panne.appels != panne.etape)
         return false;
+    if (panne.arret)
+        ::kill(::getpid(), SIGKILL);
     panne.survenue = true;
     errno = panne.erreur;
     return true;
@@ -171,6 +175,10 @@ int AppelsSysteme::synchroniseDossier(const char* dossier) {
 
 void AppelsSysteme::arme(int etape, int erreur) {
     panne = Panne{etape, erreur, 0, false, false};
+}
+
+void AppelsSysteme::armeArret(int etape) {
+    panne = Panne{etape, 0, 0, false, false, true};
 }
 
 void AppelsSysteme::desarme() {

@@ -29,6 +29,9 @@ public:
     // erreur. A full disk (ENOSPC) first writes half of what it is given, as a
     // real one does, and fails the next write.
     static void arme(int etape, int erreur);
+    // A crash, for tests: the process is killed just before the etape-th
+    // call from now, leaving the files as that moment finds them.
+    static void armeArret(int etape);
     static void desarme();
     // Whether the armed call has been reached.
     static bool panneSurvenue();
