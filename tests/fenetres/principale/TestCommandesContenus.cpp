@@ -34,6 +34,8 @@ private slots:
     void effacer_data();
     void effacer();
     void effacerQuiEchoueGardeLEntree();
+    void faitMaisNonConfirmeEstDitFait_data();
+    void faitMaisNonConfirmeEstDitFait();
     void executer_data();
     void executer();
     void executerUnEnregistrementDisparu();
@@ -122,6 +124,51 @@ void TestCommandesContenus::effacerQuiEchoueGardeLEntree() {
              (R{QStringLiteral("Doom"), QStringLiteral("Doom"), QStringLiteral("Quake")}));
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(Catalogue));
     VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesContenus::faitMaisNonConfirmeEstDitFait_data() {
+    QTest::addColumn<bool>("suppression");
+    QTest::newRow("supprimer un contenu") << true;
+    QTest::newRow("ajouter une rubrique") << false;
+}
+
+// When the only step to fail is the folder's flush after the change is in
+// place, the user is told so, and the window shows the archive as it is.
+void TestCommandesContenus::faitMaisNonConfirmeEstDitFait() {
+    QFETCH(bool, suppression);
+    const QString fait = QStringLiteral(
+        "Erreur !|16|La modification est écrite dans Archive.arv, mais le disque n'a pas "
+        "confirmé qu'elle survivrait à une coupure de courant (Input/output error).");
+    bool vu = false;
+    for (int etape = 1; etape < 60 && !vu; ++etape) {
+        BancPrincipal banc;
+        banc.demarre(Catalogue);
+        if (suppression) {
+            banc.feuille->choisit(ListesCatalogue::Contenus, 2);
+            banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+        } else {
+            banc.dialogues.repondInputBox(QStringLiteral("Zoo"));
+        }
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+        AppelsSysteme::arme(etape, EIO);
+        if (suppression)
+            banc.feuille->BoutonContenuEfface->click();
+        else
+            banc.feuille->BoutonRubriqueAjout->click();
+        AppelsSysteme::desarme();
+        banc.dialogues.oublieProblemes();
+        if (!banc.dialogues.messages().contains(fait))
+            continue;
+        vu = true;
+        if (suppression) {
+            QCOMPARE(banc.contenus(), (R{QStringLiteral("Doom"), QStringLiteral("Doom")}));
+            QVERIFY(!banc.dossier.lit(QStringLiteral("Archive.arv")).contains("Quake"));
+        } else {
+            QCOMPARE(banc.rubriques(), (R{QStringLiteral("Jeux"), QStringLiteral("Zoo")}));
+            QVERIFY(banc.dossier.lit(QStringLiteral("Archive.arv")).contains("\"Zoo\""));
+        }
+    }
+    QVERIFY(vu);
 }
 
 void TestCommandesContenus::executer_data() {
