@@ -237,7 +237,8 @@ std::unique_ptr<VerrouArchive> VerrouArchive::pendantLEcriture(const QString& fi
     };
     if (prise.etat == Etat::Tenu || prise.etat == Etat::TenuAilleurs) {
         bool fini = false;
-        if (attente() && surFilPrincipal()) {
+        // Other threads never read the hook the window sets.
+        if (surFilPrincipal() && attente()) {
             fini = attente()(QStringLiteral("Un autre programme écrit dans %1 : Rangix attend "
                                             "qu'il ait fini.")
                                  .arg(QDir::toNativeSeparators(fichier)),
