@@ -311,8 +311,10 @@ std::optional<FeuillePrincipale::Verrous> FeuillePrincipale::verrouille(const QS
     const auto lectureSeule = [&](int erreur, const QString& fichier) {
         verrous.erreurVerrou = erreur;
         verrous.lectureSeule =
-            QStringLiteral("aucun verrou ne peut y être pris (%1)")
-                .arg(ErreurPlateforme::depuisErrno(erreur, fichier).description());
+            erreur == EROFS
+                ? QStringLiteral("elle est sur un support en lecture seule")
+                : QStringLiteral("aucun verrou ne peut y être pris (%1)")
+                      .arg(ErreurPlateforme::depuisErrno(erreur, fichier).description());
     };
     VerrouArchive::Prise prise = VerrouArchive::pendantLaSeance(archive);
     bool reprise = false;

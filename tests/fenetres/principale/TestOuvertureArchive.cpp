@@ -63,16 +63,22 @@ void TestOuvertureArchive::sansVerrouLArchiveEstEnLectureSeule_data() {
     QTest::addColumn<QString>("occupe");
     QTest::addColumn<QString>("pourquoi");
     QTest::newRow("EIO") << EIO << QString()
-                         << QStringLiteral("Erreur d'entrée/sortie sur %1/.Archive.arv.verrou "
-                                           "(Input/output error)");
+                         << QStringLiteral("aucun verrou ne peut y être pris (Erreur "
+                                           "d'entrée/sortie sur %1/.Archive.arv.verrou "
+                                           "(Input/output error))");
     QTest::newRow("quota") << EDQUOT << QString()
-                           << QStringLiteral("Disque plein : %1/.Archive.arv.verrou");
+                           << QStringLiteral("aucun verrou ne peut y être pris (Disque plein : "
+                                             "%1/.Archive.arv.verrou)");
+    QTest::newRow("support en lecture seule")
+        << EROFS << QString() << QStringLiteral("elle est sur un support en lecture seule");
     QTest::newRow("un dossier à la place du verrou")
         << 0 << QStringLiteral(".Archive.arv.verrou")
-        << QStringLiteral("Accès impossible au fichier : %1/.Archive.arv.verrou");
+        << QStringLiteral("aucun verrou ne peut y être pris (Accès impossible au fichier : "
+                          "%1/.Archive.arv.verrou)");
     QTest::newRow("un dossier à la place du verrou de la copie")
         << 0 << QStringLiteral(".Archive.Tmp.verrou")
-        << QStringLiteral("Accès impossible au fichier : %1/.Archive.Tmp.verrou");
+        << QStringLiteral("aucun verrou ne peut y être pris (Accès impossible au fichier : "
+                          "%1/.Archive.Tmp.verrou)");
 }
 
 // Without its locks the archive is browsed, counted and searched, never
@@ -88,8 +94,7 @@ void TestOuvertureArchive::sansVerrouLArchiveEstEnLectureSeule() {
         QVERIFY(QDir(banc.dossier.chemin(QString())).mkdir(occupe));
     const QString refus =
         lectureSeule(QStringLiteral("Archive.arv"),
-                     QStringLiteral("aucun verrou ne peut y être pris (%1)")
-                         .arg(pourquoi.arg(QDir(banc.dossier.chemin(QString())).canonicalPath())));
+                     pourquoi.arg(QDir(banc.dossier.chemin(QString())).canonicalPath()));
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     if (panne)
         AppelsSysteme::arme(1, panne);
