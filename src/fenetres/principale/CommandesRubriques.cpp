@@ -10,9 +10,9 @@
 #include <QComboBox>
 
 namespace {
-bool contient(const QComboBox* liste, const QString& nom) {
-    for (int i = 0; i < liste->count(); ++i) {
-        if (liste->itemText(i) == nom)
+bool contient(const FeuillePrincipale& feuille, ListesCatalogue::Liste liste, const QString& nom) {
+    for (int i = 0; i < feuille.nombre(liste); ++i) {
+        if (feuille.texte(liste, i) == nom)
             return true;
     }
     return false;
@@ -45,7 +45,8 @@ bool CommandesRubriques::cycleAjout(bool categorie) {
                                      : QStringLiteral("Entrez le nom de la nouvelle rubrique:");
     const QString titre = categorie ? QStringLiteral("Création d 'une nouvelle catégorie")
                                     : QStringLiteral("Création d 'une nouvelle rubrique");
-    QComboBox* liste = categorie ? m_feuille.ComboCategorie : m_feuille.ComboRubrique;
+    const ListesCatalogue::Liste liste =
+        categorie ? ListesCatalogue::Categories : ListesCatalogue::Rubriques;
     QString propose;
     for (;;) {
         const QString nom = Plateforme::InputBox(prompt, titre, propose);
@@ -59,7 +60,7 @@ bool CommandesRubriques::cycleAjout(bool categorie) {
         }
         if (nom.isEmpty())
             return false;
-        if (contient(liste, nom)) {
+        if (contient(m_feuille, liste, nom)) {
             if (categorie)
                 Plateforme::MsgBox(QStringLiteral(" Cette catégorie existe déjà !"),
                                    Dialogues::StyleOk, QStringLiteral(" Categorie doublon !"));
@@ -80,8 +81,7 @@ bool CommandesRubriques::cycleAjout(bool categorie) {
             montreErreur(erreur);
             return true;
         }
-        m_feuille.ajoute(categorie ? ListesCatalogue::Categories : ListesCatalogue::Rubriques,
-                         {nom});
+        m_feuille.ajoute(liste, {nom});
         return true;
     }
 }
@@ -90,7 +90,7 @@ void CommandesRubriques::SupprimeRubrique() {
     const int indice = m_feuille.ComboRubrique->currentIndex();
     if (indice < 0)
         return;
-    const QString rubrique = m_feuille.ComboRubrique->itemText(indice);
+    const QString rubrique = m_feuille.rubriqueCourante();
     const int reponse =
         Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer la rubrique  ") +
                                rubrique.trimmed() + QStringLiteral(" Et tout son contenu"),
