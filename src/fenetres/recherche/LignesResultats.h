@@ -12,6 +12,8 @@ public:
     virtual qsizetype nombre() const = 0;
     // The result line: the three names, each between double quotes.
     virtual QString ligne(qsizetype indice) const = 0;
+    // The line as a list draws it: only its beginning when it is long.
+    virtual QString ligneAffichee(qsizetype indice) const;
     virtual std::array<QString, 3> noms(qsizetype indice) const = 0;
     virtual void retire(qsizetype indice) = 0;
 };
