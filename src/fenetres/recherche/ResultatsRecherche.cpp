@@ -272,9 +272,8 @@ QString ResultatsRecherche::ligne(qsizetype indice) const {
 QString ResultatsRecherche::ligneAffichee(qsizetype indice) const {
     const Ligne& l = m_donnees->lignes[numero(indice)];
     const ReserveNoms& n = m_donnees->noms;
-    const QChar g = QLatin1Char('"');
-    return Texte::affiche(g + Texte::affiche(n.nom(l[0])) + g + g + Texte::affiche(n.nom(l[1])) +
-                          g + g + Texte::affiche(m_donnees->contenus.nom(l[2])) + g);
+    return debutDeLigne({Texte::affiche(n.nom(l[0])), Texte::affiche(n.nom(l[1])),
+                         Texte::affiche(m_donnees->contenus.nom(l[2]))});
 }
 
 void ResultatsRecherche::retire(qsizetype indice) {
