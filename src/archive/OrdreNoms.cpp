@@ -63,18 +63,33 @@ bool estSymbole(char16_t c) {
            !q.isLetterOrNumber();
 }
 
-// A weight as the sort keys hold it: one byte, a weight beyond counting as
-// the highest byte (names tied there are compared whole).
-quint8 octetDe(quint32 primaire) {
-    return static_cast<quint8>(std::min<quint32>(primaire, 0xFF));
+// A character's weights as the sort keys hold them: a weight below Large in
+// one byte, the second byte 0 unless the character counts as two letters; a
+// weight beyond the table as Large, then the weight on two bytes, so that
+// those order as their weights do, after all the others.
+using Octets = std::array<quint8, 3>;
+constexpr quint8 Large = 0xFF;
+static_assert(Hors > Large);
+
+Octets octetsDe(const Poids& p) {
+    if (p.primaire[0] >= Hors)
+        return {Large, static_cast<quint8>(p.primaire[0] >> 8),
+                static_cast<quint8>(p.primaire[0] & 0xFF)};
+    Q_ASSERT(p.primaire[0] < Large && p.primaire[1] < Large);
+    return {static_cast<quint8>(p.primaire[0]),
+            p.nombre == 2 ? static_cast<quint8>(p.primaire[1]) : quint8(0), 0};
+}
+
+// How many key bytes they take.
+size_t longueurDe(const Octets& o) {
+    return o[1] ? (o[0] == Large ? 3 : 2) : 1;
 }
 
 struct Table {
     std::array<Poids, 0x180> latin;
     std::array<Poids, SymbolesWindows.size()> windows;
-    // The key bytes of each character of the table, the second one 0 when
-    // the character counts as one letter.
-    std::array<std::array<quint8, 2>, 0x180> octets;
+    // The key bytes of each character of the table.
+    std::array<Octets, 0x180> octets;
 
     Table() {
         quint16 symbole = PremierSymbole;
@@ -88,8 +103,7 @@ struct Table {
             windows[i].primaire[0] = symbole++;
         for (char16_t c = 0; c < 0x180; ++c) {
             latin[c] = poids(c, rangSymbole[c]);
-            octets[c] = {octetDe(latin[c].primaire[0]),
-                         latin[c].nombre == 2 ? octetDe(latin[c].primaire[1]) : quint8(0)};
+            octets[c] = octetsDe(latin[c]);
         }
         Q_ASSERT(symbole < Chiffre0);
     }
@@ -258,7 +272,7 @@ int compare(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseSensitive);
 }
 
-// The first twenty-four letters' weights, packed so that comparing the
+// The first twenty-four bytes of the weights, packed so that comparing the
 // numbers compares the letters: names that share a long beginning ("Lettre,
 // divers 12") are still told apart without looking further. The weights
 // beyond lie in the lot's tails, where queue says.
@@ -281,16 +295,16 @@ namespace {
 // archive's bytes (one per character of the code page).
 struct PoidsCaracteres {
     const Table& t;
-    std::array<quint8, 2> operator()(QChar q) const { return (*this)(q.unicode()); }
-    std::array<quint8, 2> operator()(char16_t u) const {
+    Octets operator()(QChar q) const { return (*this)(q.unicode()); }
+    Octets operator()(char16_t u) const {
         if (u < 0x180)
             return t.octets[u];
-        return {octetDe(poidsRare(u).primaire[0]), 0};
+        return octetsDe(poidsRare(u));
     }
 };
 
 struct PoidsOctets {
-    std::array<std::array<quint8, 2>, 256> octets;
+    std::array<Octets, 256> octets;
     explicit PoidsOctets(const Table& t) {
         char brut = 0;
         for (int o = 0; o < 256; ++o) {
@@ -299,7 +313,7 @@ struct PoidsOctets {
             octets[static_cast<size_t>(o)] = PoidsCaracteres{t}(caractere.at(0).unicode());
         }
     }
-    std::array<quint8, 2> operator()(char o) const { return octets[static_cast<quint8>(o)]; }
+    Octets operator()(char o) const { return octets[static_cast<quint8>(o)]; }
 };
 
 const PoidsOctets& poidsOctets() {
@@ -349,15 +363,18 @@ struct OrdreNoms::Lot::Donnees {
 
     template <typename Caractere, typename Poids2>
     void ajoute(const Caractere* caracteres, qsizetype taille, const Poids2& poidsDe) {
-        // Two bytes of room: a double letter may straddle the end.
+        // Room for a character's bytes that straddle the end.
         std::array<quint8, 26> tete{};
         size_t k = 0;
         qsizetype j = 0;
         for (; j < taille && k < 24; ++j) {
-            const auto o = poidsDe(caracteres[j]);
+            const Octets o = poidsDe(caracteres[j]);
             tete[k++] = o[0];
-            if (o[1])
+            if (o[1]) {
                 tete[k++] = o[1];
+                if (o[0] == Large)
+                    tete[k++] = o[2];
+            }
         }
         Cle& c = *cles.ajoute(1);
         c.indice = static_cast<quint32>(cles.size() - 1);
@@ -369,7 +386,7 @@ struct OrdreNoms::Lot::Donnees {
             return;
         size_t longueur = k - 24;
         for (qsizetype r = j; r < taille; ++r)
-            longueur += poidsDe(caracteres[r])[1] ? 2 : 1;
+            longueur += longueurDe(poidsDe(caracteres[r]));
         c.queue = static_cast<quint32>(queues.size());
         const size_t entete = longueur < 255 ? 1 : 5;
         quint8* q = queues.ajoute(entete + longueur);
@@ -381,13 +398,16 @@ struct OrdreNoms::Lot::Donnees {
             std::memcpy(q, &l, sizeof l);
             q += sizeof l;
         }
-        if (k > 24)
-            *q++ = tete[24];
+        for (size_t i = 24; i < k; ++i)
+            *q++ = tete[i];
         for (; j < taille; ++j) {
-            const auto o = poidsDe(caracteres[j]);
+            const Octets o = poidsDe(caracteres[j]);
             *q++ = o[0];
-            if (o[1])
+            if (o[1]) {
                 *q++ = o[1];
+                if (o[0] == Large)
+                    *q++ = o[2];
+            }
         }
     }
 

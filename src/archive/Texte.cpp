@@ -53,3 +53,18 @@ QString Texte::sansRefuses(const QString& texte, qsizetype* position) {
     }
     return propre;
 }
+
+QString Texte::affiche(const QString& texte) {
+    if (texte.size() <= LongueurAffichee)
+        return texte;
+    // A character in two units is kept whole or not at all.
+    const qsizetype longueur =
+        LongueurAffichee - (texte.at(LongueurAffichee - 1).isHighSurrogate() ? 1 : 0);
+    return texte.first(longueur) + QChar(0x2026);
+}
+
+QString Texte::affiche(QByteArrayView octets) {
+    if (octets.size() <= LongueurAffichee)
+        return CodageArchive::decode(octets);
+    return CodageArchive::decode(octets.first(LongueurAffichee)) + QChar(0x2026);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -28,4 +29,12 @@ public:
     // The text without them. position, an index into texte, is moved to the
     // same place in the result.
     static QString sansRefuses(const QString& texte, qsizetype* position = nullptr);
+
+    // What a list draws of a name: its beginning, and an ellipsis when it
+    // goes on. Laying out a name of millions of characters would hold the
+    // window for seconds, and no list is that wide.
+    static constexpr qsizetype LongueurAffichee = 1000;
+    static QString affiche(const QString& texte);
+    // The same from the archive's bytes: only the beginning is decoded.
+    static QString affiche(QByteArrayView octets);
 };

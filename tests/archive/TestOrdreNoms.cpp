@@ -18,6 +18,10 @@ private slots:
     void toutNomALaMemePlaceQuunTriParPaires();
     void lesOctetsSeTrientCommeLeurTexte_data();
     void lesOctetsSeTrientCommeLeurTexte();
+    void leTriSuitLaComparaison_data();
+    void leTriSuitLaComparaison();
+    void leTriSuitLaComparaisonSurTouteEcriture_data();
+    void leTriSuitLaComparaisonSurTouteEcriture();
     void position();
     void desLotsFusionnesCommeUneSeuleListe_data();
     void desLotsFusionnesCommeUneSeuleListe();
@@ -126,6 +130,91 @@ void TestOrdreNoms::lesOctetsSeTrientCommeLeurTexte() {
     QCOMPARE(parOctets.size(), parTexte.size());
     for (size_t i = 0; i < parTexte.size(); ++i)
         QCOMPARE(textes[parOctets[i]], textes[parTexte[i]]);
+}
+
+void TestOrdreNoms::leTriSuitLaComparaison_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    const QString a23(23, QLatin1Char('a'));
+    QTest::newRow("grec, l'ordre décidé à la première lettre")
+        << QStringLiteral("βa") << QStringLiteral("αb");
+    QTest::newRow("grec contre latin") << QStringLiteral("αz") << QStringLiteral("za");
+    QTest::newRow("cyrillique et idéogrammes") << QStringLiteral("жb") << QStringLiteral("中a");
+    QTest::newRow("idéogrammes voisins") << QStringLiteral("中b") << QStringLiteral("丮a");
+    QTest::newRow("µ, seule lettre de Windows-1252 hors de la table")
+        << QStringLiteral("µb") << QStringLiteral("ña");
+    QTest::newRow("µ contre µ") << QStringLiteral("µb") << QStringLiteral("µa");
+    QTest::newRow("paires de substitution") << QStringLiteral("𝒝a") << QStringLiteral("𝒜b");
+    QTest::newRow("paire de substitution contre idéogramme")
+        << QStringLiteral("𠀀a") << QStringLiteral("中文b");
+    QTest::newRow("pleine chasse, au bout des poids")
+        << QStringLiteral("Ｂa") << QStringLiteral("Ａb");
+    QTest::newRow("même début, un nom plus court") << QStringLiteral("αβ") << QStringLiteral("αβγ");
+    QTest::newRow("même début, puis une lettre") << QStringLiteral("αβa") << QStringLiteral("αβ");
+    QTest::newRow("mêmes lettres, la casse") << QStringLiteral("Αβ") << QStringLiteral("αβ");
+    QTest::newRow("à cheval sur la fin des clés")
+        << a23 + QStringLiteral("βa") << a23 + QStringLiteral("αb");
+    QTest::newRow("au-delà des clés")
+        << a23 + QStringLiteral("aaβa") << a23 + QStringLiteral("aaαb");
+    QTest::newRow("au-delà des clés, un nom plus court")
+        << a23 + QStringLiteral("aaαβ") << a23 + QStringLiteral("aaα");
+}
+
+// The sort and the comparison of two names give one order, whatever their
+// characters: the sort keys hold every weight, beyond Latin-1 too.
+void TestOrdreNoms::leTriSuitLaComparaison() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QVERIFY(OrdreNoms::avant(a, b) != OrdreNoms::avant(b, a));
+    const R attendu = OrdreNoms::avant(a, b) ? R{a, b} : R{b, a};
+    for (R noms : {R{a, b}, R{b, a}}) {
+        OrdreNoms::trie(noms);
+        QCOMPARE(noms, attendu);
+    }
+}
+
+void TestOrdreNoms::leTriSuitLaComparaisonSurTouteEcriture_data() {
+    QTest::addColumn<QString>("lettres");
+    QTest::newRow("ASCII et Latin-1") << QStringLiteral("aAbeE éÉèœŒßæµ1-,");
+    QTest::newRow("mêlées") << QStringLiteral("aAzé ÉµαβΑжЖ中丮𝒜𝒝ＡＢ-");
+}
+
+// Short random names from few letters tie often on long beginnings: the
+// sort of the list is the one that comparing them pair by pair gives, and
+// so is the sort of their bytes when the archive can hold them.
+void TestOrdreNoms::leTriSuitLaComparaisonSurTouteEcriture() {
+    QFETCH(QString, lettres);
+    // Whole characters, surrogate pairs kept together.
+    const QList<uint> points = lettres.toUcs4();
+    std::mt19937 hasard(5);
+    QStringList noms;
+    for (int i = 0; i < 20000; ++i) {
+        QList<uint> nom;
+        const int taille = static_cast<int>(hasard() % 12);
+        for (int j = 0; j < taille; ++j)
+            nom << points[static_cast<qsizetype>(hasard() % points.size())];
+        // A long common beginning now and then, past the sort keys.
+        const QString debut = i % 4 ? QString() : QString(22, QLatin1Char('x'));
+        noms << debut + QString::fromUcs4(reinterpret_cast<const char32_t*>(nom.constData()),
+                                          nom.size());
+    }
+    QStringList tries = noms;
+    OrdreNoms::trie(tries);
+    QStringList parPaires = noms;
+    std::stable_sort(parPaires.begin(), parPaires.end(),
+                     [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
+    QCOMPARE(tries, parPaires);
+    if (!std::all_of(points.begin(), points.end(), &CodageArchive::represente))
+        return;
+    QList<QByteArray> octets;
+    for (const QString& nom : noms)
+        octets << CodageArchive::encode(nom);
+    const auto parOctets = OrdreNoms::ordreOctets(
+        octets.size(), [&](qsizetype i) { return QByteArrayView(octets[i]); });
+    QStringList triesParOctets;
+    for (quint32 i : parOctets)
+        triesParOctets << noms[i];
+    QCOMPARE(triesParOctets, parPaires);
 }
 
 void TestOrdreNoms::position() {

@@ -1,3 +1,4 @@
+#include "archive/CodageArchive.h"
 #include "archive/Texte.h"
 
 #include <QtTest>
@@ -7,6 +8,8 @@ class TestTexte : public QObject {
 private slots:
     void refuses_data();
     void refuses();
+    void affiche_data();
+    void affiche();
 };
 
 void TestTexte::refuses_data() {
@@ -39,6 +42,33 @@ void TestTexte::refuses() {
     qsizetype p = position;
     QCOMPARE(Texte::sansRefuses(texte, &p), propre);
     QCOMPARE(p, qsizetype(nouvellePosition));
+}
+
+void TestTexte::affiche_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("attendu");
+    const qsizetype n = Texte::LongueurAffichee;
+    const QString e = QStringLiteral("é");
+    const QChar points(0x2026);
+    QTest::newRow("court") << QStringLiteral("Élève") << QStringLiteral("Élève");
+    QTest::newRow("tout juste") << e.repeated(n) << e.repeated(n);
+    QTest::newRow("un de trop") << e.repeated(n + 1) << e.repeated(n) + points;
+    QTest::newRow("des millions") << e.repeated(3000000) << e.repeated(n) + points;
+    // Characters the archive cannot hold: the text alone.
+    QTest::newRow("paire de substitution coupée")
+        << e.repeated(n - 1) + QStringLiteral("🎮x") << e.repeated(n - 1) + points;
+    QTest::newRow("paire de substitution gardée")
+        << e.repeated(n - 2) + QStringLiteral("🎮x") << e.repeated(n - 2) + QStringLiteral("🎮…");
+}
+
+// A list draws the beginning of a long name; the archive's bytes give the
+// same text as the decoded name.
+void TestTexte::affiche() {
+    QFETCH(QString, texte);
+    QFETCH(QString, attendu);
+    QCOMPARE(Texte::affiche(texte), attendu);
+    if (Texte::refuses(texte).isEmpty())
+        QCOMPARE(Texte::affiche(QByteArrayView(CodageArchive::encode(texte))), attendu);
 }
 
 QTEST_APPLESS_MAIN(TestTexte)

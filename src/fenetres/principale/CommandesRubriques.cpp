@@ -10,9 +10,9 @@
 #include <QComboBox>
 
 namespace {
-bool contient(const QComboBox* liste, const QString& nom) {
-    for (int i = 0; i < liste->count(); ++i) {
-        if (liste->itemText(i) == nom)
+bool contient(const FeuillePrincipale& feuille, ListesCatalogue::Liste liste, const QString& nom) {
+    for (int i = 0; i < feuille.nombre(liste); ++i) {
+        if (feuille.texte(liste, i) == nom)
             return true;
     }
     return false;
@@ -47,7 +47,8 @@ bool CommandesRubriques::cycleAjout(bool categorie) {
                                      : QStringLiteral("Entrez le nom de la nouvelle rubrique:");
     const QString titre = categorie ? QStringLiteral("Création d 'une nouvelle catégorie")
                                     : QStringLiteral("Création d 'une nouvelle rubrique");
-    QComboBox* liste = categorie ? m_feuille.ComboCategorie : m_feuille.ComboRubrique;
+    const ListesCatalogue::Liste liste =
+        categorie ? ListesCatalogue::Categories : ListesCatalogue::Rubriques;
     QString propose;
     for (;;) {
         const QString nom = Plateforme::InputBox(prompt, titre, propose);
@@ -61,7 +62,7 @@ bool CommandesRubriques::cycleAjout(bool categorie) {
         }
         if (nom.isEmpty())
             return false;
-        if (contient(liste, nom)) {
+        if (contient(m_feuille, liste, nom)) {
             if (categorie)
                 Plateforme::MsgBox(QStringLiteral(" Cette catégorie existe déjà !"),
                                    Dialogues::StyleOk, QStringLiteral(" Categorie doublon !"));
@@ -83,8 +84,7 @@ bool CommandesRubriques::cycleAjout(bool categorie) {
             if (!erreur.ecritureFaite())
                 return true;
         }
-        m_feuille.ajoute(categorie ? ListesCatalogue::Categories : ListesCatalogue::Rubriques,
-                         {nom});
+        m_feuille.ajoute(liste, {nom});
         return true;
     }
 }
@@ -93,7 +93,7 @@ void CommandesRubriques::SupprimeRubrique() {
     const int indice = m_feuille.ComboRubrique->currentIndex();
     if (indice < 0)
         return;
-    const QString rubrique = m_feuille.ComboRubrique->itemText(indice);
+    const QString rubrique = m_feuille.rubriqueCourante();
     if (m_feuille.refuseEcriture())
         return;
     const int reponse =

@@ -6,6 +6,7 @@
 #include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
 #include "archive/OrdreNoms.h"
+#include "archive/Texte.h"
 #include "archive/VerrouArchive.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/import/FeuilleImport.h"
@@ -876,12 +877,28 @@ bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
     return QMainWindow::eventFilter(objet, evenement);
 }
 
+namespace {
+// A list box shows only the beginning of a long name (Texte::affiche): the
+// whole name goes with its line.
+QString nomDe(const QComboBox* liste, int indice) {
+    const QVariant nom = liste->itemData(indice);
+    return nom.isValid() ? nom.toString() : liste->itemText(indice);
+}
+
+QVariant nomSiCoupe(const QString& nom) {
+    return nom.size() > Texte::LongueurAffichee ? QVariant(nom) : QVariant();
+}
+} // namespace
+
 QString FeuillePrincipale::rubriqueCourante() const {
-    return ComboRubrique->currentIndex() < 0 ? QString() : ComboRubrique->currentText();
+    return ComboRubrique->currentIndex() < 0 ? QString()
+                                             : nomDe(ComboRubrique, ComboRubrique->currentIndex());
 }
 
 QString FeuillePrincipale::categorieCourante() const {
-    return ComboCategorie->currentIndex() < 0 ? QString() : ComboCategorie->currentText();
+    return ComboCategorie->currentIndex() < 0
+               ? QString()
+               : nomDe(ComboCategorie, ComboCategorie->currentIndex());
 }
 
 QString FeuillePrincipale::contenuCourant() const {
@@ -922,13 +939,22 @@ void FeuillePrincipale::ajoute(Liste liste, const QStringList& noms) {
     if (combo->count() == 0) {
         QStringList tries = noms;
         OrdreNoms::trie(tries);
-        combo->addItems(tries);
+        QStringList affiches;
+        affiches.reserve(tries.size());
+        for (const QString& nom : tries)
+            affiches << Texte::affiche(nom);
+        combo->addItems(affiches);
+        for (int i = 0; i < tries.size(); ++i) {
+            if (const QVariant nom = nomSiCoupe(tries[i]); nom.isValid())
+                combo->setItemData(i, nom);
+        }
     } else {
         for (const QString& nom : noms) {
             QStringList actuels;
             for (int i = 0; i < combo->count(); ++i)
-                actuels << combo->itemText(i);
-            combo->insertItem(static_cast<int>(OrdreNoms::position(actuels, nom)), nom);
+                actuels << nomDe(combo, i);
+            combo->insertItem(static_cast<int>(OrdreNoms::position(actuels, nom)),
+                              Texte::affiche(nom), nomSiCoupe(nom));
         }
     }
     // Filling an empty list chooses nothing, unlike a bare QComboBox.
@@ -957,9 +983,9 @@ int FeuillePrincipale::nombre(Liste liste) const {
 QString FeuillePrincipale::texte(Liste liste, int indice) const {
     switch (liste) {
     case Rubriques:
-        return ComboRubrique->itemText(indice);
+        return nomDe(ComboRubrique, indice);
     case Categories:
-        return ComboCategorie->itemText(indice);
+        return nomDe(ComboCategorie, indice);
     default:
         return ListeContenu->modele()->texte(indice);
     }
@@ -972,13 +998,13 @@ void FeuillePrincipale::choisit(Liste liste, int indice) {
     case Rubriques:
         ComboRubrique->setCurrentIndex(indice);
         if (indice >= 0)
-            ModuleArchive::RemplitCategories(*this, ComboRubrique->itemText(indice));
+            ModuleArchive::RemplitCategories(*this, nomDe(ComboRubrique, indice));
         break;
     case Categories:
         ComboCategorie->setCurrentIndex(indice);
         if (indice >= 0)
             ModuleArchive::RemplitContenus(*this, rubriqueCourante(),
-                                           ComboCategorie->itemText(indice));
+                                           nomDe(ComboCategorie, indice));
         break;
     case Contenus:
         ListeContenu->choisit(indice);

@@ -1,6 +1,7 @@
 #include "fenetres/principale/ModeleNoms.h"
 
 #include "archive/OrdreNoms.h"
+#include "archive/Texte.h"
 
 #include <algorithm>
 #include <numeric>
@@ -19,8 +20,9 @@ QModelIndex ModeleNoms::index(int row, int column, const QModelIndex& parent) co
 QVariant ModeleNoms::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= nombre())
         return {};
+    // Only what the view can show; the name itself is texte()'s.
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return nom(index.row());
+        return Texte::affiche(m_noms.octets(m_lignes[static_cast<size_t>(index.row())]));
     return {};
 }
 

@@ -37,6 +37,6 @@ QVariant ModeleResultats::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_resultats->ligne(index.row());
+        return m_resultats->ligneAffichee(index.row());
     return {};
 }

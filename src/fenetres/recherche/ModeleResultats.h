@@ -6,7 +6,8 @@
 #include <memory>
 
 // The result lines as a list view shows them: each line is made only when
-// it is drawn.
+// it is drawn, and a long one only as far as it can be seen; ligne() gives
+// it whole.
 class ModeleResultats : public QAbstractListModel {
     Q_OBJECT
 public:

@@ -135,6 +135,11 @@ QString ResultatsApprofondis::ligne(qsizetype indice) const {
     return g + (*n)[0] + g + g + (*n)[1] + g + g + (*n)[2] + g;
 }
 
+QString ResultatsApprofondis::ligneAffichee(qsizetype indice) const {
+    const auto n = lit(indice);
+    return n ? debutDeLigne(*n) : QString();
+}
+
 void ResultatsApprofondis::retire(qsizetype indice) {
     m_positions.erase(m_positions.begin() + indice);
 }

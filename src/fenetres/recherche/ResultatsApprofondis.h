@@ -40,6 +40,7 @@ public:
     // The result line: the three names, each between double quotes; empty
     // when the record can no longer be read.
     QString ligne(qsizetype indice) const override;
+    QString ligneAffichee(qsizetype indice) const override;
     // Three empty names when the record can no longer be read.
     std::array<QString, 3> noms(qsizetype indice) const override;
     void retire(qsizetype indice) override;

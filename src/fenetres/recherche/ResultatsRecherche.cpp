@@ -3,6 +3,7 @@
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/OrdreNoms.h"
+#include "archive/Texte.h"
 #include "fenetres/recherche/OrdreRapide.h"
 #include "fenetres/recherche/PliageCasse.h"
 #include "plateforme/ErreurPlateforme.h"
@@ -266,6 +267,13 @@ QString ResultatsRecherche::ligne(qsizetype indice) const {
     const std::array<QString, 3> n = noms(indice);
     const QChar g = QLatin1Char('"');
     return g + n[0] + g + g + n[1] + g + g + n[2] + g;
+}
+
+QString ResultatsRecherche::ligneAffichee(qsizetype indice) const {
+    const Ligne& l = m_donnees->lignes[numero(indice)];
+    const ReserveNoms& n = m_donnees->noms;
+    return debutDeLigne({Texte::affiche(n.nom(l[0])), Texte::affiche(n.nom(l[1])),
+                         Texte::affiche(m_donnees->contenus.nom(l[2]))});
 }
 
 void ResultatsRecherche::retire(qsizetype indice) {

@@ -36,6 +36,8 @@ public:
     }
     // The result line: the three names, each between double quotes.
     QString ligne(qsizetype indice) const override;
+    // Decodes only the beginning of each name.
+    QString ligneAffichee(qsizetype indice) const override;
     std::array<QString, 3> noms(qsizetype indice) const override;
     void retire(qsizetype indice) override;
 

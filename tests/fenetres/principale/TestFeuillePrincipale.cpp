@@ -1,6 +1,7 @@
 #include "BancPrincipal.h"
 #include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
+#include "archive/Texte.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
@@ -59,6 +60,7 @@ private slots:
     void laCascadeSuitLeChoix();
     void rechoisirParCodeRelitLArchive();
     void uneErreurDeLaCascadeEstMontree();
+    void desNomsTresLongsNeMontrentQueLeurDebut();
     void selectionneElement_data();
     void selectionneElement();
     void entreeEtDoubleClicAffichent();
@@ -488,6 +490,47 @@ void TestFeuillePrincipale::uneErreurDeLaCascadeEstMontree() {
     QCOMPARE(banc.dialogues.messages().size(), 1);
     QVERIFY(banc.dialogues.messages().at(0).startsWith(QStringLiteral("Erreur|16|")));
     QVERIFY(banc.feuille->isVisible());
+    VERIFIE_DIALOGUES(banc);
+}
+
+// Names of megabytes show their beginnings in the lists, which still act on
+// the whole names: the cascade, a new name's place, the deletion.
+void TestFeuillePrincipale::desNomsTresLongsNeMontrentQueLeurDebut() {
+    const QString rubrique = QStringLiteral("Rubrique ").repeated(450000);
+    const QString categorie = QStringLiteral("Catégorie ").repeated(400000);
+    const QString contenu = QStringLiteral("Élève ").repeated(700000);
+    BancPrincipal banc;
+    banc.demarre({{rubrique},
+                  {rubrique, categorie},
+                  {rubrique, categorie, contenu},
+                  {QStringLiteral("Zoo")}});
+    FeuillePrincipale& f = *banc.feuille;
+    QVERIFY(!f.grab().isNull());
+    // The list box's list measures every line before it opens.
+    f.ComboRubrique->showPopup();
+    QVERIFY(!f.ComboRubrique->view()->grab().isNull());
+    f.ComboRubrique->hidePopup();
+    const auto debut = [](const QString& nom) {
+        return nom.left(Texte::LongueurAffichee) + QChar(0x2026);
+    };
+    QCOMPARE(banc.rubriques(), (R{debut(rubrique), QStringLiteral("Zoo")}));
+    QCOMPARE(banc.categories(), R{debut(categorie)});
+    const ModeleNoms& contenus = *f.ListeContenu->modele();
+    QCOMPARE(contenus.data(contenus.index(0)).toString(), debut(contenu));
+    QCOMPARE(f.rubriqueCourante(), rubrique);
+    QCOMPARE(f.categorieCourante(), categorie);
+    QCOMPARE(f.texte(ListesCatalogue::Contenus, 0), contenu);
+
+    const QString court = rubrique.left(2 * Texte::LongueurAffichee);
+    f.ajoute(ListesCatalogue::Rubriques, {court});
+    QCOMPARE(f.texte(ListesCatalogue::Rubriques, 0), court);
+    QCOMPARE(f.texte(ListesCatalogue::Rubriques, 1), rubrique);
+    f.choisit(ListesCatalogue::Rubriques, 1);
+    QCOMPARE(f.categorieCourante(), categorie);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    f.BoutonRubriqueSuppr->click();
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
+             BancPrincipal::lignes({{QStringLiteral("Zoo")}}));
     VERIFIE_DIALOGUES(banc);
 }
 

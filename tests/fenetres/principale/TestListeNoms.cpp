@@ -1,3 +1,4 @@
+#include "archive/Texte.h"
 #include "fenetres/principale/ListeNoms.h"
 
 #include <QScrollBar>
@@ -16,6 +17,8 @@ private slots:
     void leChoixSuitSonNom();
     void retirerLaLigneChoisieNeChoisitRien();
     void unPasDeDefilementEstUneLigne();
+    void unNomTresLongNEstDessineQuEnPartie_data();
+    void unNomTresLongNEstDessineQuEnPartie();
 };
 
 void TestListeNoms::reglages() {
@@ -91,6 +94,41 @@ void TestListeNoms::unPasDeDefilementEstUneLigne() {
     liste.scrollToBottom();
     const QRect derniere = liste.visualRect(liste.modele()->index(999));
     QCOMPARE(derniere.bottom(), liste.viewport()->height() - 1);
+}
+
+void TestListeNoms::unNomTresLongNEstDessineQuEnPartie_data() {
+    QTest::addColumn<bool>("insere");
+    QTest::newRow("avec toute la liste") << false;
+    QTest::newRow("ajouté à la liste") << true;
+}
+
+// A name of megabytes is laid out in the time of a short one: the view gets
+// its beginning, while the list keeps the whole name.
+void TestListeNoms::unNomTresLongNEstDessineQuEnPartie() {
+    QFETCH(bool, insere);
+    const QString nom = QStringLiteral("Élève ").repeated(700000);
+    ListeNoms liste(ModeleNoms::Trie);
+    if (insere) {
+        liste.modele()->ajoute(R{QStringLiteral("z"), QStringLiteral("a")});
+        QCOMPARE(liste.modele()->insere(nom), 1);
+    } else {
+        liste.modele()->ajoute(R{QStringLiteral("z"), nom, QStringLiteral("a")});
+    }
+    liste.resize(200, 150);
+    liste.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&liste));
+    QVERIFY(!liste.grab().isNull());
+    const QString affiche = nom.left(Texte::LongueurAffichee) + QChar(0x2026);
+    const QModelIndex ligne = liste.modele()->index(1);
+    QCOMPARE(liste.modele()->data(ligne).toString(), affiche);
+    QCOMPARE(liste.modele()->data(ligne, Qt::AccessibleTextRole).toString(), affiche);
+    QCOMPARE(liste.modele()->texte(1), nom);
+    liste.choisit(1);
+    QCOMPARE(liste.texteChoisi(), nom);
+    // A name goes to its place among the whole names, not their beginnings.
+    const QString debut = nom.left(2 * Texte::LongueurAffichee);
+    QCOMPARE(liste.modele()->insere(debut), 1);
+    QCOMPARE(liste.modele()->noms(), (R{QStringLiteral("a"), debut, nom, QStringLiteral("z")}));
 }
 
 QTEST_MAIN(TestListeNoms)
