@@ -55,6 +55,10 @@ void FenetreRecherche::construitMenu(const char* nomMenu, const QList<Entree>& e
         case Action::Supprimer:
             action = m_menu->addAction(QStringLiteral("Supprimer"));
             action->setShortcut(QKeySequence(Qt::Key_Delete));
+            // Only in the list does Del delete the chosen line's record; in a
+            // box it erases text.
+            action->setShortcutContext(Qt::WidgetShortcut);
+            m_liste->addAction(action);
             Plateforme::relie(action, [this] { Supprimer(); });
             break;
         default:
@@ -64,7 +68,8 @@ void FenetreRecherche::construitMenu(const char* nomMenu, const QList<Entree>& e
             break;
         }
         action->setObjectName(QString::fromLatin1(e.nom));
-        m_raccourcis << action;
+        if (action->shortcutContext() != Qt::WidgetShortcut)
+            m_raccourcis << action;
     }
 }
 

@@ -38,8 +38,8 @@ protected:
 
     // The menu "Contenu", its entries in the window's own order.
     void construitMenu(const char* nomMenu, const QList<Entree>& entrees);
-    // The shortcuts of the menu work in this box too while a line is chosen;
-    // without one the box keeps its editing keys.
+    // The shortcuts of the menu, Del apart, work in this box too while a line
+    // is chosen; without one the box keeps its editing keys.
     void partageRaccourcis(QWidget* boite);
     // Brings the main window to the line; false when the archive lacks it.
     virtual bool vaAuResultat(const QString& ligne) = 0;

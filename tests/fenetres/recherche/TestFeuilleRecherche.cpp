@@ -135,6 +135,8 @@ private slots:
     void enregistrementDisparu();
     void sansLigneChoisieRienNeSePasse();
     void raccourcisDansLesBoites();
+    void supprSelonLeControle_data();
+    void supprSelonLeControle();
     void archiveIllisible();
     void disposition_data();
     void disposition();
@@ -613,6 +615,49 @@ void TestFeuilleRecherche::raccourcisDansLesBoites() {
     QTest::keyClick(f->NomRubriques, Qt::Key_Delete);
     QCOMPARE(f->NomRubriques->text(), QStringLiteral("us"));
     QVERIFY(f->filtre().attend());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::supprSelonLeControle_data() {
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("boîte des rubriques : un caractère en moins") << "NomRubriques" << R();
+    QTest::newRow("boîte des catégories") << "NomCategories" << R();
+    QTest::newRow("boîte des contenus") << "nomcontenu" << R();
+    QTest::newRow("liste : la question")
+        << "Contenus"
+        << R{QStringLiteral("Attention !|3|Voulez-vous réellement effacer le contenu  écho")};
+}
+
+// A chosen line and Del: the list asks to delete the record, a box only
+// erases a character.
+void TestFeuilleRecherche::supprSelonLeControle() {
+    QFETCH(QString, controle);
+    QFETCH(QStringList, messages);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    tape(*f, QStringLiteral("mus"), QStringLiteral("ét"), QStringLiteral("éch"));
+    choisit(*f, Echo);
+    auto* cible = f->findChild<QWidget*>(controle);
+    QVERIFY(cible);
+    cible->setFocus();
+    QVERIFY(cible->hasFocus());
+    auto* boite = qobject_cast<QLineEdit*>(cible);
+    if (boite)
+        boite->setCursorPosition(0);
+    const QString texte = boite ? boite->text() : QString();
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    QVERIFY(f->ligneChoisie() >= 0);
+    QTest::keyClick(cible, Qt::Key_Delete);
+    QVERIFY(f->filtre().attend());
+    QCOMPARE(banc.dialogues.messages(), messages);
+    if (boite)
+        QCOMPARE(boite->text(), texte.mid(1));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(Catalogue));
     VERIFIE_DIALOGUES(banc);
 }
 

@@ -108,6 +108,8 @@ private slots:
     void executerRetireLaLigne();
     void supprimer_data();
     void supprimer();
+    void supprSelonLeControle_data();
+    void supprSelonLeControle();
     void enregistrementDisparu();
     void archiveRemplaceeResteLisible();
     void enregistrementIllisible();
@@ -298,6 +300,43 @@ void TestRechercheComplette::supprimer() {
     f->findChild<QAction*>(QStringLiteral("MenuContenuSupprimer"))->trigger();
     QCOMPARE(banc.dialogues.messages(), R{QStringLiteral("Attention !|3|") + question});
     QCOMPARE(lignes(*f), restantes);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestRechercheComplette::supprSelonLeControle_data() {
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("boîte du texte : un caractère en moins") << "TexteARechercher" << R();
+    QTest::newRow("liste : la question")
+        << "ListeContenu"
+        << R{QStringLiteral("Attention !|3|Voulez-vous réellement effacer le contenu  Doom")};
+}
+
+// A chosen line and Del: the list asks to delete the record, the box only
+// erases a character.
+void TestRechercheComplette::supprSelonLeControle() {
+    QFETCH(QString, controle);
+    QFETCH(QStringList, messages);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    RechercheComplette* f = ouvre(banc);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    cherche(*f, QStringLiteral("doom"), QStringLiteral("rgncdf"));
+    choisit(*f, Doom);
+    auto* cible = f->findChild<QWidget*>(controle);
+    QVERIFY(cible);
+    cible->setFocus();
+    QVERIFY(cible->hasFocus());
+    f->TexteARechercher->setCursorPosition(0);
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    QVERIFY(f->ligneChoisie() >= 0);
+    QTest::keyClick(cible, Qt::Key_Delete);
+    QCOMPARE(banc.dialogues.messages(), messages);
+    QCOMPARE(f->TexteARechercher->text(),
+             cible == f->TexteARechercher ? QStringLiteral("oom") : QStringLiteral("doom"));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(Catalogue));
     VERIFIE_DIALOGUES(banc);
 }
 
