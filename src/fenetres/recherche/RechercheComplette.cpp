@@ -147,8 +147,8 @@ void RechercheComplette::Recherche() {
         montreErreur(*erreur);
 }
 
-bool RechercheComplette::vaAuResultat(const QString& ligne) {
-    return ModuleArchive::VaAuResultatApprofondi(m_principale, ligne);
+bool RechercheComplette::vaAuResultat(const std::array<QString, 3>& noms) {
+    return ModuleArchive::VaAuResultatApprofondi(m_principale, noms[0], noms[1], noms[2]);
 }
 
 void RechercheComplette::rafraichit() {

@@ -28,7 +28,7 @@ public:
     QCheckBox* FileName;
 
 protected:
-    bool vaAuResultat(const QString& ligne) override;
+    bool vaAuResultat(const std::array<QString, 3>& noms) override;
     void rafraichit() override;
     void apresAfficher() override;
     void apresExecuter(int ligne) override;

@@ -133,6 +133,8 @@ private slots:
     void supprimer_data();
     void supprimer();
     void enregistrementDisparu();
+    void guillemetDansUnNom_data();
+    void guillemetDansUnNom();
     void sansLigneChoisieRienNeSePasse();
     void raccourcisDansLesBoites();
     void supprSelonLeControle_data();
@@ -577,6 +579,58 @@ void TestFeuilleRecherche::enregistrementDisparu() {
         choisit(*f, Echo);
         banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(sauf({7})));
     }
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::guillemetDansUnNom_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("selection");
+    const R rubri{QStringLiteral("Ru\"bri"), QStringLiteral("Cat"), QStringLiteral("Cont")};
+    QTest::newRow("afficher") << "MenuContenuAfficher" << true << R() << rubri;
+    QTest::newRow("exécuter") << "MenuContenuExecuterInRecherche" << false
+                              << R{QStringLiteral("Inserrez|68|Veulliez inserer le cd \"CD 9\"")}
+                              << rubri;
+    QTest::newRow("supprimer")
+        << "Menucontenusuprimer" << false
+        << R{QStringLiteral("Attention !|3|Voulez-vous réellement effacer le contenu  Cont")}
+        << R();
+}
+
+// A bare field may hold a double quote: the line's quotes then do not mark
+// where the names end, and the record is reached all the same.
+void TestFeuilleRecherche::guillemetDansUnNom() {
+    QFETCH(QString, action);
+    QFETCH(bool, modal);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, selection);
+    const QByteArray rubri = "Ru\"bri,\"Cat\",\"Cont\",\"\",\"\",\"\",\"CD 9\"\r\n";
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(Catalogue) + rubri);
+    banc.demarreAvec({});
+    FeuilleRecherche* f = ouvre(banc);
+    tape(*f, QStringLiteral("ru\""), {}, {});
+    const QString ligneRubri =
+        ligne(QStringLiteral("Ru\"bri"), QStringLiteral("Cat"), QStringLiteral("Cont"));
+    QCOMPARE(lignes(*f), R{ligneRubri});
+    choisit(*f, ligneRubri);
+    const bool efface = action == QLatin1String("Menucontenusuprimer");
+    if (modal)
+        banc.dialogues.repondModal([](QDialog&) { return 0; });
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(efface ? Dialogues::ReponseOui : Dialogues::ReponseNon);
+    f->findChild<QAction*>(action)->trigger();
+    QVERIFY(f->filtre().attend());
+    QCOMPARE(banc.dialogues.messages(), messages);
+    if (!selection.isEmpty()) {
+        QCOMPARE((R{banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
+                    banc.feuille->contenuCourant()}),
+                 selection);
+    }
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
+             BancPrincipal::lignes(Catalogue) + (efface ? QByteArray() : rubri));
+    QCOMPARE(lignes(*f), efface ? R() : R{ligneRubri});
     VERIFIE_DIALOGUES(banc);
 }
 

@@ -111,6 +111,8 @@ private slots:
     void supprSelonLeControle_data();
     void supprSelonLeControle();
     void enregistrementDisparu();
+    void guillemetDansUnNom_data();
+    void guillemetDansUnNom();
     void archiveRemplaceeResteLisible();
     void enregistrementIllisible();
     void commentairesSurPlusieursLignes_data();
@@ -351,6 +353,59 @@ void TestRechercheComplette::enregistrementDisparu() {
     QVERIFY(banc.dialogues.boites().isEmpty());
     QCOMPARE(lignes(*f), (R{Jeux, Action}));
     QCOMPARE(banc.feuille->contenuCourant(), QString());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestRechercheComplette::guillemetDansUnNom_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("selection");
+    const R rubri{QStringLiteral("Ru\"bri"), QStringLiteral("Cat"), QStringLiteral("Cont")};
+    QTest::newRow("afficher") << "MenuContenuAfficher" << true << R() << rubri;
+    QTest::newRow("exécuter") << "MenuContenuExecuter" << false
+                              << R{QStringLiteral("Inserrez|68|Veulliez inserer le cd \"CD 9\"")}
+                              << rubri;
+    QTest::newRow("supprimer")
+        << "MenuContenuSupprimer" << false
+        << R{QStringLiteral("Attention !|3|Voulez-vous réellement effacer le contenu  Cont")}
+        << R();
+}
+
+// A bare field may hold a double quote: the line's quotes then do not mark
+// where the names end, and the record is reached all the same.
+void TestRechercheComplette::guillemetDansUnNom() {
+    QFETCH(QString, action);
+    QFETCH(bool, modal);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, selection);
+    const QByteArray rubri = "Ru\"bri,\"Cat\",\"Cont\",\"\",\"\",\"\",\"CD 9\"\r\n";
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(Catalogue) + rubri);
+    banc.demarreAvec({});
+    RechercheComplette* f = ouvre(banc);
+    cherche(*f, QStringLiteral("U\"B"), QStringLiteral("r"));
+    const QString ligneRubri =
+        ligne(QStringLiteral("Ru\"bri"), QStringLiteral("Cat"), QStringLiteral("Cont"));
+    QCOMPARE(lignes(*f), R{ligneRubri});
+    choisit(*f, ligneRubri);
+    const bool efface = action == QLatin1String("MenuContenuSupprimer");
+    if (modal)
+        banc.dialogues.repondModal([](QDialog&) { return 0; });
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(efface ? Dialogues::ReponseOui : Dialogues::ReponseNon);
+    f->findChild<QAction*>(action)->trigger();
+    QCOMPARE(banc.dialogues.messages(), messages);
+    if (!selection.isEmpty()) {
+        QCOMPARE((R{banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
+                    banc.feuille->contenuCourant()}),
+                 selection);
+    }
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
+             BancPrincipal::lignes(Catalogue) + (efface ? QByteArray() : rubri));
+    // A new search finds the record unless it was deleted.
+    f->BouttonRecherCher->click();
+    QCOMPARE(lignes(*f), efface ? R() : R{ligneRubri});
     VERIFIE_DIALOGUES(banc);
 }
 
