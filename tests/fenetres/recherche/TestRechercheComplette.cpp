@@ -4,6 +4,7 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
+#include "fenetres/recherche/ResultatsApprofondis.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 using R = QStringList;
@@ -115,6 +117,8 @@ private slots:
     void guillemetDansUnNom();
     void archiveRemplaceeResteLisible();
     void enregistrementIllisible();
+    void archiveReecriteSurPlace_data();
+    void archiveReecriteSurPlace();
     void commentairesSurPlusieursLignes_data();
     void commentairesSurPlusieursLignes();
     void grandeArchive_data();
@@ -437,6 +441,82 @@ void TestRechercheComplette::enregistrementIllisible() {
     QVERIFY(banc.dialogues.boites().isEmpty());
     QCOMPARE(lignes(*f), (R{Jeux, Action}));
     QCOMPARE(banc.feuille->contenuCourant(), QString());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestRechercheComplette::archiveReecriteSurPlace_data() {
+    QTest::addColumn<QByteArray>("avant");
+    QTest::addColumn<QByteArray>("apres");
+    const QByteArray avant = BancPrincipal::lignes({
+        {QStringLiteral("jeux de cartes")},
+        {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot")},
+        {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Excuse")},
+        {QStringLiteral("Livres"), QStringLiteral("Romans"), QStringLiteral("L'excuse")},
+        {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Petit")},
+        {QStringLiteral("Divers"), QStringLiteral("Mots"), QStringLiteral("excuses")},
+    });
+    QByteArray renomme = avant;
+    renomme.replace("Excuse", "Zzzzzz");
+    QTest::newRow("même taille, un nom changé") << avant << renomme;
+    // The text still in the records, in a field not searched.
+    QTest::newRow("tronquée, d'autres enregistrements")
+        << avant
+        << BancPrincipal::lignes({
+               {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Zzzzzz"),
+                QString(), QString(), QStringLiteral("Excuse")},
+               {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Zzzzzz"),
+                QString(), QString(), QStringLiteral("Excuse")},
+               {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Zzzzzz"),
+                QString(), QString(), QStringLiteral("Excuse")},
+               {QStringLiteral("Musique"), QStringLiteral("Excuses")},
+           });
+    QTest::newRow("allongée par le début")
+        << avant << BancPrincipal::lignes({{QStringLiteral("Bureautique")}}) + avant;
+}
+
+// Written into in place behind the window: the offsets kept may fall on other
+// records, or inside one. No line shows a record without the text, and once
+// the list is drawn the search runs again on what the file now holds.
+void TestRechercheComplette::archiveReecriteSurPlace() {
+    QFETCH(QByteArray, avant);
+    QFETCH(QByteArray, apres);
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), avant);
+    banc.demarreAvec({});
+    RechercheComplette* f = ouvre(banc);
+    cherche(*f, QStringLiteral("excuse"), QStringLiteral("rgn"));
+    QCOMPARE(lignes(*f).size(), 3);
+    const QString chemin = banc.dossier.chemin(QStringLiteral("Archive.arv"));
+    const QDateTime modification = QFileInfo(chemin).lastModified();
+    struct stat etat {};
+    QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
+    const ino_t inode = etat.st_ino;
+    {
+        QFile archive(chemin);
+        QVERIFY(archive.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(archive.write(apres), apres.size());
+        QVERIFY(archive.flush());
+        // A write within the same clock tick may leave the time as it was.
+        if (apres.size() == avant.size())
+            QVERIFY(
+                archive.setFileTime(modification.addSecs(2), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
+    QCOMPARE(etat.st_ino, inode);
+    // What a new search finds in the file as it now is.
+    banc.dossier.ecrit(QStringLiteral("Apres.arv"), apres);
+    ResultatsApprofondis nouveaux = ResultatsApprofondis::cherche(
+        banc.dossier.chemin(QStringLiteral("Apres.arv")), QStringLiteral("excuse"),
+        ResultatsApprofondis::ChampRubrique | ResultatsApprofondis::ChampCategorie |
+            ResultatsApprofondis::ChampContenu);
+    QStringList attendu;
+    for (qsizetype i = 0; i < nouveaux.nombre(); ++i)
+        attendu << nouveaux.ligne(i);
+    QVERIFY(!attendu.isEmpty());
+    for (const QString& l : lignes(*f))
+        QVERIFY2(l.isEmpty() || attendu.contains(l), qPrintable(l));
+    f->liste()->viewport()->repaint();
+    QTRY_COMPARE(lignes(*f), attendu);
     VERIFIE_DIALOGUES(banc);
 }
 
