@@ -270,26 +270,10 @@ void ModuleArchive::AfficheAstuce() {
 }
 
 namespace {
-// One cut from position debut: the text between the next two double quotes;
-// debut moves past the second.
-QString coupeNom(const QString& ligne, qsizetype& debut) {
-    const qsizetype ouvre = ligne.indexOf(QLatin1Char('"'), debut);
-    const qsizetype ferme = ouvre < 0 ? -1 : ligne.indexOf(QLatin1Char('"'), ouvre + 1);
-    if (ferme < 0) {
-        debut = ligne.size();
-        return QString();
-    }
-    debut = ferme + 1;
-    return ligne.mid(ouvre + 1, ferme - ouvre - 1);
-}
-
-bool vaAuResultat(ListesCatalogue& listes, const QString& ligne) {
-    qsizetype position = 0;
-    const QString rubrique = coupeNom(ligne, position);
+bool vaAuResultat(ListesCatalogue& listes, const QString& rubrique, const QString& categorie,
+                  const QString& contenu) {
     if (rubrique.isEmpty())
         return false;
-    const QString categorie = coupeNom(ligne, position);
-    const QString contenu = coupeNom(ligne, position);
     bool trouve = false;
     {
         // Closed before the lists are filled again.
@@ -304,10 +288,12 @@ bool vaAuResultat(ListesCatalogue& listes, const QString& ligne) {
 }
 } // namespace
 
-bool ModuleArchive::VaAuResultatRecherche(ListesCatalogue& listes, const QString& ligne) {
-    return vaAuResultat(listes, ligne);
+bool ModuleArchive::VaAuResultatRecherche(ListesCatalogue& listes, const QString& rubrique,
+                                          const QString& categorie, const QString& contenu) {
+    return vaAuResultat(listes, rubrique, categorie, contenu);
 }
 
-bool ModuleArchive::VaAuResultatApprofondi(ListesCatalogue& listes, const QString& ligne) {
-    return vaAuResultat(listes, ligne);
+bool ModuleArchive::VaAuResultatApprofondi(ListesCatalogue& listes, const QString& rubrique,
+                                           const QString& categorie, const QString& contenu) {
+    return vaAuResultat(listes, rubrique, categorie, contenu);
 }

@@ -86,11 +86,14 @@ public:
     // The about box's hidden message.
     static void AfficheAstuce();
 
-    // The search windows' way to a result line: the three names cut out of the
-    // line, between its double quotes; when the archive holds a record with
-    // exactly these names, SelectionneElement chooses them in the lists.
-    // False, the lists untouched, when it holds none or the rubrique name is
-    // empty.
-    static bool VaAuResultatRecherche(ListesCatalogue& listes, const QString& ligne);
-    static bool VaAuResultatApprofondi(ListesCatalogue& listes, const QString& ligne);
+    // The search windows' way to a result: when the archive holds a record
+    // with exactly the three names of the result's record, SelectionneElement
+    // chooses them in the lists. False, the lists untouched, when it holds
+    // none or the rubrique name is empty. The names come from the record
+    // itself: a name may hold a double quote, so a result line's quotes do
+    // not tell where its names end.
+    static bool VaAuResultatRecherche(ListesCatalogue& listes, const QString& rubrique,
+                                      const QString& categorie, const QString& contenu);
+    static bool VaAuResultatApprofondi(ListesCatalogue& listes, const QString& rubrique,
+                                       const QString& categorie, const QString& contenu);
 };

@@ -198,6 +198,8 @@ private slots:
     void uneReecritureRendLesMemesChamps();
     void existeCategorie_data();
     void existeCategorie();
+    void vaAuResultat_data();
+    void vaAuResultat();
     void nomCopieTravail_data();
     void nomCopieTravail();
     void nomCopieTravailDUnCheminTropCourt();
@@ -737,6 +739,60 @@ void TestModuleArchive::existeCategorie() {
     DossierTest dossier;
     dossier.ecrit(QStringLiteral("a.arv"), lignes(tous()));
     QCOMPARE(ModuleArchive::ExisteCategorie(QStringLiteral("a.arv"), rubrique, categorie), existe);
+}
+
+void TestModuleArchive::vaAuResultat_data() {
+    QTest::addColumn<QStringList>("noms");
+    // What the lists then choose; nothing when the lists stay as they were.
+    QTest::addColumn<QStringList>("choisis");
+    using R = QStringList;
+    const R quake{QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Quake")};
+    QTest::newRow("contenu") << quake << quake;
+    QTest::newRow("catégorie : aucun contenu choisi")
+        << R{QStringLiteral("Jeux"), QStringLiteral("Action"), QString()}
+        << R{QStringLiteral("Jeux"), QStringLiteral("Action"), QString()};
+    QTest::newRow("rubrique : sa première catégorie")
+        << R{QStringLiteral("Jeux"), QString(), QString()}
+        << R{QStringLiteral("Jeux"), QStringLiteral("Action"), QString()};
+    const R rubri{QStringLiteral("Ru\"bri"), QStringLiteral("Cat"), QStringLiteral("Cont")};
+    QTest::newRow("guillemet dans un champ nu") << rubri << rubri;
+    const R trois{QStringLiteral("Gu\"i"), QStringLiteral("Ca\"t"), QStringLiteral("Co\"nt")};
+    QTest::newRow("guillemets dans les trois noms") << trois << trois;
+    QTest::newRow("casse différente")
+        << R{QStringLiteral("Jeux"), QStringLiteral("action"), QStringLiteral("Doom")} << R();
+    QTest::newRow("espace de plus")
+        << R{QStringLiteral("Jeux "), QStringLiteral("Action"), QStringLiteral("Quake")} << R();
+    QTest::newRow("enregistrement absent")
+        << R{QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Wolf")} << R();
+    QTest::newRow("rubrique vide")
+        << R{QString(), QStringLiteral("Action"), QStringLiteral("Doom")} << R();
+}
+
+void TestModuleArchive::vaAuResultat() {
+    QFETCH(QStringList, noms);
+    QFETCH(QStringList, choisis);
+    DossierTest dossier;
+    // Bare fields keep the double quotes they hold.
+    dossier.ecrit(QStringLiteral("a.arv"), lignes(tous()) +
+                                               "Ru\"bri,\"Cat\",\"Cont\",\"\",\"\",\"\",\"\"\r\n"
+                                               "Gu\"i,Ca\"t , Co\"nt,,,,\r\n");
+    for (const auto va :
+         {&ModuleArchive::VaAuResultatRecherche, &ModuleArchive::VaAuResultatApprofondi}) {
+        ListesEnMemoire listes;
+        listes.chemin = dossier.chemin(QStringLiteral("a.arv"));
+        QVERIFY(ModuleArchive::ChargeArchive(listes));
+        const auto avant = std::make_pair(listes.listes, listes.choix);
+        QCOMPARE(va(listes, noms[0], noms[1], noms[2]), !choisis.isEmpty());
+        if (choisis.isEmpty()) {
+            QCOMPARE(std::make_pair(listes.listes, listes.choix), avant);
+            continue;
+        }
+        QStringList obtenus;
+        for (auto liste :
+             {ListesCatalogue::Rubriques, ListesCatalogue::Categories, ListesCatalogue::Contenus})
+            obtenus << listes.texte(liste, listes.choix[liste]);
+        QCOMPARE(obtenus, choisis);
+    }
 }
 
 void TestModuleArchive::nomCopieTravail_data() {

@@ -55,6 +55,10 @@ void FenetreRecherche::construitMenu(const char* nomMenu, const QList<Entree>& e
         case Action::Supprimer:
             action = m_menu->addAction(QStringLiteral("Supprimer"));
             action->setShortcut(QKeySequence(Qt::Key_Delete));
+            // Only in the list does Del delete the chosen line's record; in a
+            // box it erases text.
+            action->setShortcutContext(Qt::WidgetShortcut);
+            m_liste->addAction(action);
             Plateforme::relie(action, [this] { Supprimer(); });
             break;
         default:
@@ -64,7 +68,8 @@ void FenetreRecherche::construitMenu(const char* nomMenu, const QList<Entree>& e
             break;
         }
         action->setObjectName(QString::fromLatin1(e.nom));
-        m_raccourcis << action;
+        if (action->shortcutContext() != Qt::WidgetShortcut)
+            m_raccourcis << action;
     }
 }
 
@@ -84,11 +89,12 @@ void FenetreRecherche::choisitLigne(int ligne) {
     m_liste->setCurrentIndex(m_liste->model()->index(ligne, 0));
 }
 
-bool FenetreRecherche::choisiPuisVa(int& ligne) {
+bool FenetreRecherche::choisiPuisVa(int& ligne, std::array<QString, 3>& noms) {
     ligne = ligneChoisie();
     if (ligne < 0)
         return false;
-    if (vaAuResultat(m_modele->ligne(ligne)))
+    noms = m_modele->noms(ligne);
+    if (vaAuResultat(noms))
         return true;
     // The archive has changed since the list was made: the main window's own
     // choice is not the line's, so no button is pressed.
@@ -98,7 +104,8 @@ bool FenetreRecherche::choisiPuisVa(int& ligne) {
 
 void FenetreRecherche::Afficher() {
     int ligne = -1;
-    if (!choisiPuisVa(ligne))
+    std::array<QString, 3> noms;
+    if (!choisiPuisVa(ligne, noms))
         return;
     m_principale.BoutonContenuAfficher->click();
     apresAfficher();
@@ -106,10 +113,10 @@ void FenetreRecherche::Afficher() {
 
 void FenetreRecherche::Supprimer() {
     int ligne = -1;
-    if (!choisiPuisVa(ligne))
-        return;
     // The line names what goes: a content, a catégorie or a rubrique.
-    const std::array<QString, 3> noms = m_modele->noms(ligne);
+    std::array<QString, 3> noms;
+    if (!choisiPuisVa(ligne, noms))
+        return;
     // A filter run may replace the lines while the question is open.
     const quint64 generation = m_modele->generation();
     if (!noms[2].isEmpty())
@@ -125,7 +132,8 @@ void FenetreRecherche::Supprimer() {
 
 void FenetreRecherche::Executer() {
     int ligne = -1;
-    if (!choisiPuisVa(ligne))
+    std::array<QString, 3> noms;
+    if (!choisiPuisVa(ligne, noms))
         return;
     const quint64 generation = m_modele->generation();
     m_principale.BoutonContenuExecuter->click();

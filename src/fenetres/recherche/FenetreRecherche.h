@@ -38,11 +38,12 @@ protected:
 
     // The menu "Contenu", its entries in the window's own order.
     void construitMenu(const char* nomMenu, const QList<Entree>& entrees);
-    // The shortcuts of the menu work in this box too while a line is chosen;
-    // without one the box keeps its editing keys.
+    // The shortcuts of the menu, Del apart, work in this box too while a line
+    // is chosen; without one the box keeps its editing keys.
     void partageRaccourcis(QWidget* boite);
-    // Brings the main window to the line; false when the archive lacks it.
-    virtual bool vaAuResultat(const QString& ligne) = 0;
+    // Brings the main window to the record of these names; false when the
+    // archive lacks it.
+    virtual bool vaAuResultat(const std::array<QString, 3>& noms) = 0;
     // Filters or searches again.
     virtual void rafraichit() = 0;
     virtual void apresAfficher() {}
@@ -58,7 +59,7 @@ protected:
     FeuillePrincipale& m_principale;
 
 private:
-    bool choisiPuisVa(int& ligne);
+    bool choisiPuisVa(int& ligne, std::array<QString, 3>& noms);
 
     QListView* m_liste = nullptr;
     ModeleResultats* m_modele = nullptr;

@@ -86,8 +86,8 @@ void FeuilleRecherche::AppliqueFiltre() {
                       {NomRubriques->text(), NomCategories->text(), nomcontenu->text()});
 }
 
-bool FeuilleRecherche::vaAuResultat(const QString& ligne) {
-    return ModuleArchive::VaAuResultatRecherche(m_principale, ligne);
+bool FeuilleRecherche::vaAuResultat(const std::array<QString, 3>& noms) {
+    return ModuleArchive::VaAuResultatRecherche(m_principale, noms[0], noms[1], noms[2]);
 }
 
 void FeuilleRecherche::rafraichit() {

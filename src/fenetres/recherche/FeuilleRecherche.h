@@ -24,7 +24,7 @@ public:
     QLineEdit* nomcontenu;
 
 protected:
-    bool vaAuResultat(const QString& ligne) override;
+    bool vaAuResultat(const std::array<QString, 3>& noms) override;
     void rafraichit() override;
     void place() override;
 

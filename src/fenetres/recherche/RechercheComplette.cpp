@@ -8,6 +8,7 @@
 #include "plateforme/Plateforme.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,19 +137,45 @@ void RechercheComplette::Recherche() {
         if (c->isChecked())
             champs |= champ;
     }
+    cherche(m_principale.cheminArchive(), TexteARechercher->text(), champs);
+}
+
+void RechercheComplette::cherche(const QString& archive, const QString& texte, unsigned champs) {
     // The former lines, and the archive they kept open, go first.
     modele().vide();
     // The lines are read from the archive as they are shown.
-    auto resultats = std::make_shared<ResultatsApprofondis>(ResultatsApprofondis::cherche(
-        m_principale.cheminArchive(), TexteARechercher->text(), champs));
+    auto resultats = std::make_shared<ResultatsApprofondis>(
+        ResultatsApprofondis::cherche(archive, texte, champs));
     const std::optional<QString> erreur = resultats->erreur();
+    m_resultats = resultats;
     modele().remplace(std::move(resultats));
     if (erreur)
         montreErreur(*erreur);
 }
 
-bool RechercheComplette::vaAuResultat(const QString& ligne) {
-    return ModuleArchive::VaAuResultatApprofondi(m_principale, ligne);
+bool RechercheComplette::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == liste()->viewport() && evenement->type() == QEvent::Paint) {
+        // Written into since the search, the file may hold other records at
+        // the offsets kept: once the list is drawn, the same search runs again.
+        const auto resultats = m_resultats.lock();
+        if (resultats && resultats->perimes()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, perimes = m_resultats, archive = resultats->archive(),
+                 texte = resultats->texte(), champs = resultats->champs()] {
+                    // Unless another search has come first.
+                    if (perimes.expired() || perimes.lock() != m_resultats.lock())
+                        return;
+                    Plateforme::protege([&] { cherche(archive, texte, champs); });
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return FenetreRecherche::eventFilter(objet, evenement);
+}
+
+bool RechercheComplette::vaAuResultat(const std::array<QString, 3>& noms) {
+    return ModuleArchive::VaAuResultatApprofondi(m_principale, noms[0], noms[1], noms[2]);
 }
 
 void RechercheComplette::rafraichit() {

@@ -2,10 +2,13 @@
 
 #include "fenetres/recherche/FenetreRecherche.h"
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ResultatsApprofondis;
 
 // The deep search: every record holding a text in one of the fields ticked,
 // in archive order, searched when the button asks for it.
@@ -28,13 +31,18 @@ public:
     QCheckBox* FileName;
 
 protected:
-    bool vaAuResultat(const QString& ligne) override;
+    bool vaAuResultat(const std::array<QString, 3>& noms) override;
     void rafraichit() override;
     void apresAfficher() override;
     void apresExecuter(int ligne) override;
     void place() override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
     // The layout for an inner size in twips.
     void place(int largeur, int hauteur);
+    void cherche(const QString& archive, const QString& texte, unsigned champs);
+
+    // The lines the list shows, while it shows them.
+    std::weak_ptr<ResultatsApprofondis> m_resultats;
 };

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <limits>
@@ -25,6 +26,34 @@ QString description(const std::exception& erreur) {
 // Room for a line read again: a record rarely takes more, and the reader
 // grows it for one that does.
 constexpr qsizetype TamponLigne = 1024;
+
+// Whether a record may start at the offset: the file's start, the end of a
+// byte-order mark, or just after a line end.
+bool peutCommencerUnEnregistrement(int fd, qint64 position) {
+    if (position == 0)
+        return true;
+    char avant[3];
+    const qint64 n = qMin<qint64>(position, 3);
+    ssize_t lus;
+    do
+        lus = ::pread(fd, avant + 3 - n, static_cast<size_t>(n), position - n);
+    while (lus < 0 && errno == EINTR);
+    if (lus != n)
+        return false;
+    if (avant[2] == '\n' || avant[2] == '\r')
+        return true;
+    return position == 3 && std::memcmp(avant, "\xEF\xBB\xBF", 3) == 0;
+}
+
+// Whether one of the fields asked for holds the text.
+bool tient(const LecteurArchive::ChampsBruts& bruts, unsigned champs,
+           const PliageCasse::Motif& motif) {
+    for (std::size_t i = 0; i < bruts.size(); ++i) {
+        if ((champs & (1u << i)) && PliageCasse::contient(bruts[i], motif))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 ResultatsApprofondis::~ResultatsApprofondis() {
@@ -33,7 +62,9 @@ ResultatsApprofondis::~ResultatsApprofondis() {
 }
 
 ResultatsApprofondis::ResultatsApprofondis(ResultatsApprofondis&& autre) noexcept
-    : m_archive(std::move(autre.m_archive)), m_fd(std::exchange(autre.m_fd, -1)),
+    : m_archive(std::move(autre.m_archive)), m_texte(std::move(autre.m_texte)),
+      m_champs(autre.m_champs), m_motif(std::move(autre.m_motif)),
+      m_fd(std::exchange(autre.m_fd, -1)), m_identite(autre.m_identite),
       m_positions(std::move(autre.m_positions)), m_erreur(std::move(autre.m_erreur)) {}
 
 ResultatsApprofondis& ResultatsApprofondis::operator=(ResultatsApprofondis&& autre) noexcept {
@@ -41,7 +72,11 @@ ResultatsApprofondis& ResultatsApprofondis::operator=(ResultatsApprofondis&& aut
         if (m_fd >= 0)
             ::close(m_fd);
         m_archive = std::move(autre.m_archive);
+        m_texte = std::move(autre.m_texte);
+        m_champs = autre.m_champs;
+        m_motif = std::move(autre.m_motif);
         m_fd = std::exchange(autre.m_fd, -1);
+        m_identite = autre.m_identite;
         m_positions = std::move(autre.m_positions);
         m_erreur = std::move(autre.m_erreur);
     }
@@ -52,7 +87,10 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
                                                    unsigned champs) {
     ResultatsApprofondis resultats;
     resultats.m_archive = archive;
-    const auto motif = PliageCasse::motif(texte);
+    resultats.m_texte = texte;
+    resultats.m_champs = champs;
+    resultats.m_motif = PliageCasse::motif(texte);
+    const auto& motif = resultats.m_motif;
     if (!motif || champs == 0)
         return resultats;
     resultats.m_fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC);
@@ -60,6 +98,8 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
         resultats.m_erreur = ErreurPlateforme::depuisErrno(errno, archive).description();
         return resultats;
     }
+    // Taken first: a write during the scan shows too.
+    resultats.m_identite = IdentiteFichier::deDescripteur(resultats.m_fd);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(resultats.m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -90,12 +130,7 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
                 if (trouve > dernier)
                     continue;
             }
-            bool present = false;
-            for (std::size_t i = 0; i < bruts.size() && !present; ++i) {
-                if (champs & (1u << i))
-                    present = PliageCasse::contient(bruts[i], *motif);
-            }
-            if (present)
+            if (tient(bruts, champs, *motif))
                 resultats.m_positions.push_back(debut);
         }
     } catch (const std::exception& erreur) {
@@ -108,13 +143,18 @@ std::optional<std::array<QString, 3>> ResultatsApprofondis::lit(qsizetype indice
     if (m_fd < 0 || indice < 0 || indice >= nombre())
         return std::nullopt;
     // A file changed in place since the search may end short or hold anything
-    // at that offset: the reader then fails, or reads whatever stands there.
+    // at that offset: the reader then fails, or reads another record, shown
+    // only if it holds the text too. The middle of a record may read as one.
+    const qint64 position = m_positions[static_cast<std::size_t>(indice)];
+    if (perimes() && !peutCommencerUnEnregistrement(m_fd, position))
+        return std::nullopt;
     try {
-        LecteurArchive lecteur(m_fd, m_archive, m_positions[static_cast<std::size_t>(indice)],
-                               TamponLigne);
+        LecteurArchive lecteur(m_fd, m_archive, position, TamponLigne);
         if (lecteur.finFichier())
             return std::nullopt;
         const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
+        if (!tient(bruts, m_champs, *m_motif))
+            return std::nullopt;
         return std::array<QString, 3>{CodageArchive::decode(bruts[0]),
                                       CodageArchive::decode(bruts[1]),
                                       CodageArchive::decode(bruts[2])};
@@ -138,6 +178,10 @@ QString ResultatsApprofondis::ligne(qsizetype indice) const {
 QString ResultatsApprofondis::ligneAffichee(qsizetype indice) const {
     const auto n = lit(indice);
     return n ? debutDeLigne(*n) : QString();
+}
+
+bool ResultatsApprofondis::perimes() const {
+    return m_fd >= 0 && IdentiteFichier::deDescripteur(m_fd) != m_identite;
 }
 
 void ResultatsApprofondis::retire(qsizetype indice) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "fenetres/recherche/LignesResultats.h"
+#include "fenetres/recherche/PliageCasse.h"
+#include "plateforme/IdentiteFichier.h"
 
 #include <QString>
 #include <array>
@@ -11,7 +13,8 @@
 // The lines a deep search found: of each record found only the file offset,
 // with the archive kept open so that a line is read again, and its names
 // decoded, only when it is shown. A writer that puts a new file in the
-// archive's place leaves this one readable as it was.
+// archive's place leaves this one readable as it was; one that writes into
+// the file itself moves the records under the offsets kept.
 class ResultatsApprofondis : public LignesResultats {
 public:
     // The fields the search may look in, by their place in the record.
@@ -38,21 +41,34 @@ public:
 
     qsizetype nombre() const override { return static_cast<qsizetype>(m_positions.size()); }
     // The result line: the three names, each between double quotes; empty
-    // when the record can no longer be read.
+    // when the record can no longer be read, or no longer holds the text.
     QString ligne(qsizetype indice) const override;
     QString ligneAffichee(qsizetype indice) const override;
-    // Three empty names when the record can no longer be read.
+    // Three empty names when the line is empty.
     std::array<QString, 3> noms(qsizetype indice) const override;
     void retire(qsizetype indice) override;
 
     // A reading error: the lines hold what was read before it.
     const std::optional<QString>& erreur() const { return m_erreur; }
 
+    // What was searched, and where.
+    const QString& archive() const { return m_archive; }
+    const QString& texte() const { return m_texte; }
+    unsigned champs() const { return m_champs; }
+    // Whether the file searched has been written since: its records may no
+    // longer stand at the offsets kept.
+    bool perimes() const;
+
 private:
     std::optional<std::array<QString, 3>> lit(qsizetype indice) const;
 
     QString m_archive;
+    QString m_texte;
+    unsigned m_champs = 0;
+    std::optional<PliageCasse::Motif> m_motif;
     int m_fd = -1;
+    // The file as it was when the search began.
+    std::optional<IdentiteFichier> m_identite;
     std::vector<qint64> m_positions;
     std::optional<QString> m_erreur;
 };

@@ -133,8 +133,12 @@ private slots:
     void supprimer_data();
     void supprimer();
     void enregistrementDisparu();
+    void guillemetDansUnNom_data();
+    void guillemetDansUnNom();
     void sansLigneChoisieRienNeSePasse();
     void raccourcisDansLesBoites();
+    void supprSelonLeControle_data();
+    void supprSelonLeControle();
     void archiveIllisible();
     void disposition_data();
     void disposition();
@@ -578,6 +582,58 @@ void TestFeuilleRecherche::enregistrementDisparu() {
     VERIFIE_DIALOGUES(banc);
 }
 
+void TestFeuilleRecherche::guillemetDansUnNom_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("selection");
+    const R rubri{QStringLiteral("Ru\"bri"), QStringLiteral("Cat"), QStringLiteral("Cont")};
+    QTest::newRow("afficher") << "MenuContenuAfficher" << true << R() << rubri;
+    QTest::newRow("exécuter") << "MenuContenuExecuterInRecherche" << false
+                              << R{QStringLiteral("Inserrez|68|Veulliez inserer le cd \"CD 9\"")}
+                              << rubri;
+    QTest::newRow("supprimer")
+        << "Menucontenusuprimer" << false
+        << R{QStringLiteral("Attention !|3|Voulez-vous réellement effacer le contenu  Cont")}
+        << R();
+}
+
+// A bare field may hold a double quote: the line's quotes then do not mark
+// where the names end, and the record is reached all the same.
+void TestFeuilleRecherche::guillemetDansUnNom() {
+    QFETCH(QString, action);
+    QFETCH(bool, modal);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, selection);
+    const QByteArray rubri = "Ru\"bri,\"Cat\",\"Cont\",\"\",\"\",\"\",\"CD 9\"\r\n";
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(Catalogue) + rubri);
+    banc.demarreAvec({});
+    FeuilleRecherche* f = ouvre(banc);
+    tape(*f, QStringLiteral("ru\""), {}, {});
+    const QString ligneRubri =
+        ligne(QStringLiteral("Ru\"bri"), QStringLiteral("Cat"), QStringLiteral("Cont"));
+    QCOMPARE(lignes(*f), R{ligneRubri});
+    choisit(*f, ligneRubri);
+    const bool efface = action == QLatin1String("Menucontenusuprimer");
+    if (modal)
+        banc.dialogues.repondModal([](QDialog&) { return 0; });
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(efface ? Dialogues::ReponseOui : Dialogues::ReponseNon);
+    f->findChild<QAction*>(action)->trigger();
+    QVERIFY(f->filtre().attend());
+    QCOMPARE(banc.dialogues.messages(), messages);
+    if (!selection.isEmpty()) {
+        QCOMPARE((R{banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
+                    banc.feuille->contenuCourant()}),
+                 selection);
+    }
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
+             BancPrincipal::lignes(Catalogue) + (efface ? QByteArray() : rubri));
+    QCOMPARE(lignes(*f), efface ? R() : R{ligneRubri});
+    VERIFIE_DIALOGUES(banc);
+}
+
 void TestFeuilleRecherche::sansLigneChoisieRienNeSePasse() {
     BancPrincipal banc;
     banc.demarre(Catalogue);
@@ -613,6 +669,49 @@ void TestFeuilleRecherche::raccourcisDansLesBoites() {
     QTest::keyClick(f->NomRubriques, Qt::Key_Delete);
     QCOMPARE(f->NomRubriques->text(), QStringLiteral("us"));
     QVERIFY(f->filtre().attend());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleRecherche::supprSelonLeControle_data() {
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("boîte des rubriques : un caractère en moins") << "NomRubriques" << R();
+    QTest::newRow("boîte des catégories") << "NomCategories" << R();
+    QTest::newRow("boîte des contenus") << "nomcontenu" << R();
+    QTest::newRow("liste : la question")
+        << "Contenus"
+        << R{QStringLiteral("Attention !|3|Voulez-vous réellement effacer le contenu  écho")};
+}
+
+// A chosen line and Del: the list asks to delete the record, a box only
+// erases a character.
+void TestFeuilleRecherche::supprSelonLeControle() {
+    QFETCH(QString, controle);
+    QFETCH(QStringList, messages);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    FeuilleRecherche* f = ouvre(banc);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    tape(*f, QStringLiteral("mus"), QStringLiteral("ét"), QStringLiteral("éch"));
+    choisit(*f, Echo);
+    auto* cible = f->findChild<QWidget*>(controle);
+    QVERIFY(cible);
+    cible->setFocus();
+    QVERIFY(cible->hasFocus());
+    auto* boite = qobject_cast<QLineEdit*>(cible);
+    if (boite)
+        boite->setCursorPosition(0);
+    const QString texte = boite ? boite->text() : QString();
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    QVERIFY(f->ligneChoisie() >= 0);
+    QTest::keyClick(cible, Qt::Key_Delete);
+    QVERIFY(f->filtre().attend());
+    QCOMPARE(banc.dialogues.messages(), messages);
+    if (boite)
+        QCOMPARE(boite->text(), texte.mid(1));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(Catalogue));
     VERIFIE_DIALOGUES(banc);
 }
 

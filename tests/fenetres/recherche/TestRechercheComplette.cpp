@@ -4,6 +4,7 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
+#include "fenetres/recherche/ResultatsApprofondis.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 using R = QStringList;
@@ -108,9 +110,15 @@ private slots:
     void executerRetireLaLigne();
     void supprimer_data();
     void supprimer();
+    void supprSelonLeControle_data();
+    void supprSelonLeControle();
     void enregistrementDisparu();
+    void guillemetDansUnNom_data();
+    void guillemetDansUnNom();
     void archiveRemplaceeResteLisible();
     void enregistrementIllisible();
+    void archiveReecriteSurPlace_data();
+    void archiveReecriteSurPlace();
     void commentairesSurPlusieursLignes_data();
     void commentairesSurPlusieursLignes();
     void grandeArchive_data();
@@ -301,6 +309,43 @@ void TestRechercheComplette::supprimer() {
     VERIFIE_DIALOGUES(banc);
 }
 
+void TestRechercheComplette::supprSelonLeControle_data() {
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("boîte du texte : un caractère en moins") << "TexteARechercher" << R();
+    QTest::newRow("liste : la question")
+        << "ListeContenu"
+        << R{QStringLiteral("Attention !|3|Voulez-vous réellement effacer le contenu  Doom")};
+}
+
+// A chosen line and Del: the list asks to delete the record, the box only
+// erases a character.
+void TestRechercheComplette::supprSelonLeControle() {
+    QFETCH(QString, controle);
+    QFETCH(QStringList, messages);
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    RechercheComplette* f = ouvre(banc);
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    cherche(*f, QStringLiteral("doom"), QStringLiteral("rgncdf"));
+    choisit(*f, Doom);
+    auto* cible = f->findChild<QWidget*>(controle);
+    QVERIFY(cible);
+    cible->setFocus();
+    QVERIFY(cible->hasFocus());
+    f->TexteARechercher->setCursorPosition(0);
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    QVERIFY(f->ligneChoisie() >= 0);
+    QTest::keyClick(cible, Qt::Key_Delete);
+    QCOMPARE(banc.dialogues.messages(), messages);
+    QCOMPARE(f->TexteARechercher->text(),
+             cible == f->TexteARechercher ? QStringLiteral("oom") : QStringLiteral("doom"));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(Catalogue));
+    VERIFIE_DIALOGUES(banc);
+}
+
 void TestRechercheComplette::enregistrementDisparu() {
     BancPrincipal banc;
     banc.demarre(Catalogue);
@@ -312,6 +357,59 @@ void TestRechercheComplette::enregistrementDisparu() {
     QVERIFY(banc.dialogues.boites().isEmpty());
     QCOMPARE(lignes(*f), (R{Jeux, Action}));
     QCOMPARE(banc.feuille->contenuCourant(), QString());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestRechercheComplette::guillemetDansUnNom_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("selection");
+    const R rubri{QStringLiteral("Ru\"bri"), QStringLiteral("Cat"), QStringLiteral("Cont")};
+    QTest::newRow("afficher") << "MenuContenuAfficher" << true << R() << rubri;
+    QTest::newRow("exécuter") << "MenuContenuExecuter" << false
+                              << R{QStringLiteral("Inserrez|68|Veulliez inserer le cd \"CD 9\"")}
+                              << rubri;
+    QTest::newRow("supprimer")
+        << "MenuContenuSupprimer" << false
+        << R{QStringLiteral("Attention !|3|Voulez-vous réellement effacer le contenu  Cont")}
+        << R();
+}
+
+// A bare field may hold a double quote: the line's quotes then do not mark
+// where the names end, and the record is reached all the same.
+void TestRechercheComplette::guillemetDansUnNom() {
+    QFETCH(QString, action);
+    QFETCH(bool, modal);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, selection);
+    const QByteArray rubri = "Ru\"bri,\"Cat\",\"Cont\",\"\",\"\",\"\",\"CD 9\"\r\n";
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(Catalogue) + rubri);
+    banc.demarreAvec({});
+    RechercheComplette* f = ouvre(banc);
+    cherche(*f, QStringLiteral("U\"B"), QStringLiteral("r"));
+    const QString ligneRubri =
+        ligne(QStringLiteral("Ru\"bri"), QStringLiteral("Cat"), QStringLiteral("Cont"));
+    QCOMPARE(lignes(*f), R{ligneRubri});
+    choisit(*f, ligneRubri);
+    const bool efface = action == QLatin1String("MenuContenuSupprimer");
+    if (modal)
+        banc.dialogues.repondModal([](QDialog&) { return 0; });
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        banc.dialogues.repondMsgBox(efface ? Dialogues::ReponseOui : Dialogues::ReponseNon);
+    f->findChild<QAction*>(action)->trigger();
+    QCOMPARE(banc.dialogues.messages(), messages);
+    if (!selection.isEmpty()) {
+        QCOMPARE((R{banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
+                    banc.feuille->contenuCourant()}),
+                 selection);
+    }
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
+             BancPrincipal::lignes(Catalogue) + (efface ? QByteArray() : rubri));
+    // A new search finds the record unless it was deleted.
+    f->BouttonRecherCher->click();
+    QCOMPARE(lignes(*f), efface ? R() : R{ligneRubri});
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -343,6 +441,82 @@ void TestRechercheComplette::enregistrementIllisible() {
     QVERIFY(banc.dialogues.boites().isEmpty());
     QCOMPARE(lignes(*f), (R{Jeux, Action}));
     QCOMPARE(banc.feuille->contenuCourant(), QString());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestRechercheComplette::archiveReecriteSurPlace_data() {
+    QTest::addColumn<QByteArray>("avant");
+    QTest::addColumn<QByteArray>("apres");
+    const QByteArray avant = BancPrincipal::lignes({
+        {QStringLiteral("jeux de cartes")},
+        {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot")},
+        {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Excuse")},
+        {QStringLiteral("Livres"), QStringLiteral("Romans"), QStringLiteral("L'excuse")},
+        {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Petit")},
+        {QStringLiteral("Divers"), QStringLiteral("Mots"), QStringLiteral("excuses")},
+    });
+    QByteArray renomme = avant;
+    renomme.replace("Excuse", "Zzzzzz");
+    QTest::newRow("même taille, un nom changé") << avant << renomme;
+    // The text still in the records, in a field not searched.
+    QTest::newRow("tronquée, d'autres enregistrements")
+        << avant
+        << BancPrincipal::lignes({
+               {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Zzzzzz"),
+                QString(), QString(), QStringLiteral("Excuse")},
+               {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Zzzzzz"),
+                QString(), QString(), QStringLiteral("Excuse")},
+               {QStringLiteral("jeux de cartes"), QStringLiteral("Tarot"), QStringLiteral("Zzzzzz"),
+                QString(), QString(), QStringLiteral("Excuse")},
+               {QStringLiteral("Musique"), QStringLiteral("Excuses")},
+           });
+    QTest::newRow("allongée par le début")
+        << avant << BancPrincipal::lignes({{QStringLiteral("Bureautique")}}) + avant;
+}
+
+// Written into in place behind the window: the offsets kept may fall on other
+// records, or inside one. No line shows a record without the text, and once
+// the list is drawn the search runs again on what the file now holds.
+void TestRechercheComplette::archiveReecriteSurPlace() {
+    QFETCH(QByteArray, avant);
+    QFETCH(QByteArray, apres);
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), avant);
+    banc.demarreAvec({});
+    RechercheComplette* f = ouvre(banc);
+    cherche(*f, QStringLiteral("excuse"), QStringLiteral("rgn"));
+    QCOMPARE(lignes(*f).size(), 3);
+    const QString chemin = banc.dossier.chemin(QStringLiteral("Archive.arv"));
+    const QDateTime modification = QFileInfo(chemin).lastModified();
+    struct stat etat {};
+    QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
+    const ino_t inode = etat.st_ino;
+    {
+        QFile archive(chemin);
+        QVERIFY(archive.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(archive.write(apres), apres.size());
+        QVERIFY(archive.flush());
+        // A write within the same clock tick may leave the time as it was.
+        if (apres.size() == avant.size())
+            QVERIFY(
+                archive.setFileTime(modification.addSecs(2), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(::stat(QFile::encodeName(chemin).constData(), &etat), 0);
+    QCOMPARE(etat.st_ino, inode);
+    // What a new search finds in the file as it now is.
+    banc.dossier.ecrit(QStringLiteral("Apres.arv"), apres);
+    ResultatsApprofondis nouveaux = ResultatsApprofondis::cherche(
+        banc.dossier.chemin(QStringLiteral("Apres.arv")), QStringLiteral("excuse"),
+        ResultatsApprofondis::ChampRubrique | ResultatsApprofondis::ChampCategorie |
+            ResultatsApprofondis::ChampContenu);
+    QStringList attendu;
+    for (qsizetype i = 0; i < nouveaux.nombre(); ++i)
+        attendu << nouveaux.ligne(i);
+    QVERIFY(!attendu.isEmpty());
+    for (const QString& l : lignes(*f))
+        QVERIFY2(l.isEmpty() || attendu.contains(l), qPrintable(l));
+    f->liste()->viewport()->repaint();
+    QTRY_COMPARE(lignes(*f), attendu);
     VERIFIE_DIALOGUES(banc);
 }
 
