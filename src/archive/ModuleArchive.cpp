@@ -7,7 +7,6 @@
 #include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/VerrouArchive.h"
-#include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
 
@@ -123,23 +122,20 @@ void ModuleArchive::RemplitRubriques(ListesCatalogue& listes,
         remplitEnUnePasse(listes, nullptr);
 }
 
-bool ModuleArchive::ChargeArchive(ListesCatalogue& listes,
-                                  std::unique_ptr<LectureCascade> dejaLue) {
+ModuleArchive::Chargement ModuleArchive::ChargeArchive(ListesCatalogue& listes,
+                                                       std::unique_ptr<LectureCascade> dejaLue) {
     try {
         RemplitRubriques(listes, std::move(dejaLue));
+        return Chargement::Lue;
     } catch (const std::exception&) {
-        Plateforme::MsgBox(QStringLiteral("Erreur fichier non valide "), Dialogues::StyleArret,
-                           QStringLiteral("Erreur"));
         listes.fixeCheminArchive(ArchiveParDefaut);
-        try {
-            RemplitRubriques(listes);
-        } catch (const std::exception&) {
-            Plateforme::MsgBox(QStringLiteral("Erreur fatale "), Dialogues::StyleArret,
-                               QStringLiteral("Erreur"));
-            return false;
-        }
     }
-    return true;
+    try {
+        RemplitRubriques(listes);
+    } catch (const std::exception&) {
+        return Chargement::Echec;
+    }
+    return Chargement::Repli;
 }
 
 void ModuleArchive::RemplitCategories(ListesCatalogue& listes, const QString& rubrique) {
@@ -262,11 +258,6 @@ void ModuleArchive::InterditEcriture(const QString& archive, const QString& rais
     if (archive.isEmpty())
         archiveInterdite.clear();
     raisonInterdiction = raison;
-}
-
-void ModuleArchive::AfficheAstuce() {
-    Plateforme::MsgBox(QStringLiteral("comment avez vous fait pour trouver cette astuce geniale"),
-                       Dialogues::StyleOk, QStringLiteral("???????????????????????????"));
 }
 
 namespace {

@@ -28,11 +28,14 @@ public:
                                      const QString& nomFichier, const QString& commentaire,
                                      const QString& nomCd, const QString& fichier);
 
-    // True when an archive was read whole: the one named, or the default one
-    // it fell back on. A reading of the named archive already made is used
-    // rather than reading it again.
-    static bool ChargeArchive(ListesCatalogue& listes,
-                              std::unique_ptr<LectureCascade> dejaLue = nullptr);
+    // What ChargeArchive read: the archive named; the default one, the named
+    // one not being valid; or neither whole.
+    enum class Chargement { Lue, Repli, Echec };
+    // Fills the lists from the archive, or else from the default one, which
+    // the path then names. A reading of the named archive already made is
+    // used rather than reading it again. The caller tells the user.
+    static Chargement ChargeArchive(ListesCatalogue& listes,
+                                    std::unique_ptr<LectureCascade> dejaLue = nullptr);
     // ChargeArchive's reading alone: fills the lists and chooses the first
     // rubrique; errors pass to the caller.
     static void RemplitRubriques(ListesCatalogue& listes,
@@ -82,9 +85,6 @@ public:
     // another program has it open): every procedure that would write into it
     // raises an error with that reason instead. An empty path lifts it.
     static void InterditEcriture(const QString& archive, const QString& raison = QString());
-
-    // The about box's hidden message.
-    static void AfficheAstuce();
 
     // The search windows' way to a result: when the archive holds a record
     // with exactly the three names of the result's record, SelectionneElement

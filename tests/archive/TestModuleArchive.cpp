@@ -780,7 +780,7 @@ void TestModuleArchive::vaAuResultat() {
          {&ModuleArchive::VaAuResultatRecherche, &ModuleArchive::VaAuResultatApprofondi}) {
         ListesEnMemoire listes;
         listes.chemin = dossier.chemin(QStringLiteral("a.arv"));
-        QVERIFY(ModuleArchive::ChargeArchive(listes));
+        QCOMPARE(ModuleArchive::ChargeArchive(listes), ModuleArchive::Chargement::Lue);
         const auto avant = std::make_pair(listes.listes, listes.choix);
         QCOMPARE(va(listes, noms[0], noms[1], noms[2]), !choisis.isEmpty());
         if (choisis.isEmpty()) {

@@ -1,7 +1,7 @@
 #include "fenetres/apropos/FormQuiLoad.h"
 
-#include "archive/ModuleArchive.h"
 #include "plateforme/Dessin.h"
+#include "plateforme/Dialogues.h"
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
@@ -88,10 +88,15 @@ bool FormQuiLoad::eventFilter(QObject* objet, QEvent* evenement) {
     return QWidget::eventFilter(objet, evenement);
 }
 
+void FormQuiLoad::AfficheAstuce() {
+    Plateforme::MsgBox(QStringLiteral("comment avez vous fait pour trouver cette astuce geniale"),
+                       Dialogues::StyleOk, QStringLiteral("???????????????????????????"));
+}
+
 void FormQuiLoad::TexteLogo_MouseDown(int bouton, int etat) {
     if (bouton == 1 && etat == 7 && m_rubriques->currentText() == QLatin1String("RAT SUR TOIT") &&
         m_categories->currentText() == QLatin1String("GLOU GLOU")) {
-        ModuleArchive::AfficheAstuce();
+        AfficheAstuce();
         return;
     }
     close();

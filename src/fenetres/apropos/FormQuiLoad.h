@@ -18,6 +18,8 @@ public:
 
     // Button codes: left 1, right 2, middle 4; shift state: Shift 1, Ctrl 2, Alt 4.
     void TexteLogo_MouseDown(int bouton, int etat);
+    // The hidden message, for whoever finds how to call it.
+    static void AfficheAstuce();
 
     QFrame* Bordure;
     QLabel* Ver;

@@ -472,10 +472,17 @@ void FeuillePrincipale::charge(bool copiePrise, LectureAnticipee* anticipee) {
     m_copiePrise = false;
     m_raisonInterdiction.clear();
     ModuleArchive::InterditEcriture(QString());
-    const bool lue = ModuleArchive::ChargeArchive(
+    const ModuleArchive::Chargement chargement = ModuleArchive::ChargeArchive(
         *this, anticipee ? anticipee->lecture(
                                QDir(Plateforme::dossierApplication()).absoluteFilePath(avant))
                          : nullptr);
+    if (chargement != ModuleArchive::Chargement::Lue)
+        Plateforme::MsgBox(QStringLiteral("Erreur fichier non valide "), Dialogues::StyleArret,
+                           QStringLiteral("Erreur"));
+    if (chargement == ModuleArchive::Chargement::Echec)
+        Plateforme::MsgBox(QStringLiteral("Erreur fatale "), Dialogues::StyleArret,
+                           QStringLiteral("Erreur"));
+    const bool lue = chargement != ModuleArchive::Chargement::Echec;
     if (cheminArchive() != avant) {
         // Fallen back on the default archive: it is the one in use now.
         auto verrous = verrouille(QFileInfo(cheminArchive()).absoluteFilePath());
