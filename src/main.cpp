@@ -1,5 +1,6 @@
-#include "archive/LectureAnticipee.h"
+#include "archive/SessionArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/principale/InterlocuteurFenetres.h"
 #include "plateforme/ApplicationRangix.h"
 #include "plateforme/ApresAffichage.h"
 #include "plateforme/LigneDeCommande.h"
@@ -20,25 +21,20 @@ int main(int argc, char** argv) {
     ApplicationRangix application(argc, argv);
     arguments = application.arguments().mid(1);
     const bool mesure = MesureDemarrage::retire(arguments);
-    // The archive is read, and its working copy made, while the window is built.
-    auto anticipee = FeuillePrincipale::anticipe(arguments);
-    // Another program has the archive open: it has said so, and nothing opens.
-    // Else the working copy begins before the window is built.
-    auto verrous = FeuillePrincipale::reserveArchive(arguments);
-    if (!verrous)
+    // The archive is taken, read and copied while the window is built. When
+    // it cannot be opened at all, the user has been told, and nothing opens.
+    InterlocuteurFenetres interlocuteur;
+    auto depart = SessionArchive::commence(arguments, interlocuteur);
+    if (!depart)
         return 1;
-    // Read-only, the archive gets no working copy.
-    if (verrous->lectureSeule.isEmpty())
-        anticipee->commenceCopie();
     FeuillePrincipale feuille;
-    feuille.prendArchive(arguments, std::move(*verrous));
+    feuille.session().prend(std::move(*depart));
     // The window is on screen at once; its lists fill just after.
     feuille.show();
     ApresAffichage::appelle(&feuille, [&] {
         if (mesure)
             MesureDemarrage::noteAffichage();
-        feuille.remplit(anticipee.get());
-        anticipee.reset();
+        feuille.remplit();
         // A timed start ends once the filled window is painted, leaving the
         // working copy: whoever times it deletes the copy, or not, outside
         // the time taken.

@@ -31,10 +31,8 @@ QString raisonInterdiction;
 // Writing into an archive that could not be read whole would bury what it
 // still holds: the write is refused with an error the caller shows.
 void verifieEcriturePermise(const QString& fichier) {
-    if (archiveInterdite.isEmpty() ||
-        QFileInfo(fichier).absoluteFilePath() != QFileInfo(archiveInterdite).absoluteFilePath())
-        return;
-    throw ErreurPlateforme(ErreurPlateforme::FormatNonValide, raisonInterdiction);
+    if (const QString raison = ModuleArchive::RaisonInterdiction(fichier); !raison.isEmpty())
+        throw ErreurPlateforme(ErreurPlateforme::FormatNonValide, raison);
 }
 using Champs = LecteurArchive::ChampsBruts;
 using Filtre = std::function<bool(const Champs&)>;
@@ -251,6 +249,13 @@ std::unique_ptr<VerrouArchive> ModuleArchive::VerrouEcriture(const QString& arch
     auto verrou = VerrouArchive::pendantLEcriture(archive);
     JournalAjout::repare(archive);
     return verrou;
+}
+
+QString ModuleArchive::RaisonInterdiction(const QString& archive) {
+    if (archiveInterdite.isEmpty() ||
+        QFileInfo(archive).absoluteFilePath() != QFileInfo(archiveInterdite).absoluteFilePath())
+        return QString();
+    return raisonInterdiction;
 }
 
 void ModuleArchive::InterditEcriture(const QString& archive, const QString& raison) {

@@ -85,6 +85,8 @@ public:
     // another program has it open): every procedure that would write into it
     // raises an error with that reason instead. An empty path lifts it.
     static void InterditEcriture(const QString& archive, const QString& raison = QString());
+    // The reason given, when the archive is the one that must not be written.
+    static QString RaisonInterdiction(const QString& archive);
 
     // The search windows' way to a result: when the archive holds a record
     // with exactly the three names of the result's record, SelectionneElement

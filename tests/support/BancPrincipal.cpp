@@ -1,7 +1,8 @@
 #include "BancPrincipal.h"
 
-#include "archive/LectureAnticipee.h"
+#include "archive/SessionArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/principale/InterlocuteurFenetres.h"
 #include "plateforme/Dessin.h"
 
 #include <QComboBox>
@@ -37,16 +38,14 @@ void BancPrincipal::demarreAvec(const QStringList& arguments) {
         feuille->show();
         return;
     }
-    auto anticipee = FeuillePrincipale::anticipe(arguments);
-    auto verrous = FeuillePrincipale::reserveArchive(arguments);
-    if (!verrous)
+    InterlocuteurFenetres interlocuteur;
+    auto depart = SessionArchive::commence(arguments, interlocuteur);
+    if (!depart)
         return;
-    if (verrous->lectureSeule.isEmpty())
-        anticipee->commenceCopie();
     feuille = std::make_unique<FeuillePrincipale>();
-    feuille->prendArchive(arguments, std::move(*verrous));
+    feuille->session().prend(std::move(*depart));
     feuille->show();
-    feuille->remplit(anticipee.get());
+    feuille->remplit();
 }
 
 namespace {

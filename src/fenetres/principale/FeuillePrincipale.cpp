@@ -1,9 +1,6 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 
 #include "archive/CompteurArchive.h"
-#include "archive/CopieTravail.h"
-#include "archive/JournalAjout.h"
-#include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
 #include "archive/OrdreNoms.h"
 #include "archive/Texte.h"
@@ -12,29 +9,22 @@
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
-#include "plateforme/AppelsSysteme.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
-#include "plateforme/RemplacementFichier.h"
-#include "plateforme/ServicesFichiers.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-
-#include <cerrno>
-#include <unistd.h>
 
 const QString FeuillePrincipale::FiltreArchive =
     QStringLiteral("tous les fichier d'archivage(*.arv)|*.arv|tous les fichiers (*.*)|*.*");
@@ -45,25 +35,10 @@ void montreErreur(const ErreurPlateforme& erreur) {
     Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
 }
 
-// A write done whose durability is in doubt is told, and the command goes on
-// as after a success; any other failure passes on.
-template <class Ecriture> void ecrit(Ecriture&& ecriture) {
-    try {
-        ecriture();
-    } catch (const ErreurPlateforme& erreur) {
-        if (!erreur.ecritureFaite())
-            throw;
-        montreErreur(erreur);
-    }
-}
-
-// A file a command created and could not finish is not left behind.
-void retireFichier(const QString& chemin) {
-    AppelsSysteme::supprime(QFile::encodeName(chemin).constData());
-}
 } // namespace
 
-FeuillePrincipale::FeuillePrincipale(QWidget* parent) : QMainWindow(parent) {
+FeuillePrincipale::FeuillePrincipale(QWidget* parent)
+    : QMainWindow(parent), m_session(*this, m_interlocuteur) {
     setObjectName(QStringLiteral("FeuillePrincipale"));
     setWindowTitle(QStringLiteral("Rangix"));
     setWindowIcon(IconeRangix::icone());
@@ -297,327 +272,36 @@ void FeuillePrincipale::construitMenus() {
             &QAction::triggered, this, &FeuillePrincipale::AfficheAPropos);
 }
 
-FeuillePrincipale::~FeuillePrincipale() {
-    if (!m_raisonInterdiction.isEmpty())
-        ModuleArchive::InterditEcriture(QString());
-}
-
-std::optional<FeuillePrincipale::Verrous> FeuillePrincipale::verrouille(const QString& archive) {
-    if (ServicesFichiers::autreQuUnFichier(archive)) {
-        Plateforme::MsgBox(ErreurPlateforme::pasUnFichier(archive).description(),
-                           Dialogues::StyleArret, QStringLiteral("Erreur"));
-        return std::nullopt;
-    }
-    Verrous verrous;
-    const auto lectureSeule = [&](int erreur, const QString& fichier) {
-        verrous.erreurVerrou = erreur;
-        verrous.lectureSeule =
-            erreur == EROFS
-                ? QStringLiteral("elle est sur un support en lecture seule")
-                : QStringLiteral("aucun verrou ne peut y être pris (%1)")
-                      .arg(ErreurPlateforme::depuisErrno(erreur, fichier).description());
-    };
-    VerrouArchive::Prise prise = VerrouArchive::pendantLaSeance(archive);
-    bool reprise = false;
-    if (prise.etat == VerrouArchive::Etat::TenuAilleurs) {
-        const VerrouArchive::Detenteur& d = prise.detenteur;
-        const int reponse = Plateforme::MsgBox(
-            QStringLiteral("L'archive %1 est ouverte dans Rangix sur la machine « %2 » "
-                           "(processus %3) depuis le %4.\r\n\r\nSi ce Rangix ne tourne plus, "
-                           "Oui l'ouvre ici en reprenant son verrou. Non l'ouvre en lecture "
-                           "seule. Annuler ne l'ouvre pas.")
-                .arg(archive, d.machine, QString::number(d.processus),
-                     d.depuis.toString(QStringLiteral("dd/MM/yyyy à HH:mm"))),
-            Dialogues::StyleOuiNonAnnuler, QStringLiteral("Archive déjà ouverte"));
-        if (reponse == Dialogues::ReponseAnnuler)
-            return std::nullopt;
-        if (reponse == Dialogues::ReponseOui) {
-            prise = VerrouArchive::pendantLaSeance(archive, true);
-            reprise = true;
-        } else {
-            verrous.lectureSeule =
-                QStringLiteral("elle est ouverte sur la machine « %1 »").arg(d.machine);
-        }
-    }
-    if (prise.etat == VerrouArchive::Etat::Tenu) {
-        Plateforme::MsgBox(
-            QStringLiteral("L'archive %1 est déjà ouverte dans un autre Rangix.").arg(archive),
-            Dialogues::StyleArret, QStringLiteral("Erreur"));
-        return std::nullopt;
-    }
-    if (prise.etat == VerrouArchive::Etat::Impossible)
-        lectureSeule(prise.erreur, prise.fichier);
-    verrous.archive = std::move(prise.verrou);
-    if (!verrous.archive) {
-        // Read-only: nothing of this program's is written beside it.
-        return verrous;
-    }
-
-    QString copie;
-    try {
-        copie = ModuleArchive::NomCopieTravail(archive);
-    } catch (const ErreurPlateforme&) {
-        // No working copy can be named: none will be made.
-    }
-    if (!copie.isEmpty()) {
-        VerrouArchive::Prise priseCopie = VerrouArchive::pendantLaSeance(copie, reprise);
-        if (priseCopie.etat == VerrouArchive::Etat::Tenu ||
-            priseCopie.etat == VerrouArchive::Etat::TenuAilleurs) {
-            Plateforme::MsgBox(
-                QStringLiteral("La copie de travail %1 est déjà utilisée par un autre Rangix.")
-                    .arg(copie),
-                Dialogues::StyleArret, QStringLiteral("Erreur"));
-            return std::nullopt;
-        }
-        if (priseCopie.etat == VerrouArchive::Etat::Impossible) {
-            lectureSeule(priseCopie.erreur, priseCopie.fichier);
-            return verrous;
-        }
-        verrous.copie = std::move(priseCopie.verrou);
-    }
-
-    // A file on read-only media, or one its owner made read-only.
-    const QByteArray nom = QFile::encodeName(archive);
-    if (::access(nom.constData(), F_OK) == 0 && ::access(nom.constData(), W_OK) != 0) {
-        verrous.lectureSeule = errno == EROFS
-                                   ? QStringLiteral("elle est sur un support en lecture seule")
-                                   : QStringLiteral("le fichier n'est pas accessible en écriture");
-        return verrous;
-    }
-    try {
-        // The archive is this program's now: what a crash left is put right.
-        const auto ecriture = VerrouArchive::pendantLEcriture(archive);
-        if (const auto retires = JournalAjout::repare(archive); retires && *retires > 0)
-            Plateforme::MsgBox(
-                QStringLiteral("Une écriture dans l'archive %1 a été interrompue (programme "
-                               "arrêté ou coupure de courant). L'archive a été remise comme avant "
-                               "cette écriture : %2.")
-                    .arg(archive,
-                         *retires == 1
-                             ? QStringLiteral("1 enregistrement a été retiré")
-                             : QStringLiteral("%1 enregistrements ont été retirés").arg(*retires)),
-                Dialogues::StyleOk, QStringLiteral("Archive remise en état"));
-        RemplacementFichier::retireRestes(archive);
-        if (!copie.isEmpty())
-            RemplacementFichier::retireRestes(copie);
-    } catch (const ErreurPlateforme& erreur) {
-        verrous.lectureSeule =
-            QStringLiteral("une écriture interrompue n'a pas pu y être défaite (%1)")
-                .arg(erreur.description());
-    }
-    return verrous;
-}
-
-QString FeuillePrincipale::archiveDemandee(const QStringList& arguments) {
-    const QString texte = arguments.join(QLatin1Char(' '));
-    return texte.isEmpty()
-               ? QDir(Plateforme::dossierApplication()).filePath(ModuleArchive::ArchiveParDefaut)
-               : QDir::current().absoluteFilePath(texte);
-}
-
-std::unique_ptr<LectureAnticipee> FeuillePrincipale::anticipe(const QStringList& arguments) {
-    return std::make_unique<LectureAnticipee>(
-        archiveDemandee(arguments),
-        [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
-}
+FeuillePrincipale::~FeuillePrincipale() = default;
 
 bool FeuillePrincipale::Load(const QStringList& arguments) {
-    if (!prendArchive(arguments))
+    if (!m_session.demarre(arguments))
         return false;
-    remplit();
+    ComboRubrique->setFocus();
     return true;
 }
 
-std::optional<FeuillePrincipale::Verrous>
-FeuillePrincipale::reserveArchive(const QStringList& arguments) {
-    // The default archive belongs to the application folder from the start.
-    const QString chemin = archiveDemandee(arguments);
-    auto verrous = verrouille(chemin);
-    if (!verrous)
-        return std::nullopt;
-    if (!verrous->lectureSeule.isEmpty())
-        return verrous;
-    try {
-        if (!ServicesFichiers::existe(chemin))
-            ServicesFichiers::creeSiAbsent(chemin);
-    } catch (const ErreurPlateforme&) {
-        // ChargeArchive tells of an archive it cannot read.
-    }
-    return verrous;
-}
-
-bool FeuillePrincipale::prendArchive(const QStringList& arguments) {
-    auto verrous = reserveArchive(arguments);
-    if (!verrous)
-        return false;
-    prendArchive(arguments, std::move(*verrous));
-    return true;
-}
-
-void FeuillePrincipale::prendArchive(const QStringList& arguments, Verrous&& verrous) {
-    const QString texte = arguments.join(QLatin1Char(' '));
-    if (!texte.isEmpty())
-        fixeCheminArchive(QDir::current().absoluteFilePath(texte));
-    m_verrous = std::move(verrous);
-}
-
-void FeuillePrincipale::remplit(LectureAnticipee* anticipee) {
-    Plateforme::revientAuDossierApplication();
-    charge(false, anticipee);
+void FeuillePrincipale::remplit() {
+    m_session.remplit();
     ComboRubrique->setFocus();
 }
 
-void FeuillePrincipale::charge(bool copiePrise, LectureAnticipee* anticipee) {
-    const QString avant = cheminArchive();
-    m_copiePrise = false;
-    m_raisonInterdiction.clear();
-    ModuleArchive::InterditEcriture(QString());
-    const ModuleArchive::Chargement chargement = ModuleArchive::ChargeArchive(
-        *this, anticipee ? anticipee->lecture(
-                               QDir(Plateforme::dossierApplication()).absoluteFilePath(avant))
-                         : nullptr);
-    if (chargement != ModuleArchive::Chargement::Lue)
-        Plateforme::MsgBox(QStringLiteral("Erreur fichier non valide "), Dialogues::StyleArret,
-                           QStringLiteral("Erreur"));
-    if (chargement == ModuleArchive::Chargement::Echec)
-        Plateforme::MsgBox(QStringLiteral("Erreur fatale "), Dialogues::StyleArret,
-                           QStringLiteral("Erreur"));
-    const bool lue = chargement != ModuleArchive::Chargement::Echec;
-    if (cheminArchive() != avant) {
-        // Fallen back on the default archive: it is the one in use now.
-        auto verrous = verrouille(QFileInfo(cheminArchive()).absoluteFilePath());
-        if (verrous) {
-            m_verrous = std::move(*verrous);
-        } else {
-            m_verrous = {};
-            m_raisonInterdiction =
-                QStringLiteral("L'archive %1 est ouverte dans un autre Rangix : rien n'y sera "
-                               "écrit d'ici.")
-                    .arg(cheminArchive());
-        }
-    }
-    if (!lue)
-        m_raisonInterdiction =
-            QStringLiteral("L'archive %1 n'a pas pu être lue en entier : rien n'y sera écrit "
-                           "tant qu'une archive valide n'aura pas été ouverte.")
-                .arg(cheminArchive());
-    else if (lectureSeule())
-        m_raisonInterdiction =
-            QStringLiteral("L'archive %1 est ouverte en lecture seule : %2. Rien n'y sera écrit.")
-                .arg(cheminArchive(), m_verrous.lectureSeule);
-    if (!m_raisonInterdiction.isEmpty()) {
-        ModuleArchive::InterditEcriture(cheminArchive(), m_raisonInterdiction);
-        // Said once on opening, and again by each command that would write.
-        if (lue && lectureSeule())
-            Plateforme::MsgBox(m_raisonInterdiction, Dialogues::StyleArret,
-                               QStringLiteral("Lecture seule"));
-        return;
-    }
-    if (copiePrise && cheminArchive() == avant) {
-        m_copiePrise = true;
-        return;
-    }
-    prendCopie(anticipee);
-}
-
-void FeuillePrincipale::prendCopie(LectureAnticipee* anticipee) {
-    try {
-        const QString archive = cheminArchive();
-        if (auto preparee =
-                anticipee ? anticipee->copie(
-                                QDir(Plateforme::dossierApplication()).absoluteFilePath(archive))
-                          : nullptr)
-            preparee->valide();
-        else
-            CopieTravail::fait(archive);
-        m_copiePrise = true;
-    } catch (const ErreurPlateforme& erreur) {
-        montreErreur(erreur);
-        m_copiePrise = erreur.ecritureFaite();
-    }
-}
-
 bool FeuillePrincipale::refuseEcriture() {
-    if (m_raisonInterdiction.isEmpty())
-        return false;
-    Plateforme::MsgBox(m_raisonInterdiction, Dialogues::StyleArret, QStringLiteral("Erreur !"));
-    return true;
-}
-
-std::optional<FeuillePrincipale::Choix> FeuillePrincipale::verifieChoix(const QString& chemin) {
-    bool copie = false;
-    try {
-        copie =
-            ServicesFichiers::memeFichier(chemin, ModuleArchive::NomCopieTravail(cheminArchive()));
-    } catch (const ErreurPlateforme&) {
-        // The archive in use has no working copy to name.
-    }
-    if (copie) {
-        Plateforme::MsgBox(
-            QStringLiteral("%1 est la copie de travail de l'archive ouverte : choisissez un "
-                           "autre nom.")
-                .arg(chemin),
-            Dialogues::StyleArret, QStringLiteral("Erreur !"));
-        return std::nullopt;
-    }
-    Choix choix;
-    choix.meme = ServicesFichiers::memeFichier(chemin, cheminArchive());
-    if (!choix.meme) {
-        choix.verrous = verrouille(chemin);
-        if (!choix.verrous)
-            return std::nullopt;
-    }
-    return choix;
-}
-
-bool FeuillePrincipale::restaure() {
-    const QString copie = ModuleArchive::NomCopieTravail(cheminArchive());
-    const auto introuvable = [&] {
-        Plateforme::MsgBox(QStringLiteral("Erreure d'execution , le fichier ") + copie +
-                               QStringLiteral(" est introuvable"),
-                           Dialogues::StyleArret, QStringLiteral("Erreure"));
-    };
-    // A copy left by another run is not this run's point of return.
-    if (!m_copiePrise) {
-        introuvable();
-        return false;
-    }
-    try {
-        CopieTravail::restaure(cheminArchive());
-    } catch (const ErreurPlateforme& erreur) {
-        if (erreur.numero() == ErreurPlateforme::FichierIntrouvable)
-            introuvable();
-        else
-            montreErreur(erreur);
-        return erreur.ecritureFaite();
-    }
-    return true;
+    return m_session.refuseEcriture();
 }
 
 void FeuillePrincipale::SaveAsOldName() {
-    restaure();
-}
-
-void FeuillePrincipale::effaceCopie(const QString& archive) {
-    try {
-        CopieTravail::efface(archive);
-    } catch (const ErreurPlateforme& erreur) {
-        montreErreur(erreur);
-    }
+    m_session.restaure();
 }
 
 void FeuillePrincipale::Enregistrer() {
-    if (!refuseEcriture())
-        prendCopie();
+    m_session.enregistre();
 }
 
 void FeuillePrincipale::EnregistrerSous() {
     Dialog.Filter = FiltreArchive;
-    const QString ancien = cheminArchive();
     if (refuseEcriture())
         return;
-    bool cree = false;
-    QString choisi;
     try {
         Dialog.CancelError = true;
         try {
@@ -627,40 +311,8 @@ void FeuillePrincipale::EnregistrerSous() {
             throw;
         }
         Plateforme::rendDossierApplicationCourant();
-        choisi = Dialog.FileName;
-        auto choix = verifieChoix(choisi);
-        if (!choix)
-            return;
-        const bool meme = choix->meme;
-        std::optional<Verrous>& verrous = choix->verrous;
-        if (verrous && !verrous->lectureSeule.isEmpty()) {
-            // A folder that does not exist is said as the copy would say it.
-            if (verrous->erreurVerrou == ENOENT || verrous->erreurVerrou == ENOTDIR)
-                throw ErreurPlateforme::depuisErrno(ENOTDIR, choisi);
-            Plateforme::MsgBox(QStringLiteral("Rangix ne peut pas écrire dans %1 : %2.")
-                                   .arg(choisi, verrous->lectureSeule),
-                               Dialogues::StyleArret, QStringLiteral("Erreur !"));
-            return;
-        }
-        if (!meme) {
-            cree = !ServicesFichiers::existe(choisi);
-            ecrit([&] { ServicesFichiers::copie(ancien, choisi); });
-        }
-        // The former point of return goes only once the new one exists.
-        ecrit([&] { CopieTravail::fait(choisi); });
-        cree = false;
-        const bool ancienneCopie =
-            m_copiePrise && !meme &&
-            ModuleArchive::NomCopieTravail(ancien) != ModuleArchive::NomCopieTravail(choisi);
-        fixeCheminArchive(choisi);
-        if (verrous)
-            m_verrous = std::move(*verrous);
-        m_copiePrise = true;
-        if (ancienneCopie)
-            effaceCopie(ancien);
+        m_session.enregistreSous(Dialog.FileName);
     } catch (const ErreurPlateforme& erreur) {
-        if (cree)
-            retireFichier(choisi);
         if (erreur.numero() == ErreurPlateforme::Annulation)
             return;
         montreErreur(erreur);
@@ -677,73 +329,16 @@ void FeuillePrincipale::Ouvrir() {
             return;
         // Yes keeps the run's changes whatever comes next: the point of
         // return moves to now, as "Enregistrer" moves it.
-        if (reponse == Dialogues::ReponseOui && m_copiePrise && m_raisonInterdiction.isEmpty()) {
-            try {
-                CopieTravail::fait(cheminArchive());
-            } catch (const ErreurPlateforme& erreur) {
-                montreErreur(erreur);
-                if (!erreur.ecritureFaite())
-                    return;
-            }
-        }
+        if (reponse == Dialogues::ReponseOui && !m_session.garde())
+            return;
 
         Dialog.CancelError = true;
         Dialog.Filter = FiltreArchive;
         dialogueMontre = true;
         Dialog.ShowOpen();
         Plateforme::revientAuDossierApplication();
-        const QString choisi = QDir::current().absoluteFilePath(Dialog.FileName);
-        const QString ancien = cheminArchive();
-        auto choix = verifieChoix(choisi);
-        if (!choix)
-            return;
-        const bool meme = choix->meme;
-        std::optional<Verrous>& verrous = choix->verrous;
-
-        // The new archive is read whole and gets its working copy before
-        // anything changes: a failure leaves the current one in use.
-        const bool cree = !ServicesFichiers::existe(choisi);
-        bool pret = false;
-        try {
-            if (cree)
-                ServicesFichiers::creeSiAbsent(choisi);
-            bool valide = true;
-            try {
-                CompteurArchive::compte(choisi);
-            } catch (const ErreurPlateforme&) {
-                valide = false;
-                Plateforme::MsgBox(QStringLiteral("Erreur fichier non valide "),
-                                   Dialogues::StyleArret, QStringLiteral("Erreur"));
-            }
-            // Without a point of return taken this run, No can only say so.
-            const bool restaurable = m_copiePrise;
-            if (valide &&
-                (reponse != Dialogues::ReponseNon || meme || restaure() || !restaurable)) {
-                // Read-only, it gets no working copy: nothing will change.
-                if (!meme && !(verrous && !verrous->lectureSeule.isEmpty()))
-                    ecrit([&] { CopieTravail::fait(choisi); });
-                pret = true;
-            }
-        } catch (const ErreurPlateforme&) {
-            if (cree)
-                retireFichier(choisi);
-            throw;
-        }
-        if (!pret) {
-            if (cree)
-                retireFichier(choisi);
-            return;
-        }
-        if (m_copiePrise && !meme &&
-            ModuleArchive::NomCopieTravail(ancien) != ModuleArchive::NomCopieTravail(choisi))
-            effaceCopie(ancien);
-        // Opening the archive in use again, No throws the run's changes away.
-        if (meme && reponse == Dialogues::ReponseNon)
-            restaure();
-        fixeCheminArchive(choisi);
-        if (verrous)
-            m_verrous = std::move(*verrous);
-        charge(!meme);
+        m_session.ouvre(QDir::current().absoluteFilePath(Dialog.FileName),
+                        reponse == Dialogues::ReponseNon);
     } catch (const ErreurPlateforme& erreur) {
         if (dialogueMontre)
             Plateforme::revientAuDossierApplication();
@@ -814,8 +409,8 @@ bool FeuillePrincipale::Unload() {
         feuille->deleteLater();
     }
     // Nothing can have changed in an archive open read-only.
-    if (lectureSeule()) {
-        m_verrous = {};
+    if (m_session.lectureSeule()) {
+        m_session.quitte(false);
         return true;
     }
     const int reponse =
@@ -823,16 +418,7 @@ bool FeuillePrincipale::Unload() {
                            Dialogues::StyleOuiNonAnnuler, QStringLiteral("Enregistrer"));
     if (reponse == Dialogues::ReponseAnnuler)
         return false;
-    try {
-        // The point of return is kept until the archive has been put back.
-        const bool garde = reponse == Dialogues::ReponseNon && !restaure();
-        if (m_copiePrise && !garde)
-            effaceCopie(cheminArchive());
-    } catch (const ErreurPlateforme& erreur) {
-        montreErreur(erreur);
-    }
-    m_copiePrise = false;
-    m_verrous = {};
+    m_session.quitte(reponse == Dialogues::ReponseNon);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #include "BancPrincipal.h"
-#include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
+#include "archive/SessionArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/principale/InterlocuteurFenetres.h"
 #include "plateforme/Dialogues.h"
 
 #include <QAction>
@@ -92,8 +93,8 @@ void TestCommandesFichier::unSecondProgrammeNOuvreRien() {
     // and before any copy: the first one's working copy stays as it was.
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     {
-        auto anticipee = FeuillePrincipale::anticipe({});
-        QVERIFY(!FeuillePrincipale::reserveArchive({}));
+        InterlocuteurFenetres interlocuteur;
+        QVERIFY(!SessionArchive::commence({}, interlocuteur));
     }
     QCOMPARE(banc.dialogues.messages().size(), 2);
     QCOMPARE(banc.dialogues.messages().last(), banc.dialogues.messages().first());

@@ -1,9 +1,12 @@
 #include "BancPrincipal.h"
 #include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
+#include "archive/OrdreNoms.h"
+#include "archive/SessionArchive.h"
 #include "archive/Texte.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/principale/InterlocuteurFenetres.h"
 #include "plateforme/Dialogues.h"
 
 #include <QAction>
@@ -416,21 +419,21 @@ void TestFeuillePrincipale::demarrageAnticipeSurUneArchiveChangeeEntreTemps() {
     const QByteArray apres =
         BancPrincipal::lignes({{QStringLiteral("Après"), QStringLiteral("C")}});
     banc.dossier.ecrit(QStringLiteral("Archive.arv"), avant);
-    auto anticipee = FeuillePrincipale::anticipe({});
+    InterlocuteurFenetres interlocuteur;
+    auto depart = SessionArchive::commence({}, interlocuteur);
+    QVERIFY(depart);
     // The reading is over before the archive changes.
-    anticipee->attend();
+    depart->anticipee->attend();
     banc.dossier.ecrit(QStringLiteral("Archive.arv.nouveau"), apres);
     QVERIFY(QFile::remove(banc.dossier.chemin(QStringLiteral("Archive.arv"))));
     QVERIFY(QFile::rename(banc.dossier.chemin(QStringLiteral("Archive.arv.nouveau")),
                           banc.dossier.chemin(QStringLiteral("Archive.arv"))));
     banc.feuille = std::make_unique<FeuillePrincipale>();
-    QVERIFY(banc.feuille->prendArchive({}));
-    anticipee->commenceCopie();
-    banc.feuille->remplit(anticipee.get());
+    banc.feuille->session().prend(std::move(*depart));
+    banc.feuille->remplit();
     QCOMPARE(banc.rubriques(), R{QStringLiteral("Après")});
     QCOMPARE(banc.categories(), R{QStringLiteral("C")});
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), apres);
-    anticipee.reset();
     QCOMPARE(temporaires(banc.dossier), QStringList());
     VERIFIE_DIALOGUES(banc);
 }
@@ -442,8 +445,10 @@ void TestFeuillePrincipale::uneCopieAnticipeeJamaisCommenceeNeLaisseRien() {
     banc.dossier.ecrit(QStringLiteral("Archive.arv"),
                        BancPrincipal::lignes({{QStringLiteral("A")}}));
     {
-        auto anticipee = FeuillePrincipale::anticipe({});
-        QVERIFY(anticipee->lecture(banc.dossier.chemin(QStringLiteral("Archive.arv"))));
+        LectureAnticipee anticipee(
+            SessionArchive::archiveDemandee({}),
+            [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
+        QVERIFY(anticipee.lecture(banc.dossier.chemin(QStringLiteral("Archive.arv"))));
     }
     QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
     QCOMPARE(temporaires(banc.dossier), QStringList());

@@ -1,6 +1,7 @@
 #include "BancPrincipal.h"
 #include "archive/JournalAjout.h"
-#include "fenetres/principale/FeuillePrincipale.h"
+#include "archive/SessionArchive.h"
+#include "fenetres/principale/InterlocuteurFenetres.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/Plateforme.h"
 
@@ -74,9 +75,10 @@ Issue reprend(const DossierTest& dossier, bool tue) {
     Issue issue;
     issue.tue = tue;
     {
-        const auto verrous =
-            FeuillePrincipale::reserveArchive({dossier.chemin(QStringLiteral("a.arv"))});
-        if (!verrous || !verrous->lectureSeule.isEmpty())
+        InterlocuteurFenetres interlocuteur;
+        const auto depart = SessionArchive::commence({dossier.chemin(QStringLiteral("a.arv"))},
+                                                     interlocuteur, false);
+        if (!depart || !depart->verrous.lectureSeule.isEmpty())
             issue.messages << QStringLiteral("l'archive n'a pas été prise");
     }
     Plateforme::installeDialogues(nullptr);

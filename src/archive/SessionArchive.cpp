@@ -1,0 +1,448 @@
+#include "archive/SessionArchive.h"
+
+#include "archive/CompteurArchive.h"
+#include "archive/CopieTravail.h"
+#include "archive/JournalAjout.h"
+#include "archive/LectureAnticipee.h"
+#include "archive/ListesCatalogue.h"
+#include "archive/OrdreNoms.h"
+#include "plateforme/AppelsSysteme.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+#include "plateforme/RemplacementFichier.h"
+#include "plateforme/ServicesFichiers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
+
+SessionArchive::Interlocuteur::~Interlocuteur() = default;
+
+SessionArchive::Depart::Depart() = default;
+SessionArchive::Depart::Depart(Depart&&) noexcept = default;
+SessionArchive::Depart& SessionArchive::Depart::operator=(Depart&&) noexcept = default;
+SessionArchive::Depart::~Depart() = default;
+
+namespace {
+// A file a command created and could not finish is not left behind.
+void retireFichier(const QString& chemin) {
+    AppelsSysteme::supprime(QFile::encodeName(chemin).constData());
+}
+} // namespace
+
+SessionArchive::SessionArchive(ListesCatalogue& listes, Interlocuteur& interlocuteur)
+    : m_listes(listes), m_interlocuteur(interlocuteur) {}
+
+SessionArchive::~SessionArchive() {
+    if (!ModuleArchive::RaisonInterdiction(m_listes.cheminArchive()).isEmpty())
+        ModuleArchive::InterditEcriture(QString());
+}
+
+std::optional<SessionArchive::Verrous> SessionArchive::verrouille(const QString& archive,
+                                                                  Interlocuteur& interlocuteur) {
+    if (ServicesFichiers::autreQuUnFichier(archive)) {
+        interlocuteur.pasUnFichier(archive);
+        return std::nullopt;
+    }
+    Verrous verrous;
+    const auto lectureSeule = [&](int erreur, const QString& fichier) {
+        verrous.erreurVerrou = erreur;
+        verrous.lectureSeule =
+            erreur == EROFS
+                ? QStringLiteral("elle est sur un support en lecture seule")
+                : QStringLiteral("aucun verrou ne peut y être pris (%1)")
+                      .arg(ErreurPlateforme::depuisErrno(erreur, fichier).description());
+    };
+    VerrouArchive::Prise prise = VerrouArchive::pendantLaSeance(archive);
+    bool reprise = false;
+    if (prise.etat == VerrouArchive::Etat::TenuAilleurs) {
+        switch (interlocuteur.verrouAilleurs(archive, prise.detenteur)) {
+        case Interlocuteur::ReponseVerrou::Annuler:
+            return std::nullopt;
+        case Interlocuteur::ReponseVerrou::Reprendre:
+            prise = VerrouArchive::pendantLaSeance(archive, true);
+            reprise = true;
+            break;
+        case Interlocuteur::ReponseVerrou::LectureSeule:
+            verrous.lectureSeule = QStringLiteral("elle est ouverte sur la machine « %1 »")
+                                       .arg(prise.detenteur.machine);
+            break;
+        }
+    }
+    if (prise.etat == VerrouArchive::Etat::Tenu) {
+        interlocuteur.archiveDejaOuverte(archive);
+        return std::nullopt;
+    }
+    if (prise.etat == VerrouArchive::Etat::Impossible)
+        lectureSeule(prise.erreur, prise.fichier);
+    verrous.archive = std::move(prise.verrou);
+    if (!verrous.archive) {
+        // Read-only: nothing of this program's is written beside it.
+        return verrous;
+    }
+
+    QString copie;
+    try {
+        copie = ModuleArchive::NomCopieTravail(archive);
+    } catch (const ErreurPlateforme&) {
+        // No working copy can be named: none will be made.
+    }
+    if (!copie.isEmpty()) {
+        VerrouArchive::Prise priseCopie = VerrouArchive::pendantLaSeance(copie, reprise);
+        if (priseCopie.etat == VerrouArchive::Etat::Tenu ||
+            priseCopie.etat == VerrouArchive::Etat::TenuAilleurs) {
+            interlocuteur.copieDejaUtilisee(copie);
+            return std::nullopt;
+        }
+        if (priseCopie.etat == VerrouArchive::Etat::Impossible) {
+            lectureSeule(priseCopie.erreur, priseCopie.fichier);
+            return verrous;
+        }
+        verrous.copie = std::move(priseCopie.verrou);
+    }
+
+    // A file on read-only media, or one its owner made read-only.
+    const QByteArray nom = QFile::encodeName(archive);
+    if (::access(nom.constData(), F_OK) == 0 && ::access(nom.constData(), W_OK) != 0) {
+        verrous.lectureSeule = errno == EROFS
+                                   ? QStringLiteral("elle est sur un support en lecture seule")
+                                   : QStringLiteral("le fichier n'est pas accessible en écriture");
+        return verrous;
+    }
+    try {
+        // The archive is this program's now: what a crash left is put right.
+        const auto ecriture = VerrouArchive::pendantLEcriture(archive);
+        if (const auto retires = JournalAjout::repare(archive); retires && *retires > 0)
+            interlocuteur.archiveRemiseEnEtat(archive, *retires);
+        RemplacementFichier::retireRestes(archive);
+        if (!copie.isEmpty())
+            RemplacementFichier::retireRestes(copie);
+    } catch (const ErreurPlateforme& erreur) {
+        verrous.lectureSeule =
+            QStringLiteral("une écriture interrompue n'a pas pu y être défaite (%1)")
+                .arg(erreur.description());
+    }
+    return verrous;
+}
+
+QString SessionArchive::archiveDemandee(const QStringList& arguments) {
+    const QString texte = arguments.join(QLatin1Char(' '));
+    return texte.isEmpty()
+               ? QDir(Plateforme::dossierApplication()).filePath(ModuleArchive::ArchiveParDefaut)
+               : QDir::current().absoluteFilePath(texte);
+}
+
+std::optional<SessionArchive::Depart> SessionArchive::commence(const QStringList& arguments,
+                                                               Interlocuteur& interlocuteur,
+                                                               bool anticipe) {
+    Depart depart;
+    depart.arguments = arguments;
+    // The default archive belongs to the application folder from the start.
+    const QString chemin = archiveDemandee(arguments);
+    // The reading begins at once; the working copy once the archive is ours.
+    if (anticipe)
+        depart.anticipee = std::make_unique<LectureAnticipee>(
+            chemin, [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
+    auto verrous = verrouille(chemin, interlocuteur);
+    if (!verrous)
+        return std::nullopt;
+    depart.verrous = std::move(*verrous);
+    if (!depart.verrous.lectureSeule.isEmpty())
+        return depart;
+    try {
+        if (!ServicesFichiers::existe(chemin))
+            ServicesFichiers::creeSiAbsent(chemin);
+    } catch (const ErreurPlateforme&) {
+        // The reading tells of an archive it cannot read.
+    }
+    // Read-only, the archive gets no working copy.
+    if (depart.anticipee)
+        depart.anticipee->commenceCopie();
+    return depart;
+}
+
+void SessionArchive::prend(Depart&& depart) {
+    const QString texte = depart.arguments.join(QLatin1Char(' '));
+    if (!texte.isEmpty())
+        m_listes.fixeCheminArchive(QDir::current().absoluteFilePath(texte));
+    m_verrous = std::move(depart.verrous);
+    m_anticipee = std::move(depart.anticipee);
+}
+
+void SessionArchive::remplit() {
+    Plateforme::revientAuDossierApplication();
+    charge(false, m_anticipee.get());
+    m_anticipee.reset();
+}
+
+bool SessionArchive::demarre(const QStringList& arguments) {
+    auto depart = commence(arguments, m_interlocuteur, false);
+    if (!depart)
+        return false;
+    prend(std::move(*depart));
+    remplit();
+    return true;
+}
+
+QString SessionArchive::raisonInterdiction() const {
+    return ModuleArchive::RaisonInterdiction(m_listes.cheminArchive());
+}
+
+void SessionArchive::charge(bool copiePrise, LectureAnticipee* anticipee) {
+    const QString avant = m_listes.cheminArchive();
+    m_copiePrise = false;
+    ModuleArchive::InterditEcriture(QString());
+    const ModuleArchive::Chargement chargement = ModuleArchive::ChargeArchive(
+        m_listes, anticipee ? anticipee->lecture(
+                                  QDir(Plateforme::dossierApplication()).absoluteFilePath(avant))
+                            : nullptr);
+    if (chargement != ModuleArchive::Chargement::Lue)
+        m_interlocuteur.archiveNonValide();
+    if (chargement == ModuleArchive::Chargement::Echec)
+        m_interlocuteur.chargementImpossible();
+    const bool lue = chargement != ModuleArchive::Chargement::Echec;
+    const QString archive = m_listes.cheminArchive();
+    QString raison;
+    if (archive != avant) {
+        // Fallen back on the default archive: it is the one in use now.
+        auto verrous = verrouille(QFileInfo(archive).absoluteFilePath(), m_interlocuteur);
+        if (verrous) {
+            m_verrous = std::move(*verrous);
+        } else {
+            m_verrous = {};
+            raison = m_interlocuteur.interdiction(Interdiction::OuverteAilleurs, archive, {});
+        }
+    }
+    if (!lue)
+        raison = m_interlocuteur.interdiction(Interdiction::NonLue, archive, {});
+    else if (lectureSeule())
+        raison = m_interlocuteur.interdiction(Interdiction::LectureSeule, archive,
+                                              m_verrous.lectureSeule);
+    if (!raison.isEmpty()) {
+        ModuleArchive::InterditEcriture(archive, raison);
+        // Said once on opening, and again by each command that would write.
+        if (lue && lectureSeule())
+            m_interlocuteur.ouverteEnLectureSeule(raison);
+        return;
+    }
+    if (copiePrise && archive == avant) {
+        m_copiePrise = true;
+        return;
+    }
+    prendCopie(anticipee);
+}
+
+void SessionArchive::prendCopie(LectureAnticipee* anticipee) {
+    try {
+        const QString archive = m_listes.cheminArchive();
+        if (auto preparee =
+                anticipee ? anticipee->copie(
+                                QDir(Plateforme::dossierApplication()).absoluteFilePath(archive))
+                          : nullptr)
+            preparee->valide();
+        else
+            CopieTravail::fait(archive);
+        m_copiePrise = true;
+    } catch (const ErreurPlateforme& erreur) {
+        m_interlocuteur.erreur(erreur);
+        m_copiePrise = erreur.ecritureFaite();
+    }
+}
+
+bool SessionArchive::refuseEcriture() {
+    const QString raison = raisonInterdiction();
+    if (raison.isEmpty())
+        return false;
+    m_interlocuteur.refus(raison);
+    return true;
+}
+
+std::optional<SessionArchive::Choix> SessionArchive::verifieChoix(const QString& chemin) {
+    bool copie = false;
+    try {
+        copie = ServicesFichiers::memeFichier(
+            chemin, ModuleArchive::NomCopieTravail(m_listes.cheminArchive()));
+    } catch (const ErreurPlateforme&) {
+        // The archive in use has no working copy to name.
+    }
+    if (copie) {
+        m_interlocuteur.copieDeTravailChoisie(chemin);
+        return std::nullopt;
+    }
+    Choix choix;
+    choix.meme = ServicesFichiers::memeFichier(chemin, m_listes.cheminArchive());
+    if (!choix.meme) {
+        choix.verrous = verrouille(chemin, m_interlocuteur);
+        if (!choix.verrous)
+            return std::nullopt;
+    }
+    return choix;
+}
+
+bool SessionArchive::restaure() {
+    const QString copie = ModuleArchive::NomCopieTravail(m_listes.cheminArchive());
+    // A copy left by another run is not this run's point of return.
+    if (!m_copiePrise) {
+        m_interlocuteur.copieIntrouvable(copie);
+        return false;
+    }
+    try {
+        CopieTravail::restaure(m_listes.cheminArchive());
+    } catch (const ErreurPlateforme& erreur) {
+        if (erreur.numero() == ErreurPlateforme::FichierIntrouvable)
+            m_interlocuteur.copieIntrouvable(copie);
+        else
+            m_interlocuteur.erreur(erreur);
+        return erreur.ecritureFaite();
+    }
+    return true;
+}
+
+void SessionArchive::effaceCopie(const QString& archive) {
+    try {
+        CopieTravail::efface(archive);
+    } catch (const ErreurPlateforme& erreur) {
+        m_interlocuteur.erreur(erreur);
+    }
+}
+
+void SessionArchive::enregistre() {
+    if (!refuseEcriture())
+        prendCopie();
+}
+
+bool SessionArchive::garde() {
+    if (!m_copiePrise || !raisonInterdiction().isEmpty())
+        return true;
+    try {
+        CopieTravail::fait(m_listes.cheminArchive());
+    } catch (const ErreurPlateforme& erreur) {
+        m_interlocuteur.erreur(erreur);
+        return erreur.ecritureFaite();
+    }
+    return true;
+}
+
+namespace {
+// A write done whose durability is in doubt is told, and the command goes on
+// as after a success; any other failure passes on.
+template <class Ecriture>
+void ecrit(SessionArchive::Interlocuteur& interlocuteur, Ecriture&& ecriture) {
+    try {
+        ecriture();
+    } catch (const ErreurPlateforme& erreur) {
+        if (!erreur.ecritureFaite())
+            throw;
+        interlocuteur.erreur(erreur);
+    }
+}
+} // namespace
+
+void SessionArchive::enregistreSous(const QString& choisi) {
+    const QString ancien = m_listes.cheminArchive();
+    bool cree = false;
+    try {
+        auto choix = verifieChoix(choisi);
+        if (!choix)
+            return;
+        const bool meme = choix->meme;
+        std::optional<Verrous>& verrous = choix->verrous;
+        if (verrous && !verrous->lectureSeule.isEmpty()) {
+            // A folder that does not exist is said as the copy would say it.
+            if (verrous->erreurVerrou == ENOENT || verrous->erreurVerrou == ENOTDIR)
+                throw ErreurPlateforme::depuisErrno(ENOTDIR, choisi);
+            m_interlocuteur.ecritureImpossible(choisi, verrous->lectureSeule);
+            return;
+        }
+        if (!meme) {
+            cree = !ServicesFichiers::existe(choisi);
+            ecrit(m_interlocuteur, [&] { ServicesFichiers::copie(ancien, choisi); });
+        }
+        // The former point of return goes only once the new one exists.
+        ecrit(m_interlocuteur, [&] { CopieTravail::fait(choisi); });
+        cree = false;
+        const bool ancienneCopie =
+            m_copiePrise && !meme &&
+            ModuleArchive::NomCopieTravail(ancien) != ModuleArchive::NomCopieTravail(choisi);
+        m_listes.fixeCheminArchive(choisi);
+        if (verrous)
+            m_verrous = std::move(*verrous);
+        m_copiePrise = true;
+        if (ancienneCopie)
+            effaceCopie(ancien);
+    } catch (const ErreurPlateforme&) {
+        if (cree)
+            retireFichier(choisi);
+        throw;
+    }
+}
+
+void SessionArchive::ouvre(const QString& choisi, bool abandonne) {
+    const QString ancien = m_listes.cheminArchive();
+    auto choix = verifieChoix(choisi);
+    if (!choix)
+        return;
+    const bool meme = choix->meme;
+    std::optional<Verrous>& verrous = choix->verrous;
+
+    // The new archive is read whole and gets its working copy before
+    // anything changes: a failure leaves the current one in use.
+    const bool cree = !ServicesFichiers::existe(choisi);
+    bool pret = false;
+    try {
+        if (cree)
+            ServicesFichiers::creeSiAbsent(choisi);
+        bool valide = true;
+        try {
+            CompteurArchive::compte(choisi);
+        } catch (const ErreurPlateforme&) {
+            valide = false;
+            m_interlocuteur.archiveNonValide();
+        }
+        // Without a point of return taken this run, No can only say so.
+        const bool restaurable = m_copiePrise;
+        if (valide && (!abandonne || meme || restaure() || !restaurable)) {
+            // Read-only, it gets no working copy: nothing will change.
+            if (!meme && !(verrous && !verrous->lectureSeule.isEmpty()))
+                ecrit(m_interlocuteur, [&] { CopieTravail::fait(choisi); });
+            pret = true;
+        }
+    } catch (const ErreurPlateforme&) {
+        if (cree)
+            retireFichier(choisi);
+        throw;
+    }
+    if (!pret) {
+        if (cree)
+            retireFichier(choisi);
+        return;
+    }
+    if (m_copiePrise && !meme &&
+        ModuleArchive::NomCopieTravail(ancien) != ModuleArchive::NomCopieTravail(choisi))
+        effaceCopie(ancien);
+    // Opening the archive in use again, No throws the run's changes away.
+    if (meme && abandonne)
+        restaure();
+    m_listes.fixeCheminArchive(choisi);
+    if (verrous)
+        m_verrous = std::move(*verrous);
+    charge(!meme);
+}
+
+void SessionArchive::quitte(bool abandonne) {
+    if (!lectureSeule()) {
+        try {
+            // The point of return is kept until the archive has been put back.
+            const bool garde = abandonne && !restaure();
+            if (m_copiePrise && !garde)
+                effaceCopie(m_listes.cheminArchive());
+        } catch (const ErreurPlateforme& erreur) {
+            m_interlocuteur.erreur(erreur);
+        }
+    }
+    m_copiePrise = false;
+    m_verrous = {};
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "archive/ModuleArchive.h"
+#include "archive/VerrouArchive.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class ErreurPlateforme;
+class LectureAnticipee;
+class ListesCatalogue;
+
+// The archive in use for a run: its locks, its working copy, the start-up,
+// and the file commands (open, save, save as, leave). It needs no window:
+// what it must ask or tell the user goes through its Interlocuteur, one call
+// for each moment, and the windows word it.
+class SessionArchive {
+public:
+    // Why nothing may be written into the archive in use.
+    enum class Interdiction {
+        // It could not be read whole.
+        NonLue,
+        // The default archive fallen back on is another program's.
+        OuverteAilleurs,
+        // Open read-only; the detail says why.
+        LectureSeule,
+    };
+
+    class Interlocuteur {
+    public:
+        enum class ReponseVerrou { Reprendre, LectureSeule, Annuler };
+
+        virtual ~Interlocuteur();
+        virtual void pasUnFichier(const QString& chemin) = 0;
+        virtual void archiveDejaOuverte(const QString& archive) = 0;
+        virtual void copieDejaUtilisee(const QString& copie) = 0;
+        // Its lock was written on another machine, whose program may run.
+        virtual ReponseVerrou verrouAilleurs(const QString& archive,
+                                             const VerrouArchive::Detenteur& detenteur) = 0;
+        // An append cut short by a crash was undone.
+        virtual void archiveRemiseEnEtat(const QString& archive, int retires) = 0;
+        virtual void archiveNonValide() = 0;
+        virtual void chargementImpossible() = 0;
+        // The text that refuses each write, and is said once when the
+        // archive opens read-only.
+        virtual QString interdiction(Interdiction sorte, const QString& archive,
+                                     const QString& detail) = 0;
+        virtual void ouverteEnLectureSeule(const QString& raison) = 0;
+        virtual void refus(const QString& raison) = 0;
+        virtual void erreur(const ErreurPlateforme& erreur) = 0;
+        virtual void copieDeTravailChoisie(const QString& chemin) = 0;
+        virtual void ecritureImpossible(const QString& chemin, const QString& raison) = 0;
+        virtual void copieIntrouvable(const QString& copie) = 0;
+    };
+
+    // The locks that keep other programs off an archive and its working copy.
+    struct Verrous {
+        std::unique_ptr<VerrouArchive> archive;
+        std::unique_ptr<VerrouArchive> copie;
+        // Why the archive is open read-only; empty when it may be written.
+        QString lectureSeule;
+        // The system's error when no lock could be made.
+        int erreurVerrou = 0;
+    };
+
+    // The start-up's first half, before any window: the archive the
+    // arguments name, taken (locked, created if absent, what a crash left
+    // put right), its reading and working copy begun on threads of their own.
+    struct Depart {
+        QStringList arguments;
+        Verrous verrous;
+        std::unique_ptr<LectureAnticipee> anticipee;
+        Depart();
+        Depart(Depart&&) noexcept;
+        Depart& operator=(Depart&&) noexcept;
+        ~Depart();
+    };
+    // None, once said why, when it cannot be opened at all.
+    static std::optional<Depart> commence(const QStringList& arguments,
+                                          Interlocuteur& interlocuteur, bool anticipe = true);
+
+    SessionArchive(ListesCatalogue& listes, Interlocuteur& interlocuteur);
+    ~SessionArchive();
+    SessionArchive(const SessionArchive&) = delete;
+    SessionArchive& operator=(const SessionArchive&) = delete;
+
+    // The start-up's second half: the archive becomes this session's, then
+    // the lists fill and its working copy is made, from what was read ahead.
+    void prend(Depart&& depart);
+    void remplit();
+    // The whole start-up, without reading ahead. False when nothing opened.
+    bool demarre(const QStringList& arguments);
+
+    bool lectureSeule() const { return !m_verrous.lectureSeule.isEmpty(); }
+    // Says why nothing may be written, if so: every command that writes asks.
+    bool refuseEcriture();
+
+    // "Enregistrer": the point of return moves to now.
+    void enregistre();
+    // Before "Ouvrir" shows its dialog, Yes keeps the run's changes whatever
+    // comes next. False when that failed and the command stops.
+    bool garde();
+    // "Enregistrer sous ...": the archive copied to the chosen file, which
+    // becomes the one in use. Raises what fails.
+    void enregistreSous(const QString& choisi);
+    // "Ouvrir": changes to the chosen archive once it has been read whole and
+    // copied; abandonne throws the run's changes away first. Raises what fails.
+    void ouvre(const QString& choisi, bool abandonne);
+    // Leaving, after the question: the archive put back (abandonne) or kept,
+    // then the working copy removed and the locks let go.
+    void quitte(bool abandonne);
+    // Copies the working copy back over the archive: true when done.
+    bool restaure();
+
+    // The archive the arguments name, as an absolute path.
+    static QString archiveDemandee(const QStringList& arguments);
+
+private:
+    static std::optional<Verrous> verrouille(const QString& archive, Interlocuteur& interlocuteur);
+    void charge(bool copiePrise, LectureAnticipee* anticipee = nullptr);
+    QString raisonInterdiction() const;
+    void prendCopie(LectureAnticipee* anticipee = nullptr);
+    void effaceCopie(const QString& archive);
+    struct Choix {
+        bool meme = false;
+        std::optional<Verrous> verrous;
+    };
+    std::optional<Choix> verifieChoix(const QString& chemin);
+
+    ListesCatalogue& m_listes;
+    Interlocuteur& m_interlocuteur;
+    Verrous m_verrous;
+    std::unique_ptr<LectureAnticipee> m_anticipee;
+    // The working copy of the current archive was taken during this run.
+    bool m_copiePrise = false;
+};

@@ -1,0 +1,111 @@
+#include "fenetres/principale/InterlocuteurFenetres.h"
+
+#include "plateforme/Dialogues.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/Plateforme.h"
+
+namespace {
+void arret(const QString& titre, const QString& texte) {
+    Plateforme::MsgBox(texte, Dialogues::StyleArret, titre);
+}
+} // namespace
+
+void InterlocuteurFenetres::pasUnFichier(const QString& chemin) {
+    arret(QStringLiteral("Erreur"), ErreurPlateforme::pasUnFichier(chemin).description());
+}
+
+void InterlocuteurFenetres::archiveDejaOuverte(const QString& archive) {
+    arret(QStringLiteral("Erreur"),
+          QStringLiteral("L'archive %1 est déjà ouverte dans un autre Rangix.").arg(archive));
+}
+
+void InterlocuteurFenetres::copieDejaUtilisee(const QString& copie) {
+    arret(
+        QStringLiteral("Erreur"),
+        QStringLiteral("La copie de travail %1 est déjà utilisée par un autre Rangix.").arg(copie));
+}
+
+SessionArchive::Interlocuteur::ReponseVerrou
+InterlocuteurFenetres::verrouAilleurs(const QString& archive,
+                                      const VerrouArchive::Detenteur& detenteur) {
+    const int reponse = Plateforme::MsgBox(
+        QStringLiteral("L'archive %1 est ouverte dans Rangix sur la machine « %2 » "
+                       "(processus %3) depuis le %4.\r\n\r\nSi ce Rangix ne tourne plus, "
+                       "Oui l'ouvre ici en reprenant son verrou. Non l'ouvre en lecture "
+                       "seule. Annuler ne l'ouvre pas.")
+            .arg(archive, detenteur.machine, QString::number(detenteur.processus),
+                 detenteur.depuis.toString(QStringLiteral("dd/MM/yyyy à HH:mm"))),
+        Dialogues::StyleOuiNonAnnuler, QStringLiteral("Archive déjà ouverte"));
+    if (reponse == Dialogues::ReponseOui)
+        return ReponseVerrou::Reprendre;
+    if (reponse == Dialogues::ReponseNon)
+        return ReponseVerrou::LectureSeule;
+    return ReponseVerrou::Annuler;
+}
+
+void InterlocuteurFenetres::archiveRemiseEnEtat(const QString& archive, int retires) {
+    Plateforme::MsgBox(
+        QStringLiteral("Une écriture dans l'archive %1 a été interrompue (programme arrêté ou "
+                       "coupure de courant). L'archive a été remise comme avant cette écriture : "
+                       "%2.")
+            .arg(archive, retires == 1
+                              ? QStringLiteral("1 enregistrement a été retiré")
+                              : QStringLiteral("%1 enregistrements ont été retirés").arg(retires)),
+        Dialogues::StyleOk, QStringLiteral("Archive remise en état"));
+}
+
+void InterlocuteurFenetres::archiveNonValide() {
+    arret(QStringLiteral("Erreur"), QStringLiteral("Erreur fichier non valide "));
+}
+
+void InterlocuteurFenetres::chargementImpossible() {
+    arret(QStringLiteral("Erreur"), QStringLiteral("Erreur fatale "));
+}
+
+QString InterlocuteurFenetres::interdiction(SessionArchive::Interdiction sorte,
+                                            const QString& archive, const QString& detail) {
+    switch (sorte) {
+    case SessionArchive::Interdiction::NonLue:
+        return QStringLiteral("L'archive %1 n'a pas pu être lue en entier : rien n'y sera écrit "
+                              "tant qu'une archive valide n'aura pas été ouverte.")
+            .arg(archive);
+    case SessionArchive::Interdiction::OuverteAilleurs:
+        return QStringLiteral("L'archive %1 est ouverte dans un autre Rangix : rien n'y sera "
+                              "écrit d'ici.")
+            .arg(archive);
+    case SessionArchive::Interdiction::LectureSeule:
+        break;
+    }
+    return QStringLiteral("L'archive %1 est ouverte en lecture seule : %2. Rien n'y sera écrit.")
+        .arg(archive, detail);
+}
+
+void InterlocuteurFenetres::ouverteEnLectureSeule(const QString& raison) {
+    arret(QStringLiteral("Lecture seule"), raison);
+}
+
+void InterlocuteurFenetres::refus(const QString& raison) {
+    arret(QStringLiteral("Erreur !"), raison);
+}
+
+void InterlocuteurFenetres::erreur(const ErreurPlateforme& erreur) {
+    arret(QStringLiteral("Erreur !"), erreur.description());
+}
+
+void InterlocuteurFenetres::copieDeTravailChoisie(const QString& chemin) {
+    arret(QStringLiteral("Erreur !"),
+          QStringLiteral("%1 est la copie de travail de l'archive ouverte : choisissez un "
+                         "autre nom.")
+              .arg(chemin));
+}
+
+void InterlocuteurFenetres::ecritureImpossible(const QString& chemin, const QString& raison) {
+    arret(QStringLiteral("Erreur !"),
+          QStringLiteral("Rangix ne peut pas écrire dans %1 : %2.").arg(chemin, raison));
+}
+
+void InterlocuteurFenetres::copieIntrouvable(const QString& copie) {
+    Plateforme::MsgBox(QStringLiteral("Erreure d'execution , le fichier ") + copie +
+                           QStringLiteral(" est introuvable"),
+                       Dialogues::StyleArret, QStringLiteral("Erreure"));
+}
