@@ -542,12 +542,15 @@ void FeuillePrincipale::ajoute(Liste liste, const QStringList& noms) {
                 combo->setItemData(i, nom);
         }
     } else {
+        // The names in the list are read once, and kept in step with it.
+        QStringList actuels;
+        actuels.reserve(combo->count() + noms.size());
+        for (int i = 0; i < combo->count(); ++i)
+            actuels << nomDe(combo, i);
         for (const QString& nom : noms) {
-            QStringList actuels;
-            for (int i = 0; i < combo->count(); ++i)
-                actuels << nomDe(combo, i);
-            combo->insertItem(static_cast<int>(OrdreNoms::position(actuels, nom)),
-                              Texte::affiche(nom), nomSiCoupe(nom));
+            const qsizetype position = OrdreNoms::position(actuels, nom);
+            actuels.insert(position, nom);
+            combo->insertItem(static_cast<int>(position), Texte::affiche(nom), nomSiCoupe(nom));
         }
     }
     // Filling an empty list chooses nothing, unlike a bare QComboBox.
