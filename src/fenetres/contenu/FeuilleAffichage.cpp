@@ -2,12 +2,14 @@
 
 #include "archive/ModuleArchive.h"
 #include "archive/Texte.h"
+#include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/contenu/FiltreChamp.h"
-#include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dessin.h"
+#include "plateforme/DialogueCommun.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 
 #include <QApplication>
@@ -21,11 +23,11 @@ namespace {
 constexpr int EssaisDeChargement = 3;
 } // namespace
 
-FeuilleAffichage::FeuilleAffichage(FeuillePrincipale& principale)
-    : QDialog(&principale), m_principale(principale) {
+FeuilleAffichage::FeuilleAffichage(CommandesPrincipales& principale)
+    : QDialog(principale.fenetre()), m_principale(principale) {
     setObjectName(QStringLiteral("FeuilleAffichage"));
     setWindowTitle(QStringLiteral("Affichage du contenu"));
-    setWindowIcon(principale.windowIcon());
+    setWindowIcon(IconeRangix::icone());
     setModal(true);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -192,12 +194,12 @@ void FeuilleAffichage::executer_Click() {
 }
 
 void FeuilleAffichage::OtherName_Click() {
-    nomcd->setText(m_principale.PrecedantName->text());
+    nomcd->setText(m_principale.dernierCd());
 }
 
 void FeuilleAffichage::parcourt(QLineEdit* champ) {
-    m_principale.Dialog.Filter = QStringLiteral("tous les fichiers (*.*)|*.*");
-    if (const auto chemin = m_principale.Dialog.ChoisitFichierAOuvrir())
+    m_principale.dialogueCommun().Filter = QStringLiteral("tous les fichiers (*.*)|*.*");
+    if (const auto chemin = m_principale.dialogueCommun().ChoisitFichierAOuvrir())
         champ->setText(*chemin);
 }
 
@@ -274,7 +276,7 @@ bool FeuilleAffichage::enregistre() {
         // an old name no record holds any more leaves them.
         ModuleArchive::SelectionneElement(m_principale, nouveau.Rubrique, nouveau.Categorie,
                                           nouveau.Contenu);
-        m_principale.PrecedantName->setText(nouveau.NomCd);
+        m_principale.fixeDernierCd(nouveau.NomCd);
     } catch (const std::exception&) {
         // The record is written; the main window catches up at its next refill.
     }

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class FeuillePrincipale;
+class CommandesPrincipales;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ class QPushButton;
 class FeuilleAffichage : public QDialog {
     Q_OBJECT
 public:
-    explicit FeuilleAffichage(FeuillePrincipale& principale);
+    explicit FeuilleAffichage(CommandesPrincipales& principale);
 
     // Reads the record from the archive and fills the fields.
     void Load();
@@ -54,7 +54,7 @@ private:
     // Returns false when the window must stay open.
     bool enregistre();
 
-    FeuillePrincipale& m_principale;
+    CommandesPrincipales& m_principale;
     // The names of the content opened, its record as read and the boxes'
     // texts once filled.
     QString m_rubriqueOuverte;

@@ -1,11 +1,12 @@
 #include "fenetres/contenu/FeuilleSaisie.h"
 
 #include "archive/ModuleArchive.h"
+#include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FiltreChamp.h"
-#include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
@@ -18,13 +19,13 @@
 
 namespace {} // namespace
 
-FeuilleSaisie::FeuilleSaisie(FeuillePrincipale& principale)
-    : QWidget(&principale, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                               Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
+FeuilleSaisie::FeuilleSaisie(CommandesPrincipales& principale)
+    : QWidget(principale.fenetre(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                        Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
       m_principale(principale) {
     setObjectName(QStringLiteral("FeuilleSaisie"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(principale.windowIcon());
+    setWindowIcon(IconeRangix::icone());
     const QRect place = Dessin::place(1350, 405, 6450, 6750);
     move(place.topLeft());
     setFixedSize(place.size());
@@ -153,8 +154,7 @@ void FeuilleSaisie::BoutonOk_Click() {
             return;
         }
         // The main window may have lost its choice since this window opened.
-        if (m_principale.rubriqueCourante().isEmpty() ||
-            m_principale.ComboCategorie->currentIndex() < 0) {
+        if (m_principale.rubriqueCourante().isEmpty() || !m_principale.categorieChoisie()) {
             Plateforme::MsgBox(QStringLiteral("Entrez une catégorie!"), Dialogues::StyleOk,
                                QStringLiteral("Catégorie absente !"));
             return;
@@ -180,7 +180,7 @@ void FeuilleSaisie::BoutonOk_Click() {
                                QStringLiteral("Erreur !"));
         }
         m_principale.ajoute(ListesCatalogue::Contenus, {contenu});
-        m_principale.PrecedantName->setText(nomcd->text());
+        m_principale.fixeDernierCd(nomcd->text());
         SaisieContenu->clear();
         ouvriravec->setEditText(QString());
         SaisieNomFichier->clear();

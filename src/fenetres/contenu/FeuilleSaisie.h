@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class FeuillePrincipale;
+class CommandesPrincipales;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,7 +16,7 @@ class QPushButton;
 class FeuilleSaisie : public QWidget {
     Q_OBJECT
 public:
-    explicit FeuilleSaisie(FeuillePrincipale& principale);
+    explicit FeuilleSaisie(CommandesPrincipales& principale);
 
     void BoutonOk_Click();
     void BoutonNouveau_Click();
@@ -44,5 +44,5 @@ protected:
     void keyPressEvent(QKeyEvent* evenement) override;
 
 private:
-    FeuillePrincipale& m_principale;
+    CommandesPrincipales& m_principale;
 };

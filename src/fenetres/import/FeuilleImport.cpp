@@ -2,13 +2,14 @@
 
 #include "archive/Enregistrement.h"
 #include "archive/ModuleArchive.h"
+#include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/import/ExplorateurDisque.h"
 #include "fenetres/import/ModeleImport.h"
 #include "fenetres/import/TexteImport.h"
-#include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 #include "plateforme/VolumesMontes.h"
 
@@ -50,13 +51,14 @@ QString compte(qsizetype n, const char* singulier, const char* pluriel) {
 }
 } // namespace
 
-FeuilleImport::FeuilleImport(FeuillePrincipale& principale)
-    : QDialog(&principale), m_principale(principale), m_rubrique(principale.rubriqueCourante()),
-      m_categorie(principale.categorieCourante()), m_modele(new ModeleImport(this)) {
+FeuilleImport::FeuilleImport(CommandesPrincipales& principale)
+    : QDialog(principale.fenetre()), m_principale(principale),
+      m_rubrique(principale.rubriqueCourante()), m_categorie(principale.categorieCourante()),
+      m_modele(new ModeleImport(this)) {
     setObjectName(QStringLiteral("FeuilleImport"));
     setWindowTitle(Titre + QStringLiteral(" dans « ") + m_rubrique + QStringLiteral(" › ") +
                    m_categorie + QStringLiteral(" »"));
-    setWindowIcon(principale.windowIcon());
+    setWindowIcon(IconeRangix::icone());
     construitControles();
     resize(920, 560);
     m_minuterie.setInterval(50);
@@ -187,7 +189,7 @@ void FeuilleImport::construitControles() {
     });
 }
 
-void FeuilleImport::ouvre(FeuillePrincipale& principale) {
+void FeuilleImport::ouvre(CommandesPrincipales& principale) {
     if (principale.refuseEcriture())
         return;
     if (principale.rubriqueCourante().isEmpty() || principale.categorieCourante().isEmpty()) {
@@ -376,7 +378,7 @@ void FeuilleImport::BoutonImporter_Click() {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, Titre);
     }
     m_principale.ajoute(ListesCatalogue::Contenus, noms);
-    m_principale.PrecedantName->setText(cd);
+    m_principale.fixeDernierCd(cd);
     accept();
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 class ExplorateurDisque;
-class FeuillePrincipale;
+class CommandesPrincipales;
 class ModeleImport;
 class QLabel;
 class QLineEdit;
@@ -22,12 +22,12 @@ class QThread;
 class FeuilleImport : public QDialog {
     Q_OBJECT
 public:
-    explicit FeuilleImport(FeuillePrincipale& principale);
+    explicit FeuilleImport(CommandesPrincipales& principale);
     ~FeuilleImport() override;
 
     // The main window's command: refuses without a catégorie, otherwise opens
     // the window modally on the only removable volume, if there is one.
-    static void ouvre(FeuillePrincipale& principale);
+    static void ouvre(CommandesPrincipales& principale);
 
     // Starts reading the folder on a worker thread; a reading under way is
     // cancelled first.
@@ -68,7 +68,7 @@ private:
     void proposeContenus();
     void majBoutons();
 
-    FeuillePrincipale& m_principale;
+    CommandesPrincipales& m_principale;
     QString m_rubrique;
     QString m_categorie;
     ModeleImport* m_modele;

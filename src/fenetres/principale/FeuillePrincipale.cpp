@@ -286,6 +286,39 @@ void FeuillePrincipale::remplit() {
     ComboRubrique->setFocus();
 }
 
+bool FeuillePrincipale::categorieChoisie() const {
+    return ComboCategorie->currentIndex() >= 0;
+}
+
+QString FeuillePrincipale::dernierCd() const {
+    return PrecedantName->text();
+}
+
+void FeuillePrincipale::fixeDernierCd(const QString& nomCd) {
+    PrecedantName->setText(nomCd);
+}
+
+// Each runs as a press of its button runs it.
+void FeuillePrincipale::afficheContenu() {
+    BoutonContenuAfficher->click();
+}
+
+void FeuillePrincipale::executeContenu() {
+    BoutonContenuExecuter->click();
+}
+
+void FeuillePrincipale::effaceContenu() {
+    BoutonContenuEfface->click();
+}
+
+void FeuillePrincipale::effaceCategorie() {
+    BoutonCategorieSuppr->click();
+}
+
+void FeuillePrincipale::effaceRubrique() {
+    BoutonRubriqueSuppr->click();
+}
+
 bool FeuillePrincipale::refuseEcriture() {
     return m_session.refuseEcriture();
 }

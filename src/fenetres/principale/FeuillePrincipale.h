@@ -2,6 +2,7 @@
 
 #include "archive/ListesCatalogue.h"
 #include "archive/SessionArchive.h"
+#include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/principale/CommandesContenus.h"
 #include "fenetres/principale/CommandesRubriques.h"
 #include "fenetres/principale/DispositionPrincipale.h"
@@ -26,7 +27,7 @@ class RechercheComplette;
 
 // The start-up window. Its three lists are the catalogue's structure in memory;
 // its two hidden labels hold the archive path and the last CD name entered.
-class FeuillePrincipale : public QMainWindow, public ListesCatalogue {
+class FeuillePrincipale : public QMainWindow, public CommandesPrincipales {
     Q_OBJECT
 public:
     static const QString FiltreArchive;
@@ -65,9 +66,20 @@ public:
     void fixeFeuilleSaisie(QWidget* feuille);
     QWidget* feuilleSaisie() const { return m_feuilleSaisie; }
 
-    QString rubriqueCourante() const;
-    QString categorieCourante() const;
-    QString contenuCourant() const;
+    // CommandesPrincipales
+    QString rubriqueCourante() const override;
+    QString categorieCourante() const override;
+    QString contenuCourant() const override;
+    bool categorieChoisie() const override;
+    QString dernierCd() const override;
+    void fixeDernierCd(const QString& nomCd) override;
+    DialogueCommun& dialogueCommun() override { return Dialog; }
+    QWidget* fenetre() override { return this; }
+    void afficheContenu() override;
+    void executeContenu() override;
+    void effaceContenu() override;
+    void effaceCategorie() override;
+    void effaceRubrique() override;
 
     // ListesCatalogue
     QString cheminArchive() const override;
@@ -113,7 +125,7 @@ private:
 public:
     // Says why nothing may be written into the archive in use (read-only, or
     // not read whole), if so: every command that writes asks first.
-    bool refuseEcriture();
+    bool refuseEcriture() override;
     // Open read-only: the locks could not be taken, or the file cannot be
     // written.
     bool lectureSeule() const { return m_session.lectureSeule(); }

@@ -1,9 +1,10 @@
 #include "fenetres/recherche/FenetreRecherche.h"
 
-#include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
+#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 
 #include <QAction>
@@ -13,11 +14,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-FenetreRecherche::FenetreRecherche(FeuillePrincipale& principale, const char* nomListe,
+FenetreRecherche::FenetreRecherche(CommandesPrincipales& principale, const char* nomListe,
                                    QWidget* parent)
     : QMainWindow(parent, Qt::Window), m_principale(principale) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(principale.windowIcon());
+    setWindowIcon(IconeRangix::icone());
     auto* surface = new QWidget(this);
     surface->setObjectName(QStringLiteral("surface"));
     setCentralWidget(surface);
@@ -107,7 +108,7 @@ void FenetreRecherche::Afficher() {
     std::array<QString, 3> noms;
     if (!choisiPuisVa(ligne, noms))
         return;
-    m_principale.BoutonContenuAfficher->click();
+    m_principale.afficheContenu();
     apresAfficher();
 }
 
@@ -120,11 +121,11 @@ void FenetreRecherche::Supprimer() {
     // A filter run may replace the lines while the question is open.
     const quint64 generation = m_modele->generation();
     if (!noms[2].isEmpty())
-        m_principale.BoutonContenuEfface->click();
+        m_principale.effaceContenu();
     else if (!noms[1].isEmpty())
-        m_principale.BoutonCategorieSuppr->click();
+        m_principale.effaceCategorie();
     else
-        m_principale.BoutonRubriqueSuppr->click();
+        m_principale.effaceRubrique();
     if (m_modele->generation() == generation)
         m_modele->retire(ligne);
     rafraichit();
@@ -136,7 +137,7 @@ void FenetreRecherche::Executer() {
     if (!choisiPuisVa(ligne, noms))
         return;
     const quint64 generation = m_modele->generation();
-    m_principale.BoutonContenuExecuter->click();
+    m_principale.executeContenu();
     if (m_modele->generation() == generation)
         apresExecuter(ligne);
 }

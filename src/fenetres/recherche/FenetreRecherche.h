@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <array>
 
-class FeuillePrincipale;
+class CommandesPrincipales;
 class ModeleResultats;
 class QAction;
 class QListView;
@@ -34,7 +34,7 @@ protected:
         const char* nom;
     };
 
-    FenetreRecherche(FeuillePrincipale& principale, const char* nomListe, QWidget* parent);
+    FenetreRecherche(CommandesPrincipales& principale, const char* nomListe, QWidget* parent);
 
     // The menu "Contenu", its entries in the window's own order.
     void construitMenu(const char* nomMenu, const QList<Entree>& entrees);
@@ -56,7 +56,7 @@ protected:
 
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
-    FeuillePrincipale& m_principale;
+    CommandesPrincipales& m_principale;
 
 private:
     bool choisiPuisVa(int& ligne, std::array<QString, 3>& noms);

@@ -1,7 +1,7 @@
 #include "fenetres/recherche/FeuilleRecherche.h"
 
 #include "archive/ModuleArchive.h"
-#include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "plateforme/Dessin.h"
@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QListView>
 
-FeuilleRecherche::FeuilleRecherche(FeuillePrincipale& principale)
-    : FenetreRecherche(principale, "Contenus", &principale) {
+FeuilleRecherche::FeuilleRecherche(CommandesPrincipales& principale)
+    : FenetreRecherche(principale, "Contenus", principale.fenetre()) {
     setObjectName(QStringLiteral("FeuilleRecherche"));
     setWindowTitle(QStringLiteral("Rechercher un contenu"));
     QPalette fond = palette();

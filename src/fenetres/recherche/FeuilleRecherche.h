@@ -11,7 +11,7 @@ class QLineEdit;
 class FeuilleRecherche : public FenetreRecherche {
     Q_OBJECT
 public:
-    explicit FeuilleRecherche(FeuillePrincipale& principale);
+    explicit FeuilleRecherche(CommandesPrincipales& principale);
 
     // Starts the filter on the present texts; the list shows its result when
     // the run ends, unless a later change has started another.

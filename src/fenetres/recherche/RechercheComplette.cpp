@@ -1,7 +1,7 @@
 #include "fenetres/recherche/RechercheComplette.h"
 
 #include "archive/ModuleArchive.h"
-#include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/ResultatsApprofondis.h"
 #include "plateforme/Dessin.h"
@@ -23,8 +23,8 @@ namespace {
 constexpr int LargeurDessin = 8145;
 } // namespace
 
-RechercheComplette::RechercheComplette(FeuillePrincipale& principale)
-    : FenetreRecherche(principale, "ListeContenu", &principale) {
+RechercheComplette::RechercheComplette(CommandesPrincipales& principale)
+    : FenetreRecherche(principale, "ListeContenu", principale.fenetre()) {
     setObjectName(QStringLiteral("RechercheComplette"));
     setWindowTitle(QStringLiteral("Recherche approfondie"));
     QWidget* surface = centralWidget();

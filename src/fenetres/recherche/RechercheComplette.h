@@ -15,7 +15,7 @@ class ResultatsApprofondis;
 class RechercheComplette : public FenetreRecherche {
     Q_OBJECT
 public:
-    explicit RechercheComplette(FeuillePrincipale& principale);
+    explicit RechercheComplette(CommandesPrincipales& principale);
 
     // The click of BouttonRecherCher.
     void Recherche();
