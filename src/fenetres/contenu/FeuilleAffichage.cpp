@@ -9,7 +9,6 @@
 #include "plateforme/DialogueCommun.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 
 #include <QApplication>
@@ -27,7 +26,7 @@ FeuilleAffichage::FeuilleAffichage(CommandesPrincipales& principale)
     : QDialog(principale.fenetre()), m_principale(principale) {
     setObjectName(QStringLiteral("FeuilleAffichage"));
     setWindowTitle(QStringLiteral("Affichage du contenu"));
-    setWindowIcon(IconeRangix::icone());
+    setWindowIcon(principale.fenetre()->windowIcon());
     setModal(true);
     setAutoFillBackground(true);
     QPalette p = palette();

@@ -6,7 +6,6 @@
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 
 #include <QComboBox>
@@ -25,7 +24,7 @@ FeuilleSaisie::FeuilleSaisie(CommandesPrincipales& principale)
       m_principale(principale) {
     setObjectName(QStringLiteral("FeuilleSaisie"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(IconeRangix::icone());
+    setWindowIcon(principale.fenetre()->windowIcon());
     const QRect place = Dessin::place(1350, 405, 6450, 6750);
     move(place.topLeft());
     setFixedSize(place.size());

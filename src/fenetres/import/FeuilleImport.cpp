@@ -9,7 +9,6 @@
 #include "fenetres/import/TexteImport.h"
 #include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 #include "plateforme/VolumesMontes.h"
 
@@ -58,7 +57,7 @@ FeuilleImport::FeuilleImport(CommandesPrincipales& principale)
     setObjectName(QStringLiteral("FeuilleImport"));
     setWindowTitle(Titre + QStringLiteral(" dans « ") + m_rubrique + QStringLiteral(" › ") +
                    m_categorie + QStringLiteral(" »"));
-    setWindowIcon(IconeRangix::icone());
+    setWindowIcon(principale.fenetre()->windowIcon());
     construitControles();
     resize(920, 560);
     m_minuterie.setInterval(50);

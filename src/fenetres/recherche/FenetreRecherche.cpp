@@ -4,7 +4,6 @@
 #include "fenetres/recherche/ModeleResultats.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
-#include "plateforme/IconeRangix.h"
 #include "plateforme/Plateforme.h"
 
 #include <QAction>
@@ -18,7 +17,7 @@ FenetreRecherche::FenetreRecherche(CommandesPrincipales& principale, const char*
                                    QWidget* parent)
     : QMainWindow(parent, Qt::Window), m_principale(principale) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(IconeRangix::icone());
+    setWindowIcon(principale.fenetre()->windowIcon());
     auto* surface = new QWidget(this);
     surface->setObjectName(QStringLiteral("surface"));
     setCentralWidget(surface);
