@@ -33,7 +33,8 @@ void exige(bool condition, const char* raison) {
         echec(raison);
 }
 
-// The main window's lists without a window: choosing an entry runs the cascade.
+// The main window's lists without a window: choosing an entry runs the
+// cascade, as the lists' own choice does.
 class ListesEnMemoire : public ListesCatalogue {
 public:
     explicit ListesEnMemoire(const QString& chemin) : m_chemin(chemin) {}
@@ -43,23 +44,16 @@ public:
     void ajoute(Liste liste, const QStringList& noms) override { m_listes[liste] += noms; }
     int nombre(Liste liste) const override { return static_cast<int>(m_listes[liste].size()); }
     QString texte(Liste liste, int indice) const override { return m_listes[liste].value(indice); }
-    void choisit(Liste liste, int indice) override {
-        if (indice < 0 || indice >= nombre(liste))
-            return;
-        m_choix[liste] = texte(liste, indice);
-        if (liste == Rubriques)
-            ModuleArchive::RemplitCategories(*this, m_choix[Rubriques]);
-        else if (liste == Categories)
-            ModuleArchive::RemplitContenus(*this, m_choix[Rubriques], m_choix[Categories]);
-    }
     void choisitSansCascade(Liste liste, int indice) override {
-        if (indice >= 0 && indice < nombre(liste))
-            m_choix[liste] = texte(liste, indice);
+        m_indices[liste] = indice;
+        m_choix[liste] = texte(liste, indice);
     }
+    int choix(Liste liste) const override { return m_indices[liste]; }
     bool avant(const QString& a, const QString& b) const override { return a < b; }
 
     QStringList m_listes[3];
     QString m_choix[3];
+    int m_indices[3] = {-1, -1, -1};
 
 private:
     QString m_chemin;

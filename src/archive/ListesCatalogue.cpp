@@ -1,6 +1,23 @@
 #include "archive/ListesCatalogue.h"
 
+#include "archive/ModuleArchive.h"
+#include "plateforme/ErreurPlateforme.h"
+
 ListesCatalogue::~ListesCatalogue() = default;
+
+void ListesCatalogue::choisit(Liste liste, int indice) {
+    if (indice < -1 || indice >= nombre(liste))
+        throw ErreurPlateforme(ErreurPlateforme::ValeurNonValide,
+                               QStringLiteral("Valeur de propriété non valide"));
+    choisitSansCascade(liste, indice);
+    if (indice < 0)
+        return;
+    if (liste == Rubriques)
+        ModuleArchive::RemplitCategories(*this, texte(Rubriques, indice));
+    else if (liste == Categories)
+        ModuleArchive::RemplitContenus(*this, texte(Rubriques, choix(Rubriques)),
+                                       texte(Categories, indice));
+}
 
 void ListesCatalogue::ajouteBloc(Liste liste, BlocNoms&& noms) {
     ajoute(liste, noms.liste());

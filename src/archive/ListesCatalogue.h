@@ -23,11 +23,16 @@ public:
     virtual void ajouteBloc(Liste liste, BlocNoms&& noms);
     virtual int nombre(Liste liste) const = 0;
     virtual QString texte(Liste liste, int indice) const = 0;
-    // Chooses an entry as the user would, which runs the cascade.
-    virtual void choisit(Liste liste, int indice) = 0;
+    // Chooses an entry as the user would, which runs the cascade: choosing a
+    // rubrique fills its catégories from the archive and chooses the first,
+    // which fills its contents. -1 chooses nothing; an index past the list
+    // raises an error.
+    virtual void choisit(Liste liste, int indice);
     // Chooses an entry and nothing more: for a caller that fills the lists
     // below itself, as the cascade would have.
     virtual void choisitSansCascade(Liste liste, int indice) = 0;
+    // The entry chosen, or -1.
+    virtual int choix(Liste liste) const = 0;
     // The order the lists keep: whether a comes before b.
     virtual bool avant(const QString& a, const QString& b) const = 0;
 };

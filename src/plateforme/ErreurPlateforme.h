@@ -18,6 +18,7 @@ public:
         DisqueNonPret = 71,
         AccesImpossible = 75,
         CheminIntrouvable = 76,
+        ValeurNonValide = 380,
         FormatNonValide = 321,
         Annulation = 32755,
     };

@@ -76,7 +76,7 @@ public:
     void fixeCheminArchive(const QString& c) override { chemin = c; }
     void vide(Liste liste) override {
         listes[liste].clear();
-        choix[liste] = -1;
+        choisis[liste] = -1;
     }
     void ajoute(Liste liste, const QStringList& noms) override {
         listes[liste] << noms;
@@ -96,14 +96,10 @@ public:
     QString texte(Liste liste, int indice) const override { return listes[liste].value(indice); }
     void choisit(Liste liste, int indice) override {
         cascades << liste;
-        choix[liste] = indice;
-        if (liste == Rubriques)
-            ModuleArchive::RemplitCategories(*this, texte(Rubriques, indice));
-        else if (liste == Categories)
-            ModuleArchive::RemplitContenus(*this, texte(Rubriques, choix[Rubriques]),
-                                           texte(Categories, indice));
+        ListesCatalogue::choisit(liste, indice);
     }
-    void choisitSansCascade(Liste liste, int indice) override { choix[liste] = indice; }
+    void choisitSansCascade(Liste liste, int indice) override { choisis[liste] = indice; }
+    int choix(Liste liste) const override { return choisis[liste]; }
     bool avant(const QString& a, const QString& b) const override {
         return ordreContraire ? b < a : a < b;
     }
@@ -111,7 +107,7 @@ public:
     QString chemin;
     bool ordreContraire = false;
     std::array<QStringList, 3> listes;
-    std::array<int, 3> choix{-1, -1, -1};
+    std::array<int, 3> choisis{-1, -1, -1};
     QList<int> cascades;
     QList<QStringList> blocsTries;
 };
@@ -248,9 +244,9 @@ void TestModuleArchive::chargeArchiveChoisitCommeLaCascade() {
         QCOMPARE(listes.listes[ListesCatalogue::Rubriques], rubriques);
         QCOMPARE(listes.listes[ListesCatalogue::Categories], categories);
         QCOMPARE(listes.listes[ListesCatalogue::Contenus], contenus);
-        QCOMPARE(listes.choix[ListesCatalogue::Rubriques], rubriques.isEmpty() ? -1 : 0);
-        QCOMPARE(listes.choix[ListesCatalogue::Categories], categories.isEmpty() ? -1 : 0);
-        QCOMPARE(listes.choix[ListesCatalogue::Contenus], -1);
+        QCOMPARE(listes.choisis[ListesCatalogue::Rubriques], rubriques.isEmpty() ? -1 : 0);
+        QCOMPARE(listes.choisis[ListesCatalogue::Categories], categories.isEmpty() ? -1 : 0);
+        QCOMPARE(listes.choisis[ListesCatalogue::Contenus], -1);
         // Read once: the cascade only runs when the orders disagree.
         QCOMPARE(listes.cascades.isEmpty(), !contraire || rubriques.isEmpty());
     }
@@ -282,7 +278,7 @@ void TestModuleArchive::remplitCategoriesChoisitLaPremiere() {
     listes.listes[ListesCatalogue::Contenus] << QStringLiteral("ancien");
     ModuleArchive::RemplitCategories(listes, rubrique);
     QCOMPARE(listes.listes[ListesCatalogue::Categories], categories);
-    QCOMPARE(listes.choix[ListesCatalogue::Categories], categories.isEmpty() ? -1 : 0);
+    QCOMPARE(listes.choisis[ListesCatalogue::Categories], categories.isEmpty() ? -1 : 0);
     QCOMPARE(listes.listes[ListesCatalogue::Contenus], contenus);
     QVERIFY(listes.cascades.isEmpty());
 }
@@ -781,16 +777,16 @@ void TestModuleArchive::vaAuResultat() {
         ListesEnMemoire listes;
         listes.chemin = dossier.chemin(QStringLiteral("a.arv"));
         QCOMPARE(ModuleArchive::ChargeArchive(listes), ModuleArchive::Chargement::Lue);
-        const auto avant = std::make_pair(listes.listes, listes.choix);
+        const auto avant = std::make_pair(listes.listes, listes.choisis);
         QCOMPARE(va(listes, noms[0], noms[1], noms[2]), !choisis.isEmpty());
         if (choisis.isEmpty()) {
-            QCOMPARE(std::make_pair(listes.listes, listes.choix), avant);
+            QCOMPARE(std::make_pair(listes.listes, listes.choisis), avant);
             continue;
         }
         QStringList obtenus;
         for (auto liste :
              {ListesCatalogue::Rubriques, ListesCatalogue::Categories, ListesCatalogue::Contenus})
-            obtenus << listes.texte(liste, listes.choix[liste]);
+            obtenus << listes.texte(liste, listes.choisis[liste]);
         QCOMPARE(obtenus, choisis);
     }
 }
@@ -892,7 +888,7 @@ void TestModuleArchive::uneLectureEnPartiesVautUneLectureDuDebut() {
         lecture->remplit(obtenu);
         for (int liste = 0; liste < 3; ++liste)
             QCOMPARE(obtenu.listes[liste], attendu.listes[liste]);
-        QCOMPARE(obtenu.choix, attendu.choix);
+        QCOMPARE(obtenu.choisis, attendu.choisis);
         QCOMPARE(obtenu.cascades, attendu.cascades);
         // Each part sorted its share: merged, they are in the same order.
         QCOMPARE(obtenu.blocsTries, attendu.blocsTries);

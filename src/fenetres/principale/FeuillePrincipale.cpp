@@ -620,27 +620,6 @@ QString FeuillePrincipale::texte(Liste liste, int indice) const {
     }
 }
 
-void FeuillePrincipale::choisit(Liste liste, int indice) {
-    if (indice < -1 || indice >= nombre(liste))
-        throw ErreurPlateforme(380, QStringLiteral("Valeur de propriété non valide"));
-    switch (liste) {
-    case Rubriques:
-        ComboRubrique->setCurrentIndex(indice);
-        if (indice >= 0)
-            ModuleArchive::RemplitCategories(*this, nomDe(ComboRubrique, indice));
-        break;
-    case Categories:
-        ComboCategorie->setCurrentIndex(indice);
-        if (indice >= 0)
-            ModuleArchive::RemplitContenus(*this, rubriqueCourante(),
-                                           nomDe(ComboCategorie, indice));
-        break;
-    case Contenus:
-        ListeContenu->choisit(indice);
-        break;
-    }
-}
-
 void FeuillePrincipale::choisitSansCascade(Liste liste, int indice) {
     switch (liste) {
     case Rubriques:
@@ -653,6 +632,18 @@ void FeuillePrincipale::choisitSansCascade(Liste liste, int indice) {
         ListeContenu->choisit(indice);
         break;
     }
+}
+
+int FeuillePrincipale::choix(Liste liste) const {
+    switch (liste) {
+    case Rubriques:
+        return ComboRubrique->currentIndex();
+    case Categories:
+        return ComboCategorie->currentIndex();
+    case Contenus:
+        break;
+    }
+    return ListeContenu->ligneChoisie();
 }
 
 bool FeuillePrincipale::avant(const QString& a, const QString& b) const {

@@ -89,8 +89,8 @@ public:
     void ajouteBloc(Liste liste, BlocNoms&& noms) override;
     int nombre(Liste liste) const override;
     QString texte(Liste liste, int indice) const override;
-    void choisit(Liste liste, int indice) override;
     void choisitSansCascade(Liste liste, int indice) override;
+    int choix(Liste liste) const override;
     bool avant(const QString& a, const QString& b) const override;
 
     DialogueCommun Dialog;
