@@ -265,9 +265,8 @@ void ModuleArchive::InterditEcriture(const QString& archive, const QString& rais
     raisonInterdiction = raison;
 }
 
-namespace {
-bool vaAuResultat(ListesCatalogue& listes, const QString& rubrique, const QString& categorie,
-                  const QString& contenu) {
+bool ModuleArchive::VaAuResultat(ListesCatalogue& listes, const QString& rubrique,
+                                 const QString& categorie, const QString& contenu) {
     if (rubrique.isEmpty())
         return false;
     bool trouve = false;
@@ -279,17 +278,6 @@ bool vaAuResultat(ListesCatalogue& listes, const QString& rubrique, const QStrin
             trouve = cherche(lecteur.litBrut());
     }
     if (trouve)
-        ModuleArchive::SelectionneElement(listes, rubrique, categorie, contenu);
+        SelectionneElement(listes, rubrique, categorie, contenu);
     return trouve;
-}
-} // namespace
-
-bool ModuleArchive::VaAuResultatRecherche(ListesCatalogue& listes, const QString& rubrique,
-                                          const QString& categorie, const QString& contenu) {
-    return vaAuResultat(listes, rubrique, categorie, contenu);
-}
-
-bool ModuleArchive::VaAuResultatApprofondi(ListesCatalogue& listes, const QString& rubrique,
-                                           const QString& categorie, const QString& contenu) {
-    return vaAuResultat(listes, rubrique, categorie, contenu);
 }

@@ -94,8 +94,7 @@ public:
     // none or the rubrique name is empty. The names come from the record
     // itself: a name may hold a double quote, so a result line's quotes do
     // not tell where its names end.
-    static bool VaAuResultatRecherche(ListesCatalogue& listes, const QString& rubrique,
-                                      const QString& categorie, const QString& contenu);
-    static bool VaAuResultatApprofondi(ListesCatalogue& listes, const QString& rubrique,
-                                       const QString& categorie, const QString& contenu);
+    // Both search windows go to their results this way.
+    static bool VaAuResultat(ListesCatalogue& listes, const QString& rubrique,
+                             const QString& categorie, const QString& contenu);
 };

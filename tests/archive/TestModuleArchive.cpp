@@ -772,16 +772,16 @@ void TestModuleArchive::vaAuResultat() {
     dossier.ecrit(QStringLiteral("a.arv"), lignes(tous()) +
                                                "Ru\"bri,\"Cat\",\"Cont\",\"\",\"\",\"\",\"\"\r\n"
                                                "Gu\"i,Ca\"t , Co\"nt,,,,\r\n");
-    for (const auto va :
-         {&ModuleArchive::VaAuResultatRecherche, &ModuleArchive::VaAuResultatApprofondi}) {
+    {
         ListesEnMemoire listes;
         listes.chemin = dossier.chemin(QStringLiteral("a.arv"));
         QCOMPARE(ModuleArchive::ChargeArchive(listes), ModuleArchive::Chargement::Lue);
         const auto avant = std::make_pair(listes.listes, listes.choisis);
-        QCOMPARE(va(listes, noms[0], noms[1], noms[2]), !choisis.isEmpty());
+        QCOMPARE(ModuleArchive::VaAuResultat(listes, noms[0], noms[1], noms[2]),
+                 !choisis.isEmpty());
         if (choisis.isEmpty()) {
             QCOMPARE(std::make_pair(listes.listes, listes.choisis), avant);
-            continue;
+            return;
         }
         QStringList obtenus;
         for (auto liste :

@@ -87,7 +87,7 @@ void FeuilleRecherche::AppliqueFiltre() {
 }
 
 bool FeuilleRecherche::vaAuResultat(const std::array<QString, 3>& noms) {
-    return ModuleArchive::VaAuResultatRecherche(m_principale, noms[0], noms[1], noms[2]);
+    return ModuleArchive::VaAuResultat(m_principale, noms[0], noms[1], noms[2]);
 }
 
 void FeuilleRecherche::rafraichit() {

@@ -175,7 +175,7 @@ bool RechercheComplette::eventFilter(QObject* objet, QEvent* evenement) {
 }
 
 bool RechercheComplette::vaAuResultat(const std::array<QString, 3>& noms) {
-    return ModuleArchive::VaAuResultatApprofondi(m_principale, noms[0], noms[1], noms[2]);
+    return ModuleArchive::VaAuResultat(m_principale, noms[0], noms[1], noms[2]);
 }
 
 void RechercheComplette::rafraichit() {
