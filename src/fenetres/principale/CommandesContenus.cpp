@@ -1,6 +1,7 @@
 #include "fenetres/principale/CommandesContenus.h"
 
 #include "archive/ModuleArchive.h"
+#include "archive/Texte.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/principale/FeuillePrincipale.h"
@@ -39,9 +40,9 @@ void CommandesContenus::Efface() {
     const QString contenu = m_feuille.contenuCourant();
     if (m_feuille.refuseEcriture())
         return;
-    const int reponse =
-        Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer le contenu  ") + contenu,
-                           Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
+    const int reponse = Plateforme::MsgBox(
+        QStringLiteral("Voulez-vous réellement effacer le contenu  ") + Texte::affiche(contenu),
+        Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
     if (reponse != Dialogues::ReponseOui)
         return;
     try {

@@ -96,10 +96,10 @@ void CommandesRubriques::SupprimeRubrique() {
     const QString rubrique = m_feuille.rubriqueCourante();
     if (m_feuille.refuseEcriture())
         return;
-    const int reponse =
-        Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer la rubrique  ") +
-                               rubrique.trimmed() + QStringLiteral(" Et tout son contenu"),
-                           Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
+    const int reponse = Plateforme::MsgBox(
+        QStringLiteral("Voulez-vous réellement effacer la rubrique  ") +
+            Texte::affiche(rubrique.trimmed()) + QStringLiteral(" Et tout son contenu"),
+        Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
     if (reponse != Dialogues::ReponseOui)
         return;
     try {
@@ -131,7 +131,7 @@ void CommandesRubriques::SupprimeCategorie() {
         return;
     const int reponse =
         Plateforme::MsgBox(QStringLiteral("Voulez-vous réellement effacer la catégorie  ") +
-                               categorie + QStringLiteral(" Et tout son contenu"),
+                               Texte::affiche(categorie) + QStringLiteral(" Et tout son contenu"),
                            Dialogues::StyleOuiNonAnnuler, QStringLiteral("Attention !"));
     if (reponse != Dialogues::ReponseOui)
         return;
