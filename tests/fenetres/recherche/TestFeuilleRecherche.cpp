@@ -275,7 +275,9 @@ void TestFeuilleRecherche::unResultatPerimeNeSAffichePas() {
     f->NomRubriques->setText(QStringLiteral("m"));
     retenue.release();
     QVERIFY(attendRemise(f->filtre()));
-    QTest::qWait(50);
+    // The held run posted its result before the later run began: once every
+    // posted event is handled, the stale result has been seen and dropped.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(lignes(*f), (R{Musique, Ete, Echo}));
     QCOMPARE(remises.size(), 1);
     QCOMPARE(passages.load(), 2);
