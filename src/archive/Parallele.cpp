@@ -11,7 +11,8 @@
 #include <mutex>
 
 namespace {
-// A pool of its own: a part never queues behind some other long task.
+// A pool of its own: a part never queues behind some other long task. Never
+// destroyed, so that the program's end does not wait on its idle threads.
 QThreadPool& reserve() {
     static QThreadPool* const pool = [] {
         auto* p = new QThreadPool;
