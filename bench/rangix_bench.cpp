@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -40,6 +41,14 @@ extern char** environ;
 
 namespace {
 QTextStream sortie(stdout);
+
+// Handles events until the quick search hands over its latest result.
+void attendRemise(FiltreRapide& filtre) {
+    QEventLoop boucle;
+    QObject::connect(&filtre, &FiltreRapide::termine, &boucle, &QEventLoop::quit);
+    while (filtre.enCours())
+        boucle.exec();
+}
 
 // The shortest of several runs: on a shared machine, noise only ever adds time.
 double meilleur(int fois, const std::function<void()>& preparation,
@@ -120,7 +129,7 @@ int mesureMemoire(const QString& fichier, const QString& quoi) {
     ModuleArchive::ChargeArchive(feuille);
     if (quoi == QLatin1String("--memoire-recherche")) {
         FeuilleRecherche* recherche = feuille.AfficheRecherche();
-        recherche->filtre().attend();
+        attendRemise(recherche->filtre());
         recherche->liste()->repaint();
     } else if (quoi == QLatin1String("--memoire-approfondie")) {
         RechercheComplette* recherche = feuille.AfficheRechercheComplette();
@@ -176,7 +185,7 @@ void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
         [&] {
             rapide = new FeuilleRecherche(feuille);
             rapide->show();
-            rapide->filtre().attend();
+            attendRemise(rapide->filtre());
             rapide->liste()->repaint();
         });
     lignes = rapide->modele().rowCount();
@@ -190,14 +199,14 @@ void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
             fois,
             [&] {
                 rapide->NomRubriques->setText(avant);
-                rapide->filtre().attend();
+                attendRemise(rapide->filtre());
                 if (fichierChange)
                     utimensat(AT_FDCWD, QFile::encodeName(feuille.cheminArchive()).constData(),
                               nullptr, 0);
             },
             [&] {
                 rapide->NomRubriques->setText(apres);
-                rapide->filtre().attend();
+                attendRemise(rapide->filtre());
                 rapide->liste()->repaint();
             });
     };

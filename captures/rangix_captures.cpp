@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -26,6 +27,14 @@
 #include <QThread>
 
 namespace {
+// Handles events until the quick search hands over its latest result.
+void attendRemise(FiltreRapide& filtre) {
+    QEventLoop boucle;
+    QObject::connect(&filtre, &FiltreRapide::termine, &boucle, &QEventLoop::quit);
+    while (filtre.enCours())
+        boucle.exec();
+}
+
 QTextStream sortie(stdout);
 
 struct Contenu {
@@ -133,7 +142,7 @@ int main(int argc, char** argv) {
 
     FeuilleRecherche* rapide = principale.AfficheRecherche();
     rapide->NomRubriques->setText(QStringLiteral("g"));
-    rapide->filtre().attend();
+    attendRemise(rapide->filtre());
     QCoreApplication::processEvents();
     reussi &= ecrit(*rapide, dossier, QStringLiteral("recherche"));
     rapide->close();

@@ -284,36 +284,80 @@ QByteArrayView LecteurArchive::enregistrementCanonique() const {
 }
 
 namespace {
-// Widens a field as Latin-1 by whole blocks: the reader's buffer has bytes to
-// spare past the field, and the text gets room to spare past its end.
-void decodeParBlocs(QByteArrayView octets, QString& texte) {
-    const qsizetype taille = octets.size();
-    if (!texte.isDetached() || texte.capacity() < taille + Marge) {
-        texte = QString();
-        texte.reserve(qMax<qsizetype>(taille + Marge, 32));
-    }
-    // Detached, with room to spare: the size is set in place, without the
-    // out-of-line resize that would otherwise cost as much as the copy.
-    texte.data_ptr().size = taille;
-    char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
-    const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
+// Which of 16 bytes Latin-1 reads otherwise than Windows-1252: 0x80 to 0x9F.
+unsigned horsLatin1(__m128i octets) {
     const __m128i masque = _mm_set1_epi8(static_cast<char>(0xE0));
     const __m128i zone = _mm_set1_epi8(static_cast<char>(0x80));
-    unsigned differents = 0;
-    for (qsizetype i = 0; i < taille; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        unsigned bloc = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, masque), zone)));
-        // Bytes past the field do not count.
-        if (taille - i < 16)
-            bloc &= (1u << (taille - i)) - 1;
-        differents |= bloc;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cible + i + 8), _mm_unpackhi_epi8(v, zero));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(octets, masque), zone)));
+}
+
+// The first 8 bytes widened, as 8 characters.
+__m128i elargitBas(__m128i octets) {
+    return _mm_unpacklo_epi8(octets, _mm_setzero_si128());
+}
+
+__m128i elargitHaut(__m128i octets) {
+    return _mm_unpackhi_epi8(octets, _mm_setzero_si128());
+}
+
+__m128i charge(const unsigned char* source) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+}
+
+void ecrit(char16_t* cible, __m128i caracteres) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cible), caracteres);
+}
+#endif
+
+// Widens a field as Latin-1 by whole blocks, then puts right the few
+// characters where Windows-1252 differs. The reader's buffer has bytes to
+// spare past the field, so blocks are read whole; they are written only
+// within the field, a short end by writes that overlap rather than run past.
+void decodeParBlocs(QByteArrayView octets, QString& texte) {
+    const qsizetype taille = octets.size();
+    // A text shared with a copy starts anew rather than copy what it held;
+    // one of its own is resized in place, mostly without allocating.
+    if (!texte.isDetached()) {
+        texte = QString();
+        texte.reserve(qMax<qsizetype>(taille, 32));
     }
-    cible[taille] = 0;
+    texte.resize(taille);
+#ifdef __SSE2__
+    char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
+    const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
+    unsigned differents = 0;
+    qsizetype i = 0;
+    for (; i + 16 <= taille; i += 16) {
+        const __m128i v = charge(source + i);
+        differents |= horsLatin1(v);
+        ecrit(cible + i, elargitBas(v));
+        ecrit(cible + i + 8, elargitHaut(v));
+    }
+    const qsizetype reste = taille - i;
+    if (reste > 0 && taille >= 16) {
+        // The last 16 bytes again, overlapping the block before.
+        const __m128i v = charge(source + taille - 16);
+        differents |= horsLatin1(v);
+        ecrit(cible + taille - 16, elargitBas(v));
+        ecrit(cible + taille - 8, elargitHaut(v));
+    } else if (reste > 0) {
+        const __m128i v = charge(source);
+        // Bytes past the field do not count.
+        differents = horsLatin1(v) & ((1u << reste) - 1);
+        if (reste >= 8) {
+            ecrit(cible, elargitBas(v));
+            ecrit(cible + reste - 8, elargitBas(charge(source + reste - 8)));
+        } else if (reste >= 4) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(cible), elargitBas(v));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(cible + reste - 4),
+                             elargitBas(charge(source + reste - 4)));
+        } else {
+            for (qsizetype k = 0; k < reste; ++k)
+                cible[k] = source[k];
+        }
+    }
     if (differents != 0)
         CodageArchive::corrige(octets, cible);
 #else

@@ -1,11 +1,11 @@
 #include "archive/LectureAnticipee.h"
 
 #include "archive/CopieTravail.h"
+#include "archive/Parallele.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <thread>
 
 namespace {
 // Below this, starting threads costs more than reading in one go.
@@ -21,9 +21,8 @@ LectureAnticipee::LectureAnticipee(const QString& archive, LectureCascade::Ordre
         // Read in parts side by side where the machine and the file are large
         // enough; from the start when the parts do not join.
         const qint64 taille = r.avant ? r.avant->taille() : 0;
-        const int parties = static_cast<int>(std::clamp<qint64>(
-            std::min<qint64>(taille / TailleMinimalePartie, std::thread::hardware_concurrency()), 1,
-            4));
+        const int parties = static_cast<int>(
+            std::clamp<qint64>(taille / TailleMinimalePartie, 1, Parallele::parties()));
         if (parties > 1) {
             if (auto lecture = LectureCascade::enParties(chemin, avant, parties))
                 r.valeur = std::make_unique<LectureCascade>(std::move(*lecture));

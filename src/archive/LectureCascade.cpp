@@ -3,6 +3,7 @@
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/OrdreNoms.h"
+#include "archive/Parallele.h"
 
 #include <QFile>
 #include <QSet>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -204,14 +204,8 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
             partie.erreur = true;
         }
     };
-    {
-        std::vector<std::thread> fils;
-        for (size_t k = 1; k < debuts.size(); ++k)
-            fils.emplace_back(litPartie, k);
-        litPartie(0);
-        for (std::thread& f : fils)
-            f.join();
-    }
+    Parallele::execute(static_cast<int>(debuts.size()),
+                       [&](int k) { litPartie(static_cast<size_t>(k)); });
     for (size_t k = 0; k < resultats.size(); ++k) {
         if (resultats[k].erreur ||
             (k + 1 < resultats.size() && resultats[k].suivant != resultats[k + 1].premier))

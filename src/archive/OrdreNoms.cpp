@@ -1,6 +1,7 @@
 #include "archive/OrdreNoms.h"
 
 #include "archive/CodageArchive.h"
+#include "archive/Parallele.h"
 #include "plateforme/ZoneMemoire.h"
 
 #include <QtEndian>
@@ -9,7 +10,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <type_traits>
 
 namespace {
@@ -530,8 +530,8 @@ template <typename Texte>
 std::vector<quint32> ordonne(qsizetype nombre, const std::function<Texte(qsizetype)>& nom,
                              const OrdreNoms::TexteEntier& texte) {
     const auto n = static_cast<size_t>(nombre);
-    const size_t coeurs = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
-    const size_t parties = std::clamp<size_t>(n / 32768, 1, coeurs);
+    const size_t parties =
+        std::clamp<size_t>(n / 32768, 1, static_cast<size_t>(Parallele::parties()));
     const size_t taillePartie = (n + parties - 1) / parties;
     std::vector<OrdreNoms::Lot> lots(parties);
     const auto triePartie = [&](size_t partie) {
@@ -548,14 +548,8 @@ std::vector<quint32> ordonne(qsizetype nombre, const std::function<Texte(qsizety
         }
         lot.trie([&](qsizetype i) { return texte(static_cast<qsizetype>(debut) + i); });
     };
-    {
-        std::vector<std::thread> fils;
-        for (size_t partie = 1; partie < parties; ++partie)
-            fils.emplace_back(triePartie, partie);
-        triePartie(0);
-        for (std::thread& f : fils)
-            f.join();
-    }
+    Parallele::execute(static_cast<int>(parties),
+                       [&](int partie) { triePartie(static_cast<size_t>(partie)); });
     std::vector<const OrdreNoms::Lot*> tous;
     for (const OrdreNoms::Lot& lot : lots)
         tous.push_back(&lot);

@@ -1,5 +1,6 @@
 #include "plateforme/ApresAffichage.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <QtTest>
 
@@ -28,13 +29,21 @@ void TestApresAffichage::apresLaPremierePeinture() {
         ++appels;
         peinturesVues = fenetre.peintures;
     });
+    const QList<ApresAffichage*> guets =
+        QCoreApplication::instance()->findChildren<ApresAffichage*>();
+    QCOMPARE(guets.size(), 1);
+    const QPointer<ApresAffichage> guet = guets.first();
     fenetre.show();
     QCOMPARE(appels, 0);
     QTRY_COMPARE(appels, 1);
     QVERIFY(peinturesVues >= 1);
-    // Neither a later paint nor the wait's end runs it again.
+    // Neither a later paint nor the wait's end runs it again: the paint is
+    // seen through, and the wait's timer goes with the object that set it.
+    const int peintures = fenetre.peintures;
     fenetre.update();
-    QTest::qWait(400);
+    QTRY_VERIFY(fenetre.peintures > peintures);
+    QTRY_VERIFY(guet.isNull());
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(appels, 1);
 }
 

@@ -1,9 +1,5 @@
 #include "fenetres/recherche/FiltreRapide.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-
 FiltreRapide::FiltreRapide(QObject* parent) : QObject(parent) {
     m_fil = std::thread([this] { travaille(); });
 }
@@ -30,17 +26,6 @@ void FiltreRapide::demande(const QString& archive, const std::array<QString, 3>&
 void FiltreRapide::fixeAvantRemise(std::function<void()> etape) {
     std::lock_guard verrou(m_verrou);
     m_avantRemise = std::move(etape);
-}
-
-bool FiltreRapide::attend(int millisecondes) {
-    const QDeadlineTimer limite(millisecondes);
-    while (enCours()) {
-        if (limite.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 void FiltreRapide::travaille() {

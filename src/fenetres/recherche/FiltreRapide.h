@@ -27,9 +27,6 @@ public:
     void demande(const QString& archive, const std::array<QString, 3>& debuts);
     // A request whose result has not been handed over yet.
     bool enCours() const { return m_remise != m_derniere; }
-    // Handles events until the latest result is handed over; false when the
-    // time runs out first.
-    bool attend(int millisecondes = 120000);
     // Run on the worker thread just before a finished run hands its result
     // over, so that tests can hold a run back.
     void fixeAvantRemise(std::function<void()> etape);

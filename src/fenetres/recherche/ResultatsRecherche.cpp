@@ -3,6 +3,7 @@
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/OrdreNoms.h"
+#include "archive/Parallele.h"
 #include "archive/Texte.h"
 #include "fenetres/recherche/OrdreRapide.h"
 #include "fenetres/recherche/PliageCasse.h"
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <thread>
 
 namespace {
 QString description(const std::exception& erreur) {
@@ -36,20 +36,7 @@ std::optional<std::array<QByteArray, 3>> motifs(const std::array<QString, 3>& de
     return plies;
 }
 
-constexpr std::size_t PartsAuPlus = 4;
-
-std::size_t nombreDeFils() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, PartsAuPlus);
-}
-
-// Runs the work for each part, each on a thread of its own, the first on this
-// one.
-void enParallele(std::size_t parts, const std::function<void(std::size_t)>& travail) {
-    std::vector<std::jthread> fils;
-    for (std::size_t p = 1; p < parts; ++p)
-        fils.emplace_back(travail, p);
-    travail(0);
-}
+constexpr auto PartsAuPlus = static_cast<std::size_t>(Parallele::PartiesAuPlus);
 
 bool vides(const std::array<QByteArray, 3>& plies) {
     return plies[0].isEmpty() && plies[1].isEmpty() && plies[2].isEmpty();
@@ -147,7 +134,7 @@ void ResultatsRecherche::ajouteLigne(const std::array<QByteArrayView, 7>& champs
 void ResultatsRecherche::trie() {
     Donnees& d = *m_donnees;
     const std::size_t n = d.lignes.size();
-    const std::size_t parts = n < 100000 ? 1 : nombreDeFils();
+    const std::size_t parts = n < 100000 ? 1 : static_cast<std::size_t>(Parallele::parties());
     // Rubrique and catégorie names are few: ranked at once.
     std::vector<std::uint32_t> rang(static_cast<std::size_t>(d.noms.nombre()));
     {
@@ -170,7 +157,8 @@ void ResultatsRecherche::trie() {
     std::array<std::size_t, PartsAuPlus + 1> bornes{};
     for (std::size_t p = 0; p <= parts; ++p)
         bornes[p] = n * p / parts;
-    enParallele(parts, [&](std::size_t p) {
+    Parallele::execute(static_cast<int>(parts), [&](int partie) {
+        const auto p = static_cast<std::size_t>(partie);
         for (std::size_t i = bornes[p]; i < bornes[p + 1]; ++i) {
             const Ligne& l = d.lignes[i];
             cles[i] = {(std::uint64_t(rang[static_cast<std::size_t>(l[0])]) << 32) |
@@ -209,7 +197,7 @@ void ResultatsRecherche::trie() {
     // Then the contents of each catégorie by name: the catégories are
     // shared among the threads, and none holds more than one's keys.
     std::atomic<std::size_t> suivant{0};
-    enParallele(parts, [&](std::size_t) {
+    Parallele::execute(static_cast<int>(parts), [&](int) {
         std::vector<std::uint32_t> lignes;
         // The catégorie's content names, decoded once, side by side: the
         // ordering compares them many times over.

@@ -1,3 +1,4 @@
+#include "AttenteFiltre.h"
 #include "BancPrincipal.h"
 #include "InspecteurFenetre.h"
 #include "LignesRecherche.h"
@@ -77,7 +78,7 @@ FeuilleRecherche* ouvre(BancPrincipal& banc) {
     banc.feuille->BouttonDeCommandPourChercherUnContenu->click();
     auto* f = banc.feuille->findChild<FeuilleRecherche*>();
     if (f)
-        f->filtre().attend();
+        attendRemise(f->filtre());
     return f;
 }
 
@@ -85,7 +86,7 @@ void tape(FeuilleRecherche& f, const QString& r, const QString& c, const QString
     f.NomRubriques->setText(r);
     f.NomCategories->setText(c);
     f.nomcontenu->setText(n);
-    QVERIFY(f.filtre().attend());
+    QVERIFY(attendRemise(f.filtre()));
 }
 
 void choisit(FeuilleRecherche& f, const QString& texte) {
@@ -243,13 +244,13 @@ void TestFeuilleRecherche::chaqueToucheRefiltre() {
     f->activateWindow();
     f->NomRubriques->setFocus();
     QTest::keyClicks(f->NomRubriques, QStringLiteral("je"));
-    QVERIFY(f->filtre().attend());
+    QVERIFY(attendRemise(f->filtre()));
     QCOMPARE(lignes(*f).size(), 7);
     QTest::keyClicks(f->NomRubriques, QStringLiteral("ux "));
-    QVERIFY(f->filtre().attend());
+    QVERIFY(attendRemise(f->filtre()));
     QCOMPARE(lignes(*f), (R{Solitaire, Elephant}));
     QTest::keyClick(f->NomRubriques, Qt::Key_Backspace);
-    QVERIFY(f->filtre().attend());
+    QVERIFY(attendRemise(f->filtre()));
     QCOMPARE(lignes(*f).size(), 7);
     VERIFIE_DIALOGUES(banc);
 }
@@ -273,8 +274,10 @@ void TestFeuilleRecherche::unResultatPerimeNeSAffichePas() {
     QVERIFY(arrivee.tryAcquire(1, 30000));
     f->NomRubriques->setText(QStringLiteral("m"));
     retenue.release();
-    QVERIFY(f->filtre().attend());
-    QTest::qWait(50);
+    QVERIFY(attendRemise(f->filtre()));
+    // The held run posted its result before the later run began: once every
+    // posted event is handled, the stale result has been seen and dropped.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(lignes(*f), (R{Musique, Ete, Echo}));
     QCOMPARE(remises.size(), 1);
     QCOMPARE(passages.load(), 2);
@@ -537,7 +540,7 @@ void TestFeuilleRecherche::supprimer() {
     choisit(*f, choisie);
     banc.dialogues.repondMsgBox(reponse);
     f->findChild<QAction*>(QStringLiteral("Menucontenusuprimer"))->trigger();
-    QVERIFY(f->filtre().attend());
+    QVERIFY(attendRemise(f->filtre()));
     QCOMPARE(banc.dialogues.messages(), R{QStringLiteral("Attention !|3|") + question});
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(sauf(effaces)));
     QStringList restantes = Tout;
@@ -564,7 +567,7 @@ void TestFeuilleRecherche::enregistrementDisparu() {
          {"MenuContenuAfficher", "MenuContenuExecuterInRecherche", "Menucontenusuprimer"}) {
         choisit(*f, Echo);
         f->findChild<QAction*>(QString::fromLatin1(action))->trigger();
-        QVERIFY(f->filtre().attend());
+        QVERIFY(attendRemise(f->filtre()));
         QVERIFY(!lignes(*f).contains(Echo));
         QCOMPARE(banc.feuille->rubriqueCourante(), QStringLiteral("Musique"));
         QCOMPARE(banc.feuille->categorieCourante(), QStringLiteral("Été"));
@@ -572,10 +575,10 @@ void TestFeuilleRecherche::enregistrementDisparu() {
         QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), BancPrincipal::lignes(sauf({7})));
         QVERIFY(banc.dialogues.boites().isEmpty());
         f->NomRubriques->clear();
-        QVERIFY(f->filtre().attend());
+        QVERIFY(attendRemise(f->filtre()));
         banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(Catalogue));
         f->AppliqueFiltre();
-        QVERIFY(f->filtre().attend());
+        QVERIFY(attendRemise(f->filtre()));
         choisit(*f, Echo);
         banc.dossier.ecrit(QStringLiteral("Archive.arv"), BancPrincipal::lignes(sauf({7})));
     }
@@ -621,7 +624,7 @@ void TestFeuilleRecherche::guillemetDansUnNom() {
     for (qsizetype i = 0; i < messages.size(); ++i)
         banc.dialogues.repondMsgBox(efface ? Dialogues::ReponseOui : Dialogues::ReponseNon);
     f->findChild<QAction*>(action)->trigger();
-    QVERIFY(f->filtre().attend());
+    QVERIFY(attendRemise(f->filtre()));
     QCOMPARE(banc.dialogues.messages(), messages);
     if (!selection.isEmpty()) {
         QCOMPARE((R{banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
@@ -643,7 +646,7 @@ void TestFeuilleRecherche::sansLigneChoisieRienNeSePasse() {
          {"MenuContenuAfficher", "MenuContenuExecuterInRecherche", "Menucontenusuprimer"})
         f->findChild<QAction*>(QString::fromLatin1(action))->trigger();
     QTest::keyClick(f->liste(), Qt::Key_Return);
-    QVERIFY(f->filtre().attend());
+    QVERIFY(attendRemise(f->filtre()));
     QVERIFY(banc.dialogues.boites().isEmpty());
     QCOMPARE(lignes(*f), Tout);
     VERIFIE_DIALOGUES(banc);
@@ -668,7 +671,7 @@ void TestFeuilleRecherche::raccourcisDansLesBoites() {
     f->NomRubriques->setCursorPosition(0);
     QTest::keyClick(f->NomRubriques, Qt::Key_Delete);
     QCOMPARE(f->NomRubriques->text(), QStringLiteral("us"));
-    QVERIFY(f->filtre().attend());
+    QVERIFY(attendRemise(f->filtre()));
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -707,7 +710,7 @@ void TestFeuilleRecherche::supprSelonLeControle() {
         banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
     QVERIFY(f->ligneChoisie() >= 0);
     QTest::keyClick(cible, Qt::Key_Delete);
-    QVERIFY(f->filtre().attend());
+    QVERIFY(attendRemise(f->filtre()));
     QCOMPARE(banc.dialogues.messages(), messages);
     if (boite)
         QCOMPARE(boite->text(), texte.mid(1));
@@ -725,7 +728,7 @@ void TestFeuilleRecherche::archiveIllisible() {
     banc.dossier.ecrit(QStringLiteral("Archive.arv"), octets);
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     f->NomRubriques->setText(QStringLiteral("j"));
-    QVERIFY(f->filtre().attend());
+    QVERIFY(attendRemise(f->filtre()));
     QCOMPARE(banc.dialogues.messages().size(), 1);
     QVERIFY2(banc.dialogues.messages().at(0).startsWith(
                  QStringLiteral("Erreur|16|Fin de fichier inattendue")),
