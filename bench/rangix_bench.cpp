@@ -13,7 +13,7 @@
 #include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "fenetres/recherche/ResultatsRecherche.h"
-#include "plateforme/Plateforme.h"
+#include "plateforme/DossierApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,7 +115,7 @@ void ecritPicMemoire();
 // opened on it, or a deep search that finds about a third of it.
 int mesureMemoire(const QString& fichier, const QString& quoi) {
     FeuillePrincipale feuille;
-    Plateforme::fixeDossierApplication(QFileInfo(fichier).absolutePath());
+    DossierApplication::fixeDossierApplication(QFileInfo(fichier).absolutePath());
     feuille.fixeCheminArchive(fichier);
     ModuleArchive::ChargeArchive(feuille);
     if (quoi == QLatin1String("--memoire-recherche")) {
@@ -252,7 +252,7 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     });
 
     FeuillePrincipale feuille;
-    Plateforme::fixeDossierApplication(dossier);
+    DossierApplication::fixeDossierApplication(dossier);
     feuille.fixeCheminArchive(fichier);
     const double charge = meilleur(fois, {}, [&] { ModuleArchive::ChargeArchive(feuille); });
     const double choix =

@@ -12,7 +12,7 @@
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/ApplicationRangix.h"
 #include "plateforme/Dessin.h"
-#include "plateforme/Plateforme.h"
+#include "plateforme/DossierApplication.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     dossier.setPath(dossier.absolutePath());
 
     QTemporaryDir application_dossier;
-    Plateforme::fixeDossierApplication(application_dossier.path());
+    DossierApplication::fixeDossierApplication(application_dossier.path());
     const QString archive =
         QDir(application_dossier.path()).filePath(ModuleArchive::ArchiveParDefaut);
     for (const Contenu& c : Catalogue) {
@@ -176,6 +176,6 @@ int main(int argc, char** argv) {
 
     // Leaving without the closing question: the sample lives in a temporary folder.
     principale.hide();
-    Plateforme::fixeDossierApplication(QString());
+    DossierApplication::fixeDossierApplication(QString());
     return reussi ? 0 : 1;
 }

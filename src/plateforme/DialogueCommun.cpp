@@ -1,6 +1,7 @@
 #include "plateforme/DialogueCommun.h"
 
 #include "plateforme/Dialogues.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
 #include "plateforme/ServicesFichiers.h"
@@ -38,7 +39,7 @@ std::optional<QString> DialogueCommun::ChoisitFichierAOuvrir() {
         choix = FileName;
     } catch (const std::exception&) {
     }
-    Plateforme::revientAuDossierApplication();
+    DossierApplication::revientAuDossierApplication();
     return choix;
 }
 
@@ -47,7 +48,7 @@ void DialogueCommun::ShowHelp() {
     const QString chemin = QDir::current().absoluteFilePath(
         HelpFile.isEmpty()
             ? HelpFile
-            : Plateforme::cheminAide(HelpFile, QCoreApplication::applicationDirPath()));
+            : DossierApplication::cheminAide(HelpFile, QCoreApplication::applicationDirPath()));
     if (HelpFile.isEmpty() || !ServicesFichiers::existe(chemin))
         throw ErreurPlateforme(ErreurPlateforme::FichierIntrouvable,
                                QStringLiteral("Fichier d'aide introuvable : %1").arg(chemin));

@@ -2,32 +2,21 @@
 
 #include "plateforme/Dialogues.h"
 #include "plateforme/DialoguesQt.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/TraducteurChemin.h"
-#include "plateforme/VersionRangix.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 Dialogues* g_dialogues = nullptr;
-QString g_dossierApplication;
 
 Dialogues& dialoguesReels() {
     static DialoguesQt reels;
     return reels;
-}
-
-bool peutEcrireDans(const QString& dossier) {
-    // Tried for real: permissions alone do not tell of a read-only file system.
-    QTemporaryFile essai(QDir(dossier).filePath(QStringLiteral(".rangix-XXXXXX")));
-    return essai.open();
 }
 } // namespace
 
@@ -77,55 +66,15 @@ void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier, con
 }
 
 QString Plateforme::dossierApplication() {
-    if (!g_dossierApplication.isEmpty())
-        return g_dossierApplication;
-    static const QString dossier =
-        choisitDossierApplication(QCoreApplication::applicationDirPath());
-    return dossier;
-}
-
-QString Plateforme::choisitDossierApplication(const QString& dossierProgramme) {
-    const bool installe = QFileInfo::exists(
-        QDir(dossierDonneesInstallees(dossierProgramme)).filePath(QStringLiteral("Rangix.Hlp")));
-    if (!installe && peutEcrireDans(dossierProgramme))
-        return dossierProgramme;
-    const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(donnees);
-    return donnees;
-}
-
-QString Plateforme::dossierDonneesInstallees(const QString& dossierProgramme) {
-    return QDir::cleanPath(
-        QDir(dossierProgramme).filePath(QStringLiteral(RANGIX_DONNEES_INSTALLEES)));
-}
-
-QString Plateforme::cheminAide(const QString& fichierAide, const QString& dossierProgramme) {
-    if (QFileInfo::exists(fichierAide))
-        return fichierAide;
-    const QString installe = QDir(dossierDonneesInstallees(dossierProgramme)).filePath(fichierAide);
-    return QFileInfo::exists(installe) ? installe : fichierAide;
-}
-
-void Plateforme::fixeDossierApplication(const QString& dossier) {
-    g_dossierApplication = dossier;
+    return DossierApplication::dossierApplication();
 }
 
 void Plateforme::rendDossierApplicationCourant() {
-    const QString dossier = dossierApplication();
-    if (!QDir::setCurrent(dossier))
-        throw ErreurPlateforme(ErreurPlateforme::CheminIntrouvable,
-                               QStringLiteral("Chemin introuvable : %1").arg(dossier));
-}
-
-QString Plateforme::dossierCourant() {
-    return QDir::currentPath();
+    DossierApplication::rendDossierApplicationCourant();
 }
 
 void Plateforme::revientAuDossierApplication() noexcept {
-    try {
-        rendDossierApplicationCourant();
-    } catch (const std::exception&) {
-    }
+    DossierApplication::revientAuDossierApplication();
 }
 
 void Plateforme::protege(const std::function<void()>& action) {

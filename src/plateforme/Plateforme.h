@@ -8,8 +8,8 @@ class Dialogues;
 class QAbstractButton;
 class QAction;
 
-// The process-wide services: the dialogs in use, program launching, the
-// application folder and the current folder.
+// The desktop's process-wide services: the dialogs in use, program launching,
+// and the errors nobody caught shown to the user.
 class Plateforme {
 public:
     static Dialogues& dialogues();
@@ -28,19 +28,9 @@ public:
                       int style);
     static QStringList decoupeLigneDeCommande(const QString& ligneDeCommande);
 
-    // The folder of the executable, unless a test has named another one. An
-    // installed program, or one whose folder the user cannot write to, keeps
-    // its archive in the user's data folder instead.
+    // The windows' way to DossierApplication.
     static QString dossierApplication();
-    static QString choisitDossierApplication(const QString& dossierProgramme);
-    // Where the files installed with the program lie, seen from its folder.
-    static QString dossierDonneesInstallees(const QString& dossierProgramme);
-    // The help file in the current folder, or else where it was installed.
-    static QString cheminAide(const QString& fichierAide, const QString& dossierProgramme);
-    static void fixeDossierApplication(const QString& dossier);
     static void rendDossierApplicationCourant();
-    static QString dossierCourant();
-    // After a file dialog: the application folder is current again, if it can be.
     static void revientAuDossierApplication() noexcept;
 
     // Runs an event's action and shows any error that nobody caught, so that

@@ -8,7 +8,6 @@
 #include "plateforme/ServicesFichiers.h"
 
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QtTest>
 
 class TestPlateforme : public QObject {
@@ -30,9 +29,6 @@ private slots:
     void shellSansDisqueEchoue();
     void lancementReelDUnCheminTraduit();
     void lancementDUnProgrammeAbsent();
-    void dossierApplication_data();
-    void dossierApplication();
-    void cheminAide();
     void filtresQt_data();
     void filtresQt();
     void copieRemplaceLaDestination();
@@ -271,59 +267,6 @@ void TestPlateforme::lancementDUnProgrammeAbsent() {
             e.description(),
             QStringLiteral("Impossible de lancer le programme « /nulle/part/programme-absent »"));
     }
-}
-
-void TestPlateforme::dossierApplication_data() {
-    QTest::addColumn<QString>("sorte");
-    QTest::addColumn<bool>("aCoteDuProgramme");
-    QTest::newRow("dossier où l'on peut écrire") << "construction" << true;
-    QTest::newRow("programme installé") << "installe" << false;
-    QTest::newRow("dossier où nul n'écrit") << "protege" << false;
-}
-
-// Writable, the program's folder keeps the archive beside the program; else the
-// user's data folder takes it.
-void TestPlateforme::dossierApplication() {
-    QFETCH(QString, sorte);
-    QFETCH(bool, aCoteDuProgramme);
-    QStandardPaths::setTestModeEnabled(true);
-    DossierTest dossier;
-    QString programme = dossier.chemin(QStringLiteral("bin"));
-    QVERIFY(QDir().mkpath(programme));
-    if (sorte == QStringLiteral("installe")) {
-        const QString donnees = Plateforme::dossierDonneesInstallees(programme);
-        QVERIFY(QDir().mkpath(donnees));
-        QFile aide(QDir(donnees).filePath(QStringLiteral("Rangix.Hlp")));
-        QVERIFY(aide.open(QIODevice::WriteOnly));
-    } else if (sorte == QStringLiteral("protege")) {
-        // Not even root creates a file here.
-        programme = QStringLiteral("/proc");
-    }
-    const QString utilisateur = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir(utilisateur).removeRecursively();
-    const QString choisi = Plateforme::choisitDossierApplication(programme);
-    QCOMPARE(choisi, aCoteDuProgramme ? programme : utilisateur);
-    QVERIFY(QFileInfo(choisi).isDir());
-    if (sorte != QStringLiteral("protege"))
-        QCOMPARE(QDir(programme).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QStandardPaths::setTestModeEnabled(false);
-}
-
-void TestPlateforme::cheminAide() {
-    DossierTest dossier;
-    const QString programme = dossier.chemin(QStringLiteral("bin"));
-    const QString installee = QDir(Plateforme::dossierDonneesInstallees(programme))
-                                  .filePath(QStringLiteral("Rangix.Hlp"));
-    const QString nom = QStringLiteral("Rangix.Hlp");
-    QCOMPARE(Plateforme::cheminAide(nom, programme), nom);
-    QVERIFY(QDir().mkpath(QFileInfo(installee).path()));
-    QFile fichier(installee);
-    QVERIFY(fichier.open(QIODevice::WriteOnly));
-    fichier.close();
-    QCOMPARE(Plateforme::cheminAide(nom, programme), installee);
-    // The application folder's own help comes first.
-    dossier.ecrit(nom, "<p>aide</p>");
-    QCOMPARE(Plateforme::cheminAide(nom, programme), nom);
 }
 
 void TestPlateforme::filtresQt_data() {

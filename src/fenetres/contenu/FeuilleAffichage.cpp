@@ -7,6 +7,7 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
 
@@ -138,7 +139,7 @@ void FeuilleAffichage::Load() {
 }
 
 void FeuilleAffichage::litEnregistrement() {
-    Plateforme::rendDossierApplicationCourant();
+    DossierApplication::rendDossierApplicationCourant();
     const auto trouve = ModuleArchive::ChercheContenu(
         m_principale.cheminArchive(), m_rubriqueOuverte, m_categorieOuverte, m_contenuOuvert);
     if (!trouve)
@@ -176,7 +177,7 @@ Enregistrement FeuilleAffichage::aEcrire() const {
 }
 
 void FeuilleAffichage::executer_Click() {
-    Plateforme::rendDossierApplicationCourant();
+    DossierApplication::rendDossierApplicationCourant();
     const int reponse = Plateforme::MsgBox(
         QStringLiteral("Veuillez insérer le cd \"") + nomcd->text() + QStringLiteral(" \""),
         Dialogues::StyleOkAnnulerInformation, QStringLiteral("Insérez"));
@@ -240,7 +241,7 @@ bool FeuilleAffichage::enregistre() {
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Plateforme::rendDossierApplicationCourant();
+        DossierApplication::rendDossierApplicationCourant();
         const QString archive = m_principale.cheminArchive();
         // A content the main window could not show, or one that would take
         // another content's place, is not written.

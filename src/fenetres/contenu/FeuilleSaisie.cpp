@@ -5,6 +5,7 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dessin.h"
 #include "plateforme/Dialogues.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
 
@@ -145,7 +146,7 @@ void FeuilleSaisie::BoutonOk_Click() {
     if (m_principale.refuseEcriture())
         return;
     try {
-        Plateforme::rendDossierApplicationCourant();
+        DossierApplication::rendDossierApplicationCourant();
         const QString contenu = SaisieContenu->text();
         if (contenu.isEmpty()) {
             Plateforme::MsgBox(QStringLiteral("Entrez un contenu !"), Dialogues::StyleOk,

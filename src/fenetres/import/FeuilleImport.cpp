@@ -8,6 +8,7 @@
 #include "fenetres/import/TexteImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
 #include "plateforme/VolumesMontes.h"
@@ -335,7 +336,7 @@ void FeuilleImport::majBoutons() {
 void FeuilleImport::BoutonParcourir_Click() {
     const auto choisi = Plateforme::dialogues().dialogueFichier(Dialogues::ModeFichier::Dossier,
                                                                 QString(), CheminDossier->text());
-    Plateforme::revientAuDossierApplication();
+    DossierApplication::revientAuDossierApplication();
     if (choisi)
         lit(*choisi);
 }
@@ -363,7 +364,7 @@ void FeuilleImport::BoutonImporter_Click() {
         return;
     try {
         // A relative archive path names a file of the application folder.
-        Plateforme::rendDossierApplicationCourant();
+        DossierApplication::rendDossierApplicationCourant();
         ModuleArchive::AjouteEnregistrements(enregistrements, m_principale.cheminArchive());
     } catch (const ErreurPlateforme& erreur) {
         if (!erreur.ecritureFaite()) {

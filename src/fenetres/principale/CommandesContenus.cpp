@@ -5,6 +5,7 @@
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/Dialogues.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/Plateforme.h"
 
@@ -74,7 +75,7 @@ void CommandesContenus::Execute() {
     if (m_feuille.ListeContenu->ligneChoisie() < 0)
         return;
     try {
-        Plateforme::rendDossierApplicationCourant();
+        DossierApplication::rendDossierApplicationCourant();
         const auto trouve =
             ModuleArchive::ChercheContenu(m_feuille.cheminArchive(), m_feuille.rubriqueCourante(),
                                           m_feuille.categorieCourante(), contenu);
