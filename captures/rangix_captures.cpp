@@ -2,6 +2,8 @@
 // writes one PNG per window: the pictures of the README.
 
 #include "archive/ModuleArchive.h"
+#include "bureau/ApplicationRangix.h"
+#include "bureau/Dessin.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
@@ -10,8 +12,6 @@
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/RechercheComplette.h"
-#include "plateforme/ApplicationRangix.h"
-#include "plateforme/Dessin.h"
 #include "plateforme/DossierApplication.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "archive/LectureAnticipee.h"
+#include "bureau/ApplicationRangix.h"
+#include "bureau/ApresAffichage.h"
+#include "bureau/MesureDemarrage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/ApplicationRangix.h"
-#include "plateforme/ApresAffichage.h"
 #include "plateforme/LigneDeCommande.h"
-#include "plateforme/MesureDemarrage.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
+#include "bureau/IconeRangix.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/IconeRangix.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "BancPrincipal.h"
 
 #include "archive/LectureAnticipee.h"
+#include "bureau/Dessin.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dessin.h"
 
 #include <QComboBox>
 

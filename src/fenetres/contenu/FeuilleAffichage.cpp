@@ -2,14 +2,14 @@
 
 #include "archive/ModuleArchive.h"
 #include "archive/Texte.h"
+#include "bureau/Dessin.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Dialogues.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,15 +2,15 @@
 
 #include "archive/Enregistrement.h"
 #include "archive/ModuleArchive.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/import/ExplorateurDisque.h"
 #include "fenetres/import/ModeleImport.h"
 #include "fenetres/import/TexteImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 #include "plateforme/VolumesMontes.h"
 
 #include <QButtonGroup>

@@ -1,13 +1,13 @@
 #include "fenetres/principale/CommandesContenus.h"
 
 #include "archive/ModuleArchive.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 
 #include <QComboBox>
 

@@ -1,10 +1,10 @@
 #include "fenetres/recherche/FeuilleRecherche.h"
 
 #include "archive/ModuleArchive.h"
+#include "bureau/Dessin.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/ModeleResultats.h"
-#include "plateforme/Dessin.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "fenetres/recherche/RechercheComplette.h"
 
 #include "archive/ModuleArchive.h"
+#include "bureau/Dessin.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/ResultatsApprofondis.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Plateforme.h"
 
 #include <QCheckBox>
 #include <QEvent>

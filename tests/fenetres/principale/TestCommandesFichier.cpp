@@ -1,8 +1,8 @@
 #include "BancPrincipal.h"
 #include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,9 +2,9 @@
 #include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
 #include "archive/Texte.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
 
 #include <QAction>
 #include <QComboBox>

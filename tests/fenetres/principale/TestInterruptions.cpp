@@ -1,8 +1,8 @@
 #include "BancPrincipal.h"
 #include "archive/JournalAjout.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
-#include "plateforme/Plateforme.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,13 +3,13 @@
 #include "LignesRecherche.h"
 #include "archive/ModuleArchive.h"
 #include "archive/OrdreNoms.h"
+#include "bureau/Dessin.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/ResultatsRecherche.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Dialogues.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "plateforme/ApplicationRangix.h"
+#include "bureau/ApplicationRangix.h"
 
-#include "plateforme/Dessin.h"
-#include "plateforme/Plateforme.h"
+#include "bureau/Dessin.h"
+#include "bureau/Plateforme.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

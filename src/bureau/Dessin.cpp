@@ -1,4 +1,4 @@
-#include "plateforme/Dessin.h"
+#include "bureau/Dessin.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "DialoguesScriptes.h"
 #include "DossierTest.h"
 #include "VolumesFactices.h"
-#include "plateforme/DialogueCommun.h"
-#include "plateforme/DialoguesQt.h"
+#include "bureau/DialogueCommun.h"
+#include "bureau/DialoguesQt.h"
+#include "bureau/Plateforme.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 #include "plateforme/ServicesFichiers.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plateforme/Dialogues.h"
+#include "bureau/Dialogues.h"
 
 // The dialogs a person sees: Qt's message box, input box, file dialogs, the
 // help viewer, and detached processes.

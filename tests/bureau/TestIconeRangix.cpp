@@ -1,4 +1,4 @@
-#include "plateforme/IconeRangix.h"
+#include "bureau/IconeRangix.h"
 
 #include <QImage>
 #include <QRegularExpression>

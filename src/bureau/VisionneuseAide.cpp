@@ -1,4 +1,4 @@
-#include "plateforme/VisionneuseAide.h"
+#include "bureau/VisionneuseAide.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

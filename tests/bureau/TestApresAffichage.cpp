@@ -1,4 +1,4 @@
-#include "plateforme/ApresAffichage.h"
+#include "bureau/ApresAffichage.h"
 
 #include <QWidget>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "plateforme/MesureDemarrage.h"
+#include "bureau/MesureDemarrage.h"
 
-#include "plateforme/ApresAffichage.h"
+#include "bureau/ApresAffichage.h"
 
 #include <QCoreApplication>
 #include <QFile>

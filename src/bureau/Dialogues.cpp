@@ -1,3 +1,3 @@
-#include "plateforme/Dialogues.h"
+#include "bureau/Dialogues.h"
 
 Dialogues::~Dialogues() = default;

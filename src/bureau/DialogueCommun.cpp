@@ -1,9 +1,9 @@
-#include "plateforme/DialogueCommun.h"
+#include "bureau/DialogueCommun.h"
 
-#include "plateforme/Dialogues.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 #include "plateforme/ServicesFichiers.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "DossierTest.h"
-#include "plateforme/MesureDemarrage.h"
+#include "bureau/MesureDemarrage.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
-#include "plateforme/Plateforme.h"
+#include "bureau/Plateforme.h"
 
-#include "plateforme/Dialogues.h"
-#include "plateforme/DialoguesQt.h"
+#include "bureau/Dialogues.h"
+#include "bureau/DialoguesQt.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/TraducteurChemin.h"

@@ -1,7 +1,7 @@
-#include "plateforme/DialoguesQt.h"
+#include "bureau/DialoguesQt.h"
 
+#include "bureau/VisionneuseAide.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/VisionneuseAide.h"
 
 #include <QApplication>
 #include <QDesktopServices>
