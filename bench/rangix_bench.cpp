@@ -9,11 +9,11 @@
 #include "fenetres/import/TexteImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
-#include "fenetres/recherche/FiltreRapide.h"
-#include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
-#include "fenetres/recherche/ResultatsRecherche.h"
 #include "plateforme/DossierApplication.h"
+#include "recherche/FiltreRapide.h"
+#include "recherche/ModeleResultats.h"
+#include "recherche/ResultatsRecherche.h"
 
 #include <QApplication>
 #include <QDir>

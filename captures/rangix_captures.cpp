@@ -10,9 +10,9 @@
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
-#include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/DossierApplication.h"
+#include "recherche/FiltreRapide.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/recherche/ModeleResultats.h"
+#include "recherche/ModeleResultats.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -3,8 +3,8 @@
 #include "archive/ModuleArchive.h"
 #include "bureau/Dessin.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/recherche/FiltreRapide.h"
-#include "fenetres/recherche/ModeleResultats.h"
+#include "recherche/FiltreRapide.h"
+#include "recherche/ModeleResultats.h"
 
 #include <QDir>
 #include <QLabel>

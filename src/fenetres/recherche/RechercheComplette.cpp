@@ -4,8 +4,8 @@
 #include "bureau/Dessin.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/recherche/ModeleResultats.h"
-#include "fenetres/recherche/ResultatsApprofondis.h"
+#include "recherche/ModeleResultats.h"
+#include "recherche/ResultatsApprofondis.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -7,9 +7,9 @@
 #include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
-#include "fenetres/recherche/FiltreRapide.h"
-#include "fenetres/recherche/ModeleResultats.h"
-#include "fenetres/recherche/ResultatsRecherche.h"
+#include "recherche/FiltreRapide.h"
+#include "recherche/ModeleResultats.h"
+#include "recherche/ResultatsRecherche.h"
 
 #include <QAction>
 #include <QCheckBox>

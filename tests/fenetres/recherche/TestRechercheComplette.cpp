@@ -4,9 +4,9 @@
 #include "bureau/Dessin.h"
 #include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
-#include "fenetres/recherche/ResultatsApprofondis.h"
+#include "recherche/ModeleResultats.h"
+#include "recherche/ResultatsApprofondis.h"
 
 #include <QAction>
 #include <QCheckBox>

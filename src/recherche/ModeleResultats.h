@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fenetres/recherche/LignesResultats.h"
+#include "recherche/LignesResultats.h"
 
 #include <QAbstractListModel>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "DossierTest.h"
 #include "LignesRecherche.h"
 #include "archive/Texte.h"
-#include "fenetres/recherche/ModeleResultats.h"
-#include "fenetres/recherche/ResultatsApprofondis.h"
-#include "fenetres/recherche/ResultatsRecherche.h"
+#include "recherche/ModeleResultats.h"
+#include "recherche/ResultatsApprofondis.h"
+#include "recherche/ResultatsRecherche.h"
 
 #include <QListView>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "fenetres/recherche/BalayageMotif.h"
+#include "recherche/BalayageMotif.h"
 
-#include "fenetres/recherche/PliageCasse.h"
+#include "recherche/PliageCasse.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

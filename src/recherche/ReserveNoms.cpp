@@ -1,4 +1,4 @@
-#include "fenetres/recherche/ReserveNoms.h"
+#include "recherche/ReserveNoms.h"
 
 #include "archive/CodageArchive.h"
 

@@ -1,4 +1,4 @@
-#include "fenetres/recherche/PliageCasse.h"
+#include "recherche/PliageCasse.h"
 
 #include "archive/CodageArchive.h"
 

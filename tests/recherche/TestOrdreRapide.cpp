@@ -1,7 +1,7 @@
 #include "archive/CodageArchive.h"
 #include "archive/OrdreNoms.h"
-#include "fenetres/recherche/OrdreRapide.h"
-#include "fenetres/recherche/ReserveNoms.h"
+#include "recherche/OrdreRapide.h"
+#include "recherche/ReserveNoms.h"
 
 #include <QtTest>
 

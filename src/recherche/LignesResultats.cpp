@@ -1,4 +1,4 @@
-#include "fenetres/recherche/LignesResultats.h"
+#include "recherche/LignesResultats.h"
 
 #include "archive/Texte.h"
 

@@ -1,10 +1,10 @@
-#include "fenetres/recherche/ResultatsApprofondis.h"
+#include "recherche/ResultatsApprofondis.h"
 
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
-#include "fenetres/recherche/BalayageMotif.h"
-#include "fenetres/recherche/PliageCasse.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "recherche/BalayageMotif.h"
+#include "recherche/PliageCasse.h"
 
 #include <QFile>
 

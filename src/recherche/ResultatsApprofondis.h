@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fenetres/recherche/LignesResultats.h"
-#include "fenetres/recherche/PliageCasse.h"
 #include "plateforme/IdentiteFichier.h"
+#include "recherche/LignesResultats.h"
+#include "recherche/PliageCasse.h"
 
 #include <QString>
 #include <array>

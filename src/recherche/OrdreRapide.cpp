@@ -1,8 +1,8 @@
-#include "fenetres/recherche/OrdreRapide.h"
+#include "recherche/OrdreRapide.h"
 
 #include "archive/CodageArchive.h"
 #include "archive/OrdreNoms.h"
-#include "fenetres/recherche/ReserveNoms.h"
+#include "recherche/ReserveNoms.h"
 
 #include <QString>
 #include <array>

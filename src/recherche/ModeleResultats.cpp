@@ -1,4 +1,4 @@
-#include "fenetres/recherche/ModeleResultats.h"
+#include "recherche/ModeleResultats.h"
 
 void ModeleResultats::remplace(std::shared_ptr<LignesResultats> resultats) {
     beginResetModel();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fenetres/recherche/ResultatsRecherche.h"
 #include "plateforme/IdentiteFichier.h"
+#include "recherche/ResultatsRecherche.h"
 
 #include <QObject>
 #include <array>

@@ -1,4 +1,4 @@
-#include "fenetres/recherche/FiltreRapide.h"
+#include "recherche/FiltreRapide.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,12 +1,12 @@
-#include "fenetres/recherche/ResultatsRecherche.h"
+#include "recherche/ResultatsRecherche.h"
 
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/OrdreNoms.h"
 #include "archive/Texte.h"
-#include "fenetres/recherche/OrdreRapide.h"
-#include "fenetres/recherche/PliageCasse.h"
 #include "plateforme/ErreurPlateforme.h"
+#include "recherche/OrdreRapide.h"
+#include "recherche/PliageCasse.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fenetres/recherche/LignesResultats.h"
-#include "fenetres/recherche/ReserveNoms.h"
+#include "recherche/LignesResultats.h"
+#include "recherche/ReserveNoms.h"
 
 #include <QByteArrayView>
 #include <QString>
