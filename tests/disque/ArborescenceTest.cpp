@@ -1,6 +1,6 @@
 #include "ArborescenceTest.h"
 
-#include "fenetres/import/ExplorateurDisque.h"
+#include "disque/ExplorateurDisque.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "fenetres/import/TexteImport.h"
+#include "disque/TexteImport.h"
 
 #include "archive/Texte.h"
 

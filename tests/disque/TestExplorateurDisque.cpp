@@ -1,5 +1,5 @@
 #include "ArborescenceTest.h"
-#include "fenetres/import/ExplorateurDisque.h"
+#include "disque/ExplorateurDisque.h"
 
 #include <QFile>
 #include <QSemaphore>

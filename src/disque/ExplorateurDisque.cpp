@@ -1,4 +1,4 @@
-#include "fenetres/import/ExplorateurDisque.h"
+#include "disque/ExplorateurDisque.h"
 
 #include <QFile>
 

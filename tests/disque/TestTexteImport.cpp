@@ -1,5 +1,5 @@
 #include "archive/CodageArchive.h"
-#include "fenetres/import/TexteImport.h"
+#include "disque/TexteImport.h"
 
 #include <QDateTime>
 #include <QtTest>
