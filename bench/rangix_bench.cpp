@@ -5,15 +5,15 @@
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/ModuleArchive.h"
-#include "fenetres/import/ExplorateurDisque.h"
-#include "fenetres/import/TexteImport.h"
+#include "disque/ExplorateurDisque.h"
+#include "disque/TexteImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
-#include "fenetres/recherche/FiltreRapide.h"
-#include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
-#include "fenetres/recherche/ResultatsRecherche.h"
-#include "plateforme/Plateforme.h"
+#include "plateforme/DossierApplication.h"
+#include "recherche/FiltreRapide.h"
+#include "recherche/ModeleResultats.h"
+#include "recherche/ResultatsRecherche.h"
 
 #include <QApplication>
 #include <QDir>
@@ -124,7 +124,7 @@ void ecritPicMemoire();
 // opened on it, or a deep search that finds about a third of it.
 int mesureMemoire(const QString& fichier, const QString& quoi) {
     FeuillePrincipale feuille;
-    Plateforme::fixeDossierApplication(QFileInfo(fichier).absolutePath());
+    DossierApplication::fixeDossierApplication(QFileInfo(fichier).absolutePath());
     feuille.fixeCheminArchive(fichier);
     ModuleArchive::ChargeArchive(feuille);
     if (quoi == QLatin1String("--memoire-recherche")) {
@@ -261,7 +261,7 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     });
 
     FeuillePrincipale feuille;
-    Plateforme::fixeDossierApplication(dossier);
+    DossierApplication::fixeDossierApplication(dossier);
     feuille.fixeCheminArchive(fichier);
     const double charge = meilleur(fois, {}, [&] { ModuleArchive::ChargeArchive(feuille); });
     const double choix =

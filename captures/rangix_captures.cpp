@@ -2,17 +2,17 @@
 // writes one PNG per window: the pictures of the README.
 
 #include "archive/ModuleArchive.h"
+#include "bureau/ApplicationRangix.h"
+#include "bureau/Dessin.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
-#include "fenetres/recherche/FiltreRapide.h"
 #include "fenetres/recherche/RechercheComplette.h"
-#include "plateforme/ApplicationRangix.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Plateforme.h"
+#include "plateforme/DossierApplication.h"
+#include "recherche/FiltreRapide.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     dossier.setPath(dossier.absolutePath());
 
     QTemporaryDir application_dossier;
-    Plateforme::fixeDossierApplication(application_dossier.path());
+    DossierApplication::fixeDossierApplication(application_dossier.path());
     const QString archive =
         QDir(application_dossier.path()).filePath(ModuleArchive::ArchiveParDefaut);
     for (const Contenu& c : Catalogue) {
@@ -185,6 +185,6 @@ int main(int argc, char** argv) {
 
     // Leaving without the closing question: the sample lives in a temporary folder.
     principale.hide();
-    Plateforme::fixeDossierApplication(QString());
+    DossierApplication::fixeDossierApplication(QString());
     return reussi ? 0 : 1;
 }

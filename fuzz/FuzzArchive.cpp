@@ -6,8 +6,8 @@
 #include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/ModuleArchive.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -83,7 +83,7 @@ const QString& dossier() {
         auto* d = QDir(QStringLiteral("/dev/shm")).exists()
                       ? new QTemporaryDir(QStringLiteral("/dev/shm/rangix-fuzz-XXXXXX"))
                       : new QTemporaryDir;
-        Plateforme::fixeDossierApplication(d->path());
+        DossierApplication::fixeDossierApplication(d->path());
         QDir::setCurrent(d->path());
         return d;
     }();

@@ -25,8 +25,21 @@ installe_dependances() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}"
 }
 
+# The clang runtime (libFuzzer, sanitizers) of the clang installed, whatever its version.
+paquet_runtime_clang() {
+    local version
+    version="$(clang --version | sed -n 's/.*clang version \([0-9]\+\).*/\1/p' | head -n 1)"
+    if [ -z "$version" ]; then
+        echo "Version de clang introuvable dans « clang --version »." >&2
+        return 1
+    fi
+    echo "libclang-rt-$version-dev"
+}
+
 # Configures build/ and builds; arguments go to cmake --build (--target rangix).
+# Warnings fail the build here, where the compiler is the one the sources are written for.
 construit() {
-    cmake -S "$racine" -B "$racine/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$racine" -B "$racine/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANGIX_WERROR=ON \
+        >/dev/null
     cmake --build "$racine/build" -j"${RANGIX_TACHES:-$(nproc)}" "$@"
 }

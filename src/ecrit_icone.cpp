@@ -1,5 +1,5 @@
 // Writes the program's icon as an SVG file, for the icon theme.
-#include "plateforme/IconeRangix.h"
+#include "bureau/IconeRangix.h"
 
 #include <QFile>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "archive/SessionArchive.h"
+#include "bureau/ApplicationRangix.h"
+#include "bureau/ApresAffichage.h"
+#include "bureau/MesureDemarrage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/principale/InterlocuteurFenetres.h"
-#include "plateforme/ApplicationRangix.h"
-#include "plateforme/ApresAffichage.h"
 #include "plateforme/LigneDeCommande.h"
-#include "plateforme/MesureDemarrage.h"
 
 #include <cstdio>
 

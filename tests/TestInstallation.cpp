@@ -1,5 +1,5 @@
-#include "plateforme/IconeRangix.h"
-#include "plateforme/Plateforme.h"
+#include "bureau/IconeRangix.h"
+#include "plateforme/DossierApplication.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,13 +129,13 @@ void TestInstallation::versionDuProgrammeInstalle() {
 void TestInstallation::leProgrammeInstalleGardeSesDonneesChezLUtilisateur() {
     const QString bin = installe(QStringLiteral("bin"));
     const QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QCOMPARE(Plateforme::choisitDossierApplication(bin), donnees);
+    QCOMPARE(DossierApplication::choisitDossierApplication(bin), donnees);
     QVERIFY(QFileInfo(donnees).isDir());
     // The help is found where it was installed, the current folder lacking it.
     QTemporaryDir courant;
     const QString ancien = QDir::currentPath();
     QDir::setCurrent(courant.path());
-    const QString aide = Plateforme::cheminAide(QStringLiteral("Rangix.Hlp"), bin);
+    const QString aide = DossierApplication::cheminAide(QStringLiteral("Rangix.Hlp"), bin);
     QDir::setCurrent(ancien);
     QCOMPARE(QFileInfo(aide).canonicalFilePath(),
              QFileInfo(installe(QStringLiteral("share/rangix/Rangix.Hlp"))).canonicalFilePath());

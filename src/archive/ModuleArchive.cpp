@@ -7,8 +7,8 @@
 #include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/VerrouArchive.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 
 #include <QFileInfo>
 
@@ -52,7 +52,7 @@ void remplitEnUnePasse(ListesCatalogue& listes, const QByteArray* rubrique) {
 
 void efface(const QString& archive, const Filtre& abandonne,
             const Enregistrement* ajout = nullptr) {
-    Plateforme::rendDossierApplicationCourant();
+    DossierApplication::rendDossierApplicationCourant();
     verifieEcriturePermise(archive);
     const auto verrou = ModuleArchive::VerrouEcriture(archive);
     {
@@ -113,7 +113,7 @@ void ModuleArchive::RemplitRubriques(ListesCatalogue& listes,
     listes.vide(ListesCatalogue::Categories);
     listes.vide(ListesCatalogue::Rubriques);
     listes.vide(ListesCatalogue::Contenus);
-    Plateforme::rendDossierApplicationCourant();
+    DossierApplication::rendDossierApplicationCourant();
     if (dejaLue)
         dejaLue->remplit(listes);
     else

@@ -7,8 +7,8 @@
 #include "archive/ListesCatalogue.h"
 #include "archive/OrdreNoms.h"
 #include "plateforme/AppelsSysteme.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 #include "plateforme/RemplacementFichier.h"
 #include "plateforme/ServicesFichiers.h"
 
@@ -130,9 +130,9 @@ std::optional<SessionArchive::Verrous> SessionArchive::verrouille(const QString&
 
 QString SessionArchive::archiveDemandee(const QStringList& arguments) {
     const QString texte = arguments.join(QLatin1Char(' '));
-    return texte.isEmpty()
-               ? QDir(Plateforme::dossierApplication()).filePath(ModuleArchive::ArchiveParDefaut)
-               : QDir::current().absoluteFilePath(texte);
+    return texte.isEmpty() ? QDir(DossierApplication::dossierApplication())
+                                 .filePath(ModuleArchive::ArchiveParDefaut)
+                           : QDir::current().absoluteFilePath(texte);
 }
 
 std::optional<SessionArchive::Depart> SessionArchive::commence(const QStringList& arguments,
@@ -173,7 +173,7 @@ void SessionArchive::prend(Depart&& depart) {
 }
 
 void SessionArchive::remplit() {
-    Plateforme::revientAuDossierApplication();
+    DossierApplication::revientAuDossierApplication();
     charge(false, m_anticipee.get());
     m_anticipee.reset();
 }
@@ -196,9 +196,10 @@ void SessionArchive::charge(bool copiePrise, LectureAnticipee* anticipee) {
     m_copiePrise = false;
     ModuleArchive::InterditEcriture(QString());
     const ModuleArchive::Chargement chargement = ModuleArchive::ChargeArchive(
-        m_listes, anticipee ? anticipee->lecture(
-                                  QDir(Plateforme::dossierApplication()).absoluteFilePath(avant))
-                            : nullptr);
+        m_listes, anticipee
+                      ? anticipee->lecture(
+                            QDir(DossierApplication::dossierApplication()).absoluteFilePath(avant))
+                      : nullptr);
     if (chargement != ModuleArchive::Chargement::Lue)
         m_interlocuteur.archiveNonValide();
     if (chargement == ModuleArchive::Chargement::Echec)
@@ -239,9 +240,10 @@ void SessionArchive::prendCopie(LectureAnticipee* anticipee) {
     try {
         const QString archive = m_listes.cheminArchive();
         if (auto preparee =
-                anticipee ? anticipee->copie(
-                                QDir(Plateforme::dossierApplication()).absoluteFilePath(archive))
-                          : nullptr)
+                anticipee
+                    ? anticipee->copie(
+                          QDir(DossierApplication::dossierApplication()).absoluteFilePath(archive))
+                    : nullptr)
             preparee->valide();
         else
             CopieTravail::fait(archive);

@@ -1,9 +1,9 @@
 #include "BancPrincipal.h"
 #include "InspecteurFenetre.h"
+#include "bureau/Dessin.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dessin.h"
 
 #include <QComboBox>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fenetres/recherche/FiltreRapide.h"
+#include "recherche/FiltreRapide.h"
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>

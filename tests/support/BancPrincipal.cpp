@@ -1,9 +1,9 @@
 #include "BancPrincipal.h"
 
 #include "archive/SessionArchive.h"
+#include "bureau/Dessin.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/principale/InterlocuteurFenetres.h"
-#include "plateforme/Dessin.h"
 
 #include <QComboBox>
 

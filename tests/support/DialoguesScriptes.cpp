@@ -1,7 +1,7 @@
 #include "DialoguesScriptes.h"
 
-#include "plateforme/DialoguesQt.h"
-#include "plateforme/Plateforme.h"
+#include "bureau/DialoguesQt.h"
+#include "bureau/Plateforme.h"
 
 #include <QDeadlineTimer>
 #include <QDialog>

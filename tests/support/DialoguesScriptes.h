@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plateforme/Dialogues.h"
+#include "bureau/Dialogues.h"
 
 #include <QList>
 #include <QString>

@@ -1,19 +1,19 @@
 #include "DossierTest.h"
 
-#include "plateforme/Plateforme.h"
+#include "plateforme/DossierApplication.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 
 DossierTest::DossierTest() : m_ancienCourant(QDir::currentPath()) {
-    Plateforme::fixeDossierApplication(m_dossier.path());
+    DossierApplication::fixeDossierApplication(m_dossier.path());
     QDir::setCurrent(m_dossier.path());
 }
 
 DossierTest::~DossierTest() {
     QDir::setCurrent(m_ancienCourant);
-    Plateforme::fixeDossierApplication(QString());
+    DossierApplication::fixeDossierApplication(QString());
 }
 
 QString DossierTest::chemin(const QString& nom) const {

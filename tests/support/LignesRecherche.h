@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fenetres/recherche/FenetreRecherche.h"
-#include "fenetres/recherche/ModeleResultats.h"
+#include "recherche/ModeleResultats.h"
 
 #include <QStringList>
 

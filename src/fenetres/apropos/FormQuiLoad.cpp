@@ -1,8 +1,8 @@
 #include "fenetres/apropos/FormQuiLoad.h"
 
-#include "plateforme/Dessin.h"
-#include "plateforme/Dialogues.h"
-#include "plateforme/Plateforme.h"
+#include "bureau/Dessin.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -2,14 +2,16 @@
 
 #include "archive/ModuleArchive.h"
 #include "archive/Texte.h"
+#include "bureau/Dessin.h"
+#include "bureau/DialogueCommun.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/contenu/FiltreChamp.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/DialogueCommun.h"
-#include "plateforme/Dialogues.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -139,7 +141,7 @@ void FeuilleAffichage::Load() {
 }
 
 void FeuilleAffichage::litEnregistrement() {
-    Plateforme::rendDossierApplicationCourant();
+    DossierApplication::rendDossierApplicationCourant();
     const auto trouve = ModuleArchive::ChercheContenu(
         m_principale.cheminArchive(), m_rubriqueOuverte, m_categorieOuverte, m_contenuOuvert);
     if (!trouve)
@@ -177,7 +179,7 @@ Enregistrement FeuilleAffichage::aEcrire() const {
 }
 
 void FeuilleAffichage::executer_Click() {
-    Plateforme::rendDossierApplicationCourant();
+    DossierApplication::rendDossierApplicationCourant();
     const int reponse = Plateforme::MsgBox(
         QStringLiteral("Veuillez insérer le cd \"") + nomcd->text() + QStringLiteral(" \""),
         Dialogues::StyleOkAnnulerInformation, QStringLiteral("Insérez"));
@@ -241,7 +243,7 @@ bool FeuilleAffichage::enregistre() {
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Plateforme::rendDossierApplicationCourant();
+        DossierApplication::rendDossierApplicationCourant();
         const QString archive = m_principale.cheminArchive();
         // A content the main window could not show, or one that would take
         // another content's place, is not written.

@@ -1,12 +1,14 @@
 #include "fenetres/contenu/FeuilleSaisie.h"
 
 #include "archive/ModuleArchive.h"
+#include "bureau/Dessin.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FiltreChamp.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Dialogues.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -145,7 +147,7 @@ void FeuilleSaisie::BoutonOk_Click() {
     if (m_principale.refuseEcriture())
         return;
     try {
-        Plateforme::rendDossierApplicationCourant();
+        DossierApplication::rendDossierApplicationCourant();
         const QString contenu = SaisieContenu->text();
         if (contenu.isEmpty()) {
             Plateforme::MsgBox(QStringLiteral("Entrez un contenu !"), Dialogues::StyleOk,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plateforme/DialogueCommun.h"
+#include "bureau/DialogueCommun.h"
 
 #include <QWidget>
 

@@ -2,14 +2,16 @@
 
 #include "archive/Enregistrement.h"
 #include "archive/ModuleArchive.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
+#include "disque/ExplorateurDisque.h"
+#include "disque/TexteImport.h"
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FiltreChamp.h"
-#include "fenetres/import/ExplorateurDisque.h"
 #include "fenetres/import/ModeleImport.h"
-#include "fenetres/import/TexteImport.h"
-#include "plateforme/Dialogues.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 #include "plateforme/VolumesMontes.h"
 
 #include <QButtonGroup>
@@ -336,7 +338,7 @@ void FeuilleImport::majBoutons() {
 void FeuilleImport::BoutonParcourir_Click() {
     const auto choisi = Plateforme::dialogues().dialogueFichier(Dialogues::ModeFichier::Dossier,
                                                                 QString(), CheminDossier->text());
-    Plateforme::revientAuDossierApplication();
+    DossierApplication::revientAuDossierApplication();
     if (choisi)
         lit(*choisi);
 }
@@ -364,7 +366,7 @@ void FeuilleImport::BoutonImporter_Click() {
         return;
     try {
         // A relative archive path names a file of the application folder.
-        Plateforme::rendDossierApplicationCourant();
+        DossierApplication::rendDossierApplicationCourant();
         ModuleArchive::AjouteEnregistrements(enregistrements, m_principale.cheminArchive());
     } catch (const ErreurPlateforme& erreur) {
         if (!erreur.ecritureFaite()) {

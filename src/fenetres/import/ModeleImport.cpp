@@ -1,6 +1,6 @@
 #include "fenetres/import/ModeleImport.h"
 
-#include "fenetres/import/TexteImport.h"
+#include "disque/TexteImport.h"
 
 #include <QBrush>
 #include <QColor>

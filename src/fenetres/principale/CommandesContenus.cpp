@@ -2,12 +2,13 @@
 
 #include "archive/ModuleArchive.h"
 #include "archive/Texte.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 
 #include <QComboBox>
 
@@ -75,7 +76,7 @@ void CommandesContenus::Execute() {
     if (m_feuille.ListeContenu->ligneChoisie() < 0)
         return;
     try {
-        Plateforme::rendDossierApplicationCourant();
+        DossierApplication::rendDossierApplicationCourant();
         const auto trouve =
             ModuleArchive::ChercheContenu(m_feuille.cheminArchive(), m_feuille.rubriqueCourante(),
                                           m_feuille.categorieCourante(), contenu);

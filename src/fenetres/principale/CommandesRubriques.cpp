@@ -2,10 +2,10 @@
 
 #include "archive/ModuleArchive.h"
 #include "archive/Texte.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 
 #include <QComboBox>
 

@@ -1,6 +1,6 @@
 #include "fenetres/principale/DispositionPrincipale.h"
 
-#include "plateforme/Dessin.h"
+#include "bureau/Dessin.h"
 #include "plateforme/ErreurPlateforme.h"
 
 #include <QVariant>

@@ -5,15 +5,19 @@
 #include "archive/OrdreNoms.h"
 #include "archive/Texte.h"
 #include "archive/VerrouArchive.h"
+#include "bureau/Dessin.h"
+#include "bureau/Dialogues.h"
+#include "bureau/IconeRangix.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Dialogues.h"
+#include "plateforme/AppelsSysteme.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/IconeRangix.h"
-#include "plateforme/Plateforme.h"
+#include "plateforme/RemplacementFichier.h"
+#include "plateforme/ServicesFichiers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -340,10 +344,10 @@ void FeuillePrincipale::EnregistrerSous() {
         try {
             Dialog.ShowSave();
         } catch (...) {
-            Plateforme::revientAuDossierApplication();
+            DossierApplication::revientAuDossierApplication();
             throw;
         }
-        Plateforme::rendDossierApplicationCourant();
+        DossierApplication::rendDossierApplicationCourant();
         m_session.enregistreSous(Dialog.FileName);
     } catch (const ErreurPlateforme& erreur) {
         if (erreur.numero() == ErreurPlateforme::Annulation)
@@ -369,12 +373,12 @@ void FeuillePrincipale::Ouvrir() {
         Dialog.Filter = FiltreArchive;
         dialogueMontre = true;
         Dialog.ShowOpen();
-        Plateforme::revientAuDossierApplication();
+        DossierApplication::revientAuDossierApplication();
         m_session.ouvre(QDir::current().absoluteFilePath(Dialog.FileName),
                         reponse == Dialogues::ReponseNon);
     } catch (const ErreurPlateforme& erreur) {
         if (dialogueMontre)
-            Plateforme::revientAuDossierApplication();
+            DossierApplication::revientAuDossierApplication();
         if (erreur.numero() != ErreurPlateforme::Annulation)
             montreErreur(erreur);
     }

@@ -2,13 +2,14 @@
 
 #include "archive/ListesCatalogue.h"
 #include "archive/SessionArchive.h"
+#include "archive/VerrouArchive.h"
+#include "bureau/DialogueCommun.h"
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/principale/CommandesContenus.h"
 #include "fenetres/principale/CommandesRubriques.h"
 #include "fenetres/principale/DispositionPrincipale.h"
 #include "fenetres/principale/InterlocuteurFenetres.h"
 #include "fenetres/principale/ListeNoms.h"
-#include "plateforme/DialogueCommun.h"
 
 #include <QMainWindow>
 #include <QPointer>

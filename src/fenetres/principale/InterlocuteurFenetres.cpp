@@ -1,8 +1,8 @@
 #include "fenetres/principale/InterlocuteurFenetres.h"
 
-#include "plateforme/Dialogues.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "plateforme/ErreurPlateforme.h"
-#include "plateforme/Plateforme.h"
 
 namespace {
 void arret(const QString& titre, const QString& texte) {

@@ -1,10 +1,11 @@
 #include "fenetres/recherche/FenetreRecherche.h"
 
+#include "bureau/Dessin.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
-#include "fenetres/recherche/ModeleResultats.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Dialogues.h"
-#include "plateforme/Plateforme.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "recherche/ModeleResultats.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,10 +1,11 @@
 #include "fenetres/recherche/FeuilleRecherche.h"
 
 #include "archive/ModuleArchive.h"
+#include "bureau/Dessin.h"
 #include "fenetres/commun/CommandesPrincipales.h"
-#include "fenetres/recherche/FiltreRapide.h"
-#include "fenetres/recherche/ModeleResultats.h"
-#include "plateforme/Dessin.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "recherche/FiltreRapide.h"
+#include "recherche/ModeleResultats.h"
 
 #include <QDir>
 #include <QLabel>

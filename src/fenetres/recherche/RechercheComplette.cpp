@@ -1,11 +1,12 @@
 #include "fenetres/recherche/RechercheComplette.h"
 
 #include "archive/ModuleArchive.h"
+#include "bureau/Dessin.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
-#include "fenetres/recherche/ModeleResultats.h"
-#include "fenetres/recherche/ResultatsApprofondis.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Plateforme.h"
+#include "fenetres/principale/FeuillePrincipale.h"
+#include "recherche/ModeleResultats.h"
+#include "recherche/ResultatsApprofondis.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "BancPrincipal.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -2,10 +2,10 @@
 #include "VolumesFactices.h"
 #include "archive/CodageArchive.h"
 #include "archive/ModuleArchive.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/Dialogues.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "BancPrincipal.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "ArborescenceTest.h"
 #include "BancPrincipal.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/import/ModeleImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
 #include "plateforme/ErreurPlateforme.h"
 #include "plateforme/VolumesMontes.h"
 

@@ -1,8 +1,8 @@
 #include "BancPrincipal.h"
 #include "VolumesFactices.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/Dialogues.h"
 
 #include <QAction>
 #include <QDir>

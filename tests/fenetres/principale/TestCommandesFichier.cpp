@@ -1,9 +1,9 @@
 #include "BancPrincipal.h"
 #include "archive/ModuleArchive.h"
 #include "archive/SessionArchive.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/principale/InterlocuteurFenetres.h"
-#include "plateforme/Dialogues.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "BancPrincipal.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dialogues.h"
 
 #include <QAction>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "BancPrincipal.h"
+#include "bureau/Dessin.h"
 #include "fenetres/principale/DispositionPrincipale.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/Dessin.h"
 
 #include <QMenuBar>
 #include <QPushButton>

@@ -4,10 +4,10 @@
 #include "archive/OrdreNoms.h"
 #include "archive/SessionArchive.h"
 #include "archive/Texte.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/principale/InterlocuteurFenetres.h"
-#include "plateforme/Dialogues.h"
 
 #include <QAction>
 #include <QComboBox>

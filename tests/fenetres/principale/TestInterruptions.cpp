@@ -1,9 +1,10 @@
 #include "BancPrincipal.h"
 #include "archive/JournalAjout.h"
 #include "archive/SessionArchive.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
+#include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/principale/InterlocuteurFenetres.h"
-#include "plateforme/Dialogues.h"
-#include "plateforme/Plateforme.h"
 
 #include <QDir>
 #include <QElapsedTimer>

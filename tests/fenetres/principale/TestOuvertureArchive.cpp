@@ -1,9 +1,9 @@
 #include "BancPrincipal.h"
 #include "archive/ModuleArchive.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/Dialogues.h"
-#include "plateforme/Plateforme.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "BancPrincipal.h"
+#include "bureau/Dialogues.h"
+#include "bureau/Plateforme.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/Dialogues.h"
-#include "plateforme/Plateforme.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,13 +4,13 @@
 #include "LignesRecherche.h"
 #include "archive/ModuleArchive.h"
 #include "archive/OrdreNoms.h"
+#include "bureau/Dessin.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
-#include "fenetres/recherche/FiltreRapide.h"
-#include "fenetres/recherche/ModeleResultats.h"
-#include "fenetres/recherche/ResultatsRecherche.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Dialogues.h"
+#include "recherche/FiltreRapide.h"
+#include "recherche/ModeleResultats.h"
+#include "recherche/ResultatsRecherche.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "BancPrincipal.h"
 #include "InspecteurFenetre.h"
 #include "LignesRecherche.h"
+#include "bureau/Dessin.h"
+#include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "fenetres/recherche/ModeleResultats.h"
 #include "fenetres/recherche/RechercheComplette.h"
-#include "fenetres/recherche/ResultatsApprofondis.h"
-#include "plateforme/Dessin.h"
-#include "plateforme/Dialogues.h"
+#include "recherche/ModeleResultats.h"
+#include "recherche/ResultatsApprofondis.h"
 
 #include <QAction>
 #include <QCheckBox>

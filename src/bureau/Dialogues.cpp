@@ -1,0 +1,3 @@
+#include "bureau/Dialogues.h"
+
+Dialogues::~Dialogues() = default;

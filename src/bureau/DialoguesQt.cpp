@@ -1,0 +1,152 @@
+#include "bureau/DialoguesQt.h"
+
+#include "bureau/VisionneuseAide.h"
+#include "plateforme/ErreurPlateforme.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+QWidget* fenetreActive() {
+    return QApplication::activeWindow();
+}
+} // namespace
+
+int DialoguesQt::msgBox(const QString& prompt, int style, const QString& titre) {
+    QMessageBox boite(fenetreActive());
+    boite.setWindowTitle(titre);
+    boite.setText(prompt);
+    switch (style) {
+    case StyleOuiNonAnnuler:
+        boite.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case StyleArret:
+        boite.setIcon(QMessageBox::Critical);
+        boite.setStandardButtons(QMessageBox::Ok);
+        break;
+    case StyleOkAnnulerInformation:
+        boite.setIcon(QMessageBox::Information);
+        boite.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case StyleOuiNonInformation:
+        boite.setIcon(QMessageBox::Information);
+        boite.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        boite.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (boite.exec()) {
+    case QMessageBox::Yes:
+        return ReponseOui;
+    case QMessageBox::No:
+        return ReponseNon;
+    case QMessageBox::Cancel:
+        return ReponseAnnuler;
+    default:
+        return ReponseOk;
+    }
+}
+
+QString DialoguesQt::inputBox(const QString& prompt, const QString& titre, const QString& defaut) {
+    bool ok = false;
+    const QString texte =
+        QInputDialog::getText(fenetreActive(), titre, prompt, QLineEdit::Normal, defaut, &ok);
+    return ok ? texte : QString();
+}
+
+QStringList DialoguesQt::filtresQt(const QString& filtre) {
+    const QStringList morceaux = filtre.split(QLatin1Char('|'));
+    QStringList filtres;
+    for (qsizetype i = 0; i + 1 < morceaux.size(); i += 2) {
+        const QString& description = morceaux[i];
+        const QString motif = QString(morceaux[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the last parentheses of the description.
+        if (description.endsWith(QLatin1Char('(') + motif + QLatin1Char(')')))
+            filtres << description;
+        else
+            filtres << description + QStringLiteral(" (") + motif + QLatin1Char(')');
+    }
+    return filtres;
+}
+
+std::optional<QString> DialoguesQt::dialogueFichier(ModeFichier mode, const QString& filtre,
+                                                    const QString& nomInitial) {
+    QFileDialog dialogue(fenetreActive());
+    if (mode == ModeFichier::Dossier) {
+        dialogue.setFileMode(QFileDialog::Directory);
+        dialogue.setOption(QFileDialog::ShowDirsOnly);
+        if (!nomInitial.isEmpty())
+            dialogue.setDirectory(nomInitial);
+        if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+            return std::nullopt;
+        return QFileInfo(dialogue.selectedFiles().constFirst()).absoluteFilePath();
+    }
+    dialogue.setAcceptMode(mode == ModeFichier::Ouvrir ? QFileDialog::AcceptOpen
+                                                       : QFileDialog::AcceptSave);
+    // Opening may name a file that does not exist yet: it is then created.
+    dialogue.setFileMode(QFileDialog::AnyFile);
+    const QStringList filtres = filtresQt(filtre);
+    if (!filtres.isEmpty())
+        dialogue.setNameFilters(filtres);
+    if (!nomInitial.isEmpty())
+        dialogue.selectFile(nomInitial);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFileInfo(dialogue.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+void DialoguesQt::aide(const QString& fichierAide, int commande) {
+    Q_UNUSED(commande);
+    VisionneuseAide visionneuse(fichierAide, fenetreActive());
+    visionneuse.exec();
+}
+
+void DialoguesQt::lance(const QString& programme, const QStringList& arguments, int style) {
+    Q_UNUSED(style);
+    if (programme.isEmpty()) {
+        const QString document = arguments.value(0);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(document)))
+            throw ErreurPlateforme(
+                ErreurPlateforme::FichierIntrouvable,
+                QStringLiteral("Aucun programme ne peut ouvrir « %1 »").arg(document));
+        return;
+    }
+    if (!QProcess::startDetached(programme, arguments))
+        throw ErreurPlateforme(
+            ErreurPlateforme::FichierIntrouvable,
+            QStringLiteral("Impossible de lancer le programme « %1 »").arg(programme));
+}
+
+int DialoguesQt::modal(QDialog& fenetre) {
+    return fenetre.exec();
+}
+
+bool DialoguesQt::attend(const QString& message, const QString& titre,
+                         const std::function<bool()>& essai) {
+    if (essai())
+        return true;
+    QProgressDialog boite(message, QStringLiteral("Abandonner"), 0, 0, fenetreActive());
+    boite.setWindowTitle(titre);
+    boite.setWindowModality(Qt::ApplicationModal);
+    boite.setMinimumDuration(0);
+    bool fini = false;
+    QTimer montre;
+    QObject::connect(&montre, &QTimer::timeout, &boite, [&] {
+        if (essai()) {
+            fini = true;
+            boite.accept();
+        }
+    });
+    montre.start(100);
+    boite.exec();
+    return fini;
+}

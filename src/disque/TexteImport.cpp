@@ -1,0 +1,59 @@
+#include "disque/TexteImport.h"
+
+#include "archive/Texte.h"
+
+#include <QDateTime>
+
+#include <array>
+#include <cmath>
+
+const QString TexteImport::Lecteur = QStringLiteral("D:");
+
+QString TexteImport::taille(qint64 octets) {
+    if (octets < 1024)
+        return QString::number(octets) +
+               (octets < 2 ? QStringLiteral(" octet") : QStringLiteral(" octets"));
+    static const std::array<const char*, 4> unites{"Ko", "Mo", "Go", "To"};
+    double valeur = static_cast<double>(octets) / 1024.0;
+    size_t unite = 0;
+    // Rounded first, so that 1023,96 Ko reads 1,0 Mo and not 1024,0 Ko.
+    while (std::round(valeur * 10.0) / 10.0 >= 1024.0 && unite + 1 < unites.size()) {
+        valeur /= 1024.0;
+        ++unite;
+    }
+    return QString::number(valeur, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
+           QLatin1Char(' ') + QLatin1String(unites[unite]);
+}
+
+QString TexteImport::date(qint64 secondesDepuisEpoque) {
+    static const std::array<const char*, 12> mois{"janvier",   "février", "mars",     "avril",
+                                                  "mai",       "juin",    "juillet",  "août",
+                                                  "septembre", "octobre", "novembre", "décembre"};
+    const QDate jour = QDateTime::fromSecsSinceEpoch(secondesDepuisEpoque).date();
+    const QString numero = jour.day() == 1 ? QStringLiteral("1er") : QString::number(jour.day());
+    return numero + QLatin1Char(' ') + QString::fromUtf8(mois[jour.month() - 1]) +
+           QLatin1Char(' ') + QString::number(jour.year());
+}
+
+QString TexteImport::commentaire(qint64 octets, qint64 secondesDepuisEpoque) {
+    return taille(octets) + QStringLiteral(" \u2014 ") + date(secondesDepuisEpoque);
+}
+
+QString TexteImport::nomFichier(const QString& cheminRelatif) {
+    QString chemin = cheminRelatif;
+    return Lecteur + QLatin1Char('\\') + chemin.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString TexteImport::sansExtension(const QString& nom) {
+    const qsizetype point = nom.lastIndexOf(QLatin1Char('.'));
+    return point > 0 ? nom.left(point) : nom;
+}
+
+QString TexteImport::refus(const QString& texte, const QString& quoi) {
+    const QString refuse = Texte::premierRefuse(texte);
+    if (refuse.isEmpty())
+        return QString();
+    if (refuse == QLatin1String("\""))
+        return QStringLiteral("guillemet (\") dans %1").arg(quoi);
+    return QStringLiteral("caractère « %1 » hors Windows-1252 dans %2").arg(refuse, quoi);
+}

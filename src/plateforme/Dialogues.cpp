@@ -1,3 +1,0 @@
-#include "plateforme/Dialogues.h"
-
-Dialogues::~Dialogues() = default;

@@ -1,0 +1,189 @@
+#include "recherche/ResultatsApprofondis.h"
+
+#include "archive/CodageArchive.h"
+#include "archive/LecteurArchive.h"
+#include "plateforme/ErreurPlateforme.h"
+#include "recherche/BalayageMotif.h"
+#include "recherche/PliageCasse.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+QString description(const std::exception& erreur) {
+    if (const auto* e = dynamic_cast<const ErreurPlateforme*>(&erreur))
+        return e->description();
+    return QString::fromLocal8Bit(erreur.what());
+}
+
+// Room for a line read again: a record rarely takes more, and the reader
+// grows it for one that does.
+constexpr qsizetype TamponLigne = 1024;
+
+// Whether a record may start at the offset: the file's start, the end of a
+// byte-order mark, or just after a line end.
+bool peutCommencerUnEnregistrement(int fd, qint64 position) {
+    if (position == 0)
+        return true;
+    char avant[3];
+    const qint64 n = qMin<qint64>(position, 3);
+    ssize_t lus;
+    do
+        lus = ::pread(fd, avant + 3 - n, static_cast<size_t>(n), position - n);
+    while (lus < 0 && errno == EINTR);
+    if (lus != n)
+        return false;
+    if (avant[2] == '\n' || avant[2] == '\r')
+        return true;
+    return position == 3 && std::memcmp(avant, "\xEF\xBB\xBF", 3) == 0;
+}
+
+// Whether one of the fields asked for holds the text.
+bool tient(const LecteurArchive::ChampsBruts& bruts, unsigned champs,
+           const PliageCasse::Motif& motif) {
+    for (std::size_t i = 0; i < bruts.size(); ++i) {
+        if ((champs & (1u << i)) && PliageCasse::contient(bruts[i], motif))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+ResultatsApprofondis::~ResultatsApprofondis() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+ResultatsApprofondis::ResultatsApprofondis(ResultatsApprofondis&& autre) noexcept
+    : m_archive(std::move(autre.m_archive)), m_texte(std::move(autre.m_texte)),
+      m_champs(autre.m_champs), m_motif(std::move(autre.m_motif)),
+      m_fd(std::exchange(autre.m_fd, -1)), m_identite(autre.m_identite),
+      m_positions(std::move(autre.m_positions)), m_erreur(std::move(autre.m_erreur)) {}
+
+ResultatsApprofondis& ResultatsApprofondis::operator=(ResultatsApprofondis&& autre) noexcept {
+    if (this != &autre) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_archive = std::move(autre.m_archive);
+        m_texte = std::move(autre.m_texte);
+        m_champs = autre.m_champs;
+        m_motif = std::move(autre.m_motif);
+        m_fd = std::exchange(autre.m_fd, -1);
+        m_identite = autre.m_identite;
+        m_positions = std::move(autre.m_positions);
+        m_erreur = std::move(autre.m_erreur);
+    }
+    return *this;
+}
+
+ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const QString& texte,
+                                                   unsigned champs) {
+    ResultatsApprofondis resultats;
+    resultats.m_archive = archive;
+    resultats.m_texte = texte;
+    resultats.m_champs = champs;
+    resultats.m_motif = PliageCasse::motif(texte);
+    const auto& motif = resultats.m_motif;
+    if (!motif || champs == 0)
+        return resultats;
+    resultats.m_fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC);
+    if (resultats.m_fd < 0) {
+        resultats.m_erreur = ErreurPlateforme::depuisErrno(errno, archive).description();
+        return resultats;
+    }
+    // Taken first: a write during the scan shows too.
+    resultats.m_identite = IdentiteFichier::deDescripteur(resultats.m_fd);
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(resultats.m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    // A record can hold the text only where its bytes do: one scan of the
+    // bytes as read passes over most records without a look at their fields.
+    // An empty text is in every non-empty field, and needs no scan.
+    const std::optional<BalayageMotif> balayage =
+        motif->plie.isEmpty() ? std::nullopt : std::optional<BalayageMotif>(motif->plie);
+    constexpr qint64 Aucun = std::numeric_limits<qint64>::max();
+    // Every place from the record being read up to vu has been looked at;
+    // trouve is the first of them where the text stands, or Aucun.
+    qint64 trouve = Aucun;
+    qint64 vu = 0;
+    try {
+        LecteurArchive lecteur(resultats.m_fd, archive, 0);
+        while (!lecteur.finFichier()) {
+            const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
+            const qint64 debut = lecteur.debutEnregistrement();
+            if (balayage) {
+                // The last place where the text would still end inside the record.
+                const qint64 dernier = lecteur.position() - balayage->longueur();
+                if (trouve == Aucun ? vu <= dernier : trouve < debut) {
+                    const QByteArrayView octets = lecteur.depuisEnregistrement();
+                    const qsizetype k = balayage->cherche(octets, qMax(vu, debut) - debut);
+                    trouve = k < 0 ? Aucun : debut + k;
+                    vu = k < 0 ? debut + octets.size() - balayage->longueur() + 1 : trouve + 1;
+                }
+                if (trouve > dernier)
+                    continue;
+            }
+            if (tient(bruts, champs, *motif))
+                resultats.m_positions.push_back(debut);
+        }
+    } catch (const std::exception& erreur) {
+        resultats.m_erreur = description(erreur);
+    }
+    return resultats;
+}
+
+std::optional<std::array<QString, 3>> ResultatsApprofondis::lit(qsizetype indice) const {
+    if (m_fd < 0 || indice < 0 || indice >= nombre())
+        return std::nullopt;
+    // A file changed in place since the search may end short or hold anything
+    // at that offset: the reader then fails, or reads another record, shown
+    // only if it holds the text too. The middle of a record may read as one.
+    const qint64 position = m_positions[static_cast<std::size_t>(indice)];
+    if (perimes() && !peutCommencerUnEnregistrement(m_fd, position))
+        return std::nullopt;
+    try {
+        LecteurArchive lecteur(m_fd, m_archive, position, TamponLigne);
+        if (lecteur.finFichier())
+            return std::nullopt;
+        const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
+        if (!tient(bruts, m_champs, *m_motif))
+            return std::nullopt;
+        return std::array<QString, 3>{CodageArchive::decode(bruts[0]),
+                                      CodageArchive::decode(bruts[1]),
+                                      CodageArchive::decode(bruts[2])};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::array<QString, 3> ResultatsApprofondis::noms(qsizetype indice) const {
+    return lit(indice).value_or(std::array<QString, 3>{});
+}
+
+QString ResultatsApprofondis::ligne(qsizetype indice) const {
+    const auto n = lit(indice);
+    if (!n)
+        return {};
+    const QChar g = QLatin1Char('"');
+    return g + (*n)[0] + g + g + (*n)[1] + g + g + (*n)[2] + g;
+}
+
+QString ResultatsApprofondis::ligneAffichee(qsizetype indice) const {
+    const auto n = lit(indice);
+    return n ? debutDeLigne(*n) : QString();
+}
+
+bool ResultatsApprofondis::perimes() const {
+    return m_fd >= 0 && IdentiteFichier::deDescripteur(m_fd) != m_identite;
+}
+
+void ResultatsApprofondis::retire(qsizetype indice) {
+    m_positions.erase(m_positions.begin() + indice);
+}
