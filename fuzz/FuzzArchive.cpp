@@ -7,7 +7,7 @@
 #include "archive/ListesCatalogue.h"
 #include "archive/ModuleArchive.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -71,7 +71,7 @@ std::optional<QList<Champs>> litTout(const QString& chemin) {
                 champs[i] = bruts[i].toByteArray();
             enregistrements << champs;
         }
-    } catch (const ErreurPlateforme&) {
+    } catch (const ErreurRangix&) {
         return std::nullopt;
     }
     return enregistrements;
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
         exige(compte.total() == lus->size() && compte.rubriques == rubriques &&
                   compte.categories == categories,
               "le compte diffère de la lecture");
-    } catch (const ErreurPlateforme&) {
+    } catch (const ErreurRangix&) {
         exige(!lus.has_value(), "le compte refuse un fichier que le lecteur accepte");
     }
 
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
                       "la lecture en parties diffère de la lecture du début");
             }
         }
-    } catch (const ErreurPlateforme&) {
+    } catch (const ErreurRangix&) {
         exige(!lus.has_value(), "la liste des rubriques refuse un fichier valide");
     }
     if (!lus)

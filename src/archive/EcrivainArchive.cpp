@@ -3,7 +3,7 @@
 #include "archive/CodageArchive.h"
 #include "archive/JournalAjout.h"
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/RemplacementFichier.h"
 
 #include <QFile>
@@ -49,7 +49,7 @@ EcrivainArchive::~EcrivainArchive() {
 }
 
 void EcrivainArchive::echec(int erreur) const {
-    throw ErreurPlateforme::depuisErrno(erreur, m_chemin);
+    throw ErreurRangix::depuisErrno(erreur, m_chemin);
 }
 
 void EcrivainArchive::ouvrePourAjout() {
@@ -65,7 +65,7 @@ void EcrivainArchive::ouvrePourAjout() {
     if (::fstat(m_fd, &etat) != 0)
         echec(errno);
     if (!S_ISREG(etat.st_mode))
-        throw ErreurPlateforme::pasUnFichier(m_chemin);
+        throw ErreurRangix::pasUnFichier(m_chemin);
     // Refused whoever runs the program, as the owner's own writes are.
     if ((etat.st_mode & 0222) == 0)
         echec(EACCES);
@@ -198,7 +198,7 @@ void EcrivainArchive::ferme() {
     }
     try {
         termineAjout();
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         m_fini = true;
         // Done, only its durability in doubt: undoing it would lose it.
         if (!erreur.ecritureFaite())

@@ -2,7 +2,7 @@
 
 #include "archive/VerrouArchive.h"
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +35,7 @@ void ecritTout(int fd, const QByteArray& octets, const QString& nom) {
         const ssize_t n = AppelsSysteme::ecrit(fd, octets.constData() + fait,
                                                static_cast<size_t>(octets.size() - fait));
         if (n < 0)
-            throw ErreurPlateforme::depuisErrno(errno, nom);
+            throw ErreurRangix::depuisErrno(errno, nom);
         fait += n;
     }
 }
@@ -100,7 +100,7 @@ JournalAjout::JournalAjout(const QString& archive, qint64 debut, qint64 taille,
     Descripteur journal{
         AppelsSysteme::ouvre(m_nom.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644)};
     if (journal.fd < 0)
-        throw ErreurPlateforme::depuisErrno(errno, nomJournal);
+        throw ErreurRangix::depuisErrno(errno, nomJournal);
     m_present = true;
     try {
         ecritTout(journal.fd,
@@ -108,10 +108,10 @@ JournalAjout::JournalAjout(const QString& archive, qint64 debut, qint64 taille,
                       QByteArray::number(queue.size()) + '\n' + queue + Fin,
                   nomJournal);
         if (AppelsSysteme::synchroniseEtFerme(journal.fd) != 0)
-            throw ErreurPlateforme::depuisErrno(errno, nomJournal);
+            throw ErreurRangix::depuisErrno(errno, nomJournal);
         // Its name too must survive a power cut before the archive changes.
         if (AppelsSysteme::synchroniseDossier(m_dossier.constData()) != 0)
-            throw ErreurPlateforme::depuisErrno(errno, nomJournal);
+            throw ErreurRangix::depuisErrno(errno, nomJournal);
     } catch (...) {
         abandonne();
         throw;
@@ -130,10 +130,10 @@ void JournalAjout::retire() {
     if (!m_present)
         return;
     if (AppelsSysteme::supprime(m_nom.constData()) != 0)
-        throw ErreurPlateforme::depuisErrno(errno, QFile::decodeName(m_nom));
+        throw ErreurRangix::depuisErrno(errno, QFile::decodeName(m_nom));
     m_present = false;
     if (AppelsSysteme::synchroniseDossier(m_dossier.constData()) != 0)
-        throw ErreurPlateforme::nonDurable(errno, m_archive);
+        throw ErreurRangix::nonDurable(errno, m_archive);
 }
 
 std::optional<int> JournalAjout::repare(const QString& archive) {
@@ -146,18 +146,18 @@ std::optional<int> JournalAjout::repare(const QString& archive) {
         if (journal.fd < 0) {
             if (errno == ENOENT)
                 return std::nullopt;
-            throw ErreurPlateforme::depuisErrno(errno, nomLisible);
+            throw ErreurRangix::depuisErrno(errno, nomLisible);
         }
         struct stat etat {};
         if (::fstat(journal.fd, &etat) != 0 || !S_ISREG(etat.st_mode))
-            throw ErreurPlateforme::pasUnFichier(nomLisible);
+            throw ErreurRangix::pasUnFichier(nomLisible);
         octets.resize(etat.st_size);
         qsizetype lus = 0;
         while (lus < octets.size()) {
             const ssize_t n = AppelsSysteme::lit(journal.fd, octets.data() + lus,
                                                  static_cast<size_t>(octets.size() - lus));
             if (n < 0)
-                throw ErreurPlateforme::depuisErrno(errno, nomLisible);
+                throw ErreurRangix::depuisErrno(errno, nomLisible);
             if (n == 0)
                 break;
             lus += n;
@@ -169,10 +169,10 @@ std::optional<int> JournalAjout::repare(const QString& archive) {
         const QByteArray nomArchive = QFile::encodeName(archive);
         Descripteur fichier{AppelsSysteme::ouvre(nomArchive.constData(), O_RDWR | O_NONBLOCK)};
         if (fichier.fd < 0 && errno != ENOENT)
-            throw ErreurPlateforme::depuisErrno(errno, archive);
+            throw ErreurRangix::depuisErrno(errno, archive);
         struct stat etat {};
         if (fichier.fd >= 0 && ::fstat(fichier.fd, &etat) != 0)
-            throw ErreurPlateforme::depuisErrno(errno, archive);
+            throw ErreurRangix::depuisErrno(errno, archive);
         // Shorter than before the append, the archive was changed by another
         // hand since: it is left as it is.
         if (fichier.fd >= 0 && etat.st_size >= avant->debut) {
@@ -180,28 +180,28 @@ std::optional<int> JournalAjout::repare(const QString& archive) {
             if (!apres.isEmpty() &&
                 ::pread(fichier.fd, apres.data(), static_cast<size_t>(apres.size()),
                         avant->debut) != apres.size())
-                throw ErreurPlateforme::depuisErrno(errno ? errno : EIO, archive);
+                throw ErreurRangix::depuisErrno(errno ? errno : EIO, archive);
             if (apres != avant->queue) {
                 retires = compteEnregistrements(apres);
                 if (AppelsSysteme::tronque(fichier.fd, avant->debut) != 0)
-                    throw ErreurPlateforme::depuisErrno(errno, archive);
+                    throw ErreurRangix::depuisErrno(errno, archive);
                 qsizetype fait = 0;
                 while (fait < avant->queue.size()) {
                     const ssize_t n = AppelsSysteme::ecritA(
                         fichier.fd, avant->queue.constData() + fait,
                         static_cast<size_t>(avant->queue.size() - fait), avant->debut + fait);
                     if (n < 0)
-                        throw ErreurPlateforme::depuisErrno(errno, archive);
+                        throw ErreurRangix::depuisErrno(errno, archive);
                     fait += n;
                 }
                 if (AppelsSysteme::synchronise(fichier.fd) != 0)
-                    throw ErreurPlateforme::depuisErrno(errno, archive);
+                    throw ErreurRangix::depuisErrno(errno, archive);
             }
         }
     }
     if (AppelsSysteme::supprime(nomJournal.constData()) != 0)
-        throw ErreurPlateforme::depuisErrno(errno, nomLisible);
+        throw ErreurRangix::depuisErrno(errno, nomLisible);
     if (AppelsSysteme::synchroniseDossier(dossierDe(nomJournal).constData()) != 0)
-        throw ErreurPlateforme::depuisErrno(errno, nomLisible);
+        throw ErreurRangix::depuisErrno(errno, nomLisible);
     return retires;
 }

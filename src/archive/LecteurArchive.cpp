@@ -1,7 +1,7 @@
 #include "archive/LecteurArchive.h"
 
 #include "archive/CodageArchive.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QFile>
 
@@ -30,12 +30,12 @@ LecteurArchive::LecteurArchive(const QString& chemin, qsizetype tailleTampon)
     // A FIFO would block the open, a device never end: neither is read.
     m_fd = ::open(QFile::encodeName(chemin).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
-        throw ErreurPlateforme::depuisErrno(errno, chemin);
+        throw ErreurRangix::depuisErrno(errno, chemin);
     struct stat etat {};
     if (::fstat(m_fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
-        throw ErreurPlateforme::pasUnFichier(chemin);
+        throw ErreurRangix::pasUnFichier(chemin);
     }
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -59,7 +59,7 @@ void LecteurArchive::passeMarqueUtf8() {
         lus = ::pread(m_fd, debut, sizeof debut, 0);
     while (lus < 0 && errno == EINTR);
     if (lus < 0)
-        throw ErreurPlateforme::depuisErrno(errno, m_chemin);
+        throw ErreurRangix::depuisErrno(errno, m_chemin);
     if (lus != 3 || std::memcmp(debut, "\xEF\xBB\xBF", 3) != 0)
         return;
     if (m_emprunte) {
@@ -67,7 +67,7 @@ void LecteurArchive::passeMarqueUtf8() {
         return;
     }
     if (::lseek(m_fd, 3, SEEK_SET) < 0)
-        throw ErreurPlateforme::depuisErrno(errno, m_chemin);
+        throw ErreurRangix::depuisErrno(errno, m_chemin);
     m_marque = 3;
 }
 
@@ -101,7 +101,7 @@ bool LecteurArchive::remplit() {
         if (lus < 0) {
             if (errno == EINTR)
                 continue;
-            throw ErreurPlateforme::depuisErrno(errno, m_chemin);
+            throw ErreurRangix::depuisErrno(errno, m_chemin);
         }
         if (lus == 0) {
             m_finAtteinte = true;
@@ -134,8 +134,8 @@ bool LecteurArchive::finFichier() {
 }
 
 void LecteurArchive::finPrematuree() const {
-    throw ErreurPlateforme(ErreurPlateforme::FinDeFichier,
-                           QStringLiteral("Fin de fichier inattendue dans %1").arg(m_chemin));
+    throw ErreurRangix(ErreurRangix::FinDeFichier,
+                       QStringLiteral("Fin de fichier inattendue dans %1").arg(m_chemin));
 }
 
 // A line end (CR LF, CR or LF) separates fields as a comma does.

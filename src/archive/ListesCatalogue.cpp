@@ -1,14 +1,14 @@
 #include "archive/ListesCatalogue.h"
 
 #include "archive/ModuleArchive.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 ListesCatalogue::~ListesCatalogue() = default;
 
 void ListesCatalogue::choisit(Liste liste, int indice) {
     if (indice < -1 || indice >= nombre(liste))
-        throw ErreurPlateforme(ErreurPlateforme::ValeurNonValide,
-                               QStringLiteral("Valeur de propriété non valide"));
+        throw ErreurRangix(ErreurRangix::ValeurNonValide,
+                           QStringLiteral("Valeur de propriété non valide"));
     choisitSansCascade(liste, indice);
     if (indice < 0)
         return;

@@ -8,7 +8,7 @@
 #include "archive/ListesCatalogue.h"
 #include "archive/VerrouArchive.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QFileInfo>
 
@@ -32,7 +32,7 @@ QString raisonInterdiction;
 // still holds: the write is refused with an error the caller shows.
 void verifieEcriturePermise(const QString& fichier) {
     if (const QString raison = ModuleArchive::RaisonInterdiction(fichier); !raison.isEmpty())
-        throw ErreurPlateforme(ErreurPlateforme::FormatNonValide, raison);
+        throw ErreurRangix(ErreurRangix::FormatNonValide, raison);
 }
 using Champs = LecteurArchive::ChampsBruts;
 using Filtre = std::function<bool(const Champs&)>;
@@ -235,8 +235,8 @@ bool ModuleArchive::ExisteCategorie(const QString& archive, const QString& rubri
 
 QString ModuleArchive::NomCopieTravail(const QString& archive) {
     if (archive.size() < 3)
-        throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
-                               QStringLiteral("Nom d'archive trop court : « %1 »").arg(archive));
+        throw ErreurRangix(ErreurRangix::AppelIncorrect,
+                           QStringLiteral("Nom d'archive trop court : « %1 »").arg(archive));
     const QString copie = archive.left(archive.size() - 3) + QStringLiteral("Tmp");
     // The working copy must never be the archive itself, even where the file
     // system does not tell letter case apart.

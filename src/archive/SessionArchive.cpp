@@ -8,7 +8,7 @@
 #include "archive/OrdreNoms.h"
 #include "plateforme/AppelsSysteme.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/RemplacementFichier.h"
 #include "plateforme/ServicesFichiers.h"
 
@@ -51,10 +51,9 @@ std::optional<SessionArchive::Verrous> SessionArchive::verrouille(const QString&
     const auto lectureSeule = [&](int erreur, const QString& fichier) {
         verrous.erreurVerrou = erreur;
         verrous.lectureSeule =
-            erreur == EROFS
-                ? QStringLiteral("elle est sur un support en lecture seule")
-                : QStringLiteral("aucun verrou ne peut y être pris (%1)")
-                      .arg(ErreurPlateforme::depuisErrno(erreur, fichier).description());
+            erreur == EROFS ? QStringLiteral("elle est sur un support en lecture seule")
+                            : QStringLiteral("aucun verrou ne peut y être pris (%1)")
+                                  .arg(ErreurRangix::depuisErrno(erreur, fichier).description());
     };
     VerrouArchive::Prise prise = VerrouArchive::pendantLaSeance(archive);
     bool reprise = false;
@@ -87,7 +86,7 @@ std::optional<SessionArchive::Verrous> SessionArchive::verrouille(const QString&
     QString copie;
     try {
         copie = ModuleArchive::NomCopieTravail(archive);
-    } catch (const ErreurPlateforme&) {
+    } catch (const ErreurRangix&) {
         // No working copy can be named: none will be made.
     }
     if (!copie.isEmpty()) {
@@ -120,7 +119,7 @@ std::optional<SessionArchive::Verrous> SessionArchive::verrouille(const QString&
         RemplacementFichier::retireRestes(archive);
         if (!copie.isEmpty())
             RemplacementFichier::retireRestes(copie);
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         verrous.lectureSeule =
             QStringLiteral("une écriture interrompue n'a pas pu y être défaite (%1)")
                 .arg(erreur.description());
@@ -155,7 +154,7 @@ std::optional<SessionArchive::Depart> SessionArchive::commence(const QStringList
     try {
         if (!ServicesFichiers::existe(chemin))
             ServicesFichiers::creeSiAbsent(chemin);
-    } catch (const ErreurPlateforme&) {
+    } catch (const ErreurRangix&) {
         // The reading tells of an archive it cannot read.
     }
     // Read-only, the archive gets no working copy.
@@ -248,7 +247,7 @@ void SessionArchive::prendCopie(LectureAnticipee* anticipee) {
         else
             CopieTravail::fait(archive);
         m_copiePrise = true;
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         m_interlocuteur.erreur(erreur);
         m_copiePrise = erreur.ecritureFaite();
     }
@@ -267,7 +266,7 @@ std::optional<SessionArchive::Choix> SessionArchive::verifieChoix(const QString&
     try {
         copie = ServicesFichiers::memeFichier(
             chemin, ModuleArchive::NomCopieTravail(m_listes.cheminArchive()));
-    } catch (const ErreurPlateforme&) {
+    } catch (const ErreurRangix&) {
         // The archive in use has no working copy to name.
     }
     if (copie) {
@@ -293,8 +292,8 @@ bool SessionArchive::restaure() {
     }
     try {
         CopieTravail::restaure(m_listes.cheminArchive());
-    } catch (const ErreurPlateforme& erreur) {
-        if (erreur.numero() == ErreurPlateforme::FichierIntrouvable)
+    } catch (const ErreurRangix& erreur) {
+        if (erreur.numero() == ErreurRangix::FichierIntrouvable)
             m_interlocuteur.copieIntrouvable(copie);
         else
             m_interlocuteur.erreur(erreur);
@@ -306,7 +305,7 @@ bool SessionArchive::restaure() {
 void SessionArchive::effaceCopie(const QString& archive) {
     try {
         CopieTravail::efface(archive);
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         m_interlocuteur.erreur(erreur);
     }
 }
@@ -321,7 +320,7 @@ bool SessionArchive::garde() {
         return true;
     try {
         CopieTravail::fait(m_listes.cheminArchive());
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         m_interlocuteur.erreur(erreur);
         return erreur.ecritureFaite();
     }
@@ -335,7 +334,7 @@ template <class Ecriture>
 void ecrit(SessionArchive::Interlocuteur& interlocuteur, Ecriture&& ecriture) {
     try {
         ecriture();
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         if (!erreur.ecritureFaite())
             throw;
         interlocuteur.erreur(erreur);
@@ -355,7 +354,7 @@ void SessionArchive::enregistreSous(const QString& choisi) {
         if (verrous && !verrous->lectureSeule.isEmpty()) {
             // A folder that does not exist is said as the copy would say it.
             if (verrous->erreurVerrou == ENOENT || verrous->erreurVerrou == ENOTDIR)
-                throw ErreurPlateforme::depuisErrno(ENOTDIR, choisi);
+                throw ErreurRangix::depuisErrno(ENOTDIR, choisi);
             m_interlocuteur.ecritureImpossible(choisi, verrous->lectureSeule);
             return;
         }
@@ -375,7 +374,7 @@ void SessionArchive::enregistreSous(const QString& choisi) {
         m_copiePrise = true;
         if (ancienneCopie)
             effaceCopie(ancien);
-    } catch (const ErreurPlateforme&) {
+    } catch (const ErreurRangix&) {
         if (cree)
             retireFichier(choisi);
         throw;
@@ -400,7 +399,7 @@ void SessionArchive::ouvre(const QString& choisi, bool abandonne) {
         bool valide = true;
         try {
             CompteurArchive::compte(choisi);
-        } catch (const ErreurPlateforme&) {
+        } catch (const ErreurRangix&) {
             valide = false;
             m_interlocuteur.archiveNonValide();
         }
@@ -412,7 +411,7 @@ void SessionArchive::ouvre(const QString& choisi, bool abandonne) {
                 ecrit(m_interlocuteur, [&] { CopieTravail::fait(choisi); });
             pret = true;
         }
-    } catch (const ErreurPlateforme&) {
+    } catch (const ErreurRangix&) {
         if (cree)
             retireFichier(choisi);
         throw;
@@ -441,7 +440,7 @@ void SessionArchive::quitte(bool abandonne) {
             const bool garde = abandonne && !restaure();
             if (m_copiePrise && !garde)
                 effaceCopie(m_listes.cheminArchive());
-        } catch (const ErreurPlateforme& erreur) {
+        } catch (const ErreurRangix& erreur) {
             m_interlocuteur.erreur(erreur);
         }
     }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class ErreurPlateforme;
+class ErreurRangix;
 class LectureAnticipee;
 class ListesCatalogue;
 
@@ -49,7 +49,7 @@ public:
                                      const QString& detail) = 0;
         virtual void ouverteEnLectureSeule(const QString& raison) = 0;
         virtual void refus(const QString& raison) = 0;
-        virtual void erreur(const ErreurPlateforme& erreur) = 0;
+        virtual void erreur(const ErreurRangix& erreur) = 0;
         virtual void copieDeTravailChoisie(const QString& chemin) = 0;
         virtual void ecritureImpossible(const QString& chemin, const QString& raison) = 0;
         virtual void copieIntrouvable(const QString& copie) = 0;

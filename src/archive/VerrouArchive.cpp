@@ -1,7 +1,7 @@
 #include "archive/VerrouArchive.h"
 
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -250,12 +250,12 @@ std::unique_ptr<VerrouArchive> VerrouArchive::pendantLEcriture(const QString& fi
                 QThread::msleep(20);
         }
         if (!fini)
-            throw ErreurPlateforme(ErreurPlateforme::AccesImpossible,
-                                   QStringLiteral("Un autre programme écrit dans %1 : réessayez.")
-                                       .arg(QDir::toNativeSeparators(fichier)));
+            throw ErreurRangix(ErreurRangix::AccesImpossible,
+                               QStringLiteral("Un autre programme écrit dans %1 : réessayez.")
+                                   .arg(QDir::toNativeSeparators(fichier)));
     }
     // Named after the file the user knows, not its lock.
     if (prise.etat == Etat::Impossible)
-        throw ErreurPlateforme::depuisErrno(prise.erreur, fichier);
+        throw ErreurRangix::depuisErrno(prise.erreur, fichier);
     return std::move(prise.verrou);
 }

@@ -3,7 +3,7 @@
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/ServicesFichiers.h"
 
 #include <QCoreApplication>
@@ -18,8 +18,8 @@ void montre(DialogueCommun& dialogue, Dialogues::ModeFichier mode) {
         return;
     }
     if (dialogue.CancelError)
-        throw ErreurPlateforme(ErreurPlateforme::Annulation,
-                               QStringLiteral("Annulation de la boîte de dialogue"));
+        throw ErreurRangix(ErreurRangix::Annulation,
+                           QStringLiteral("Annulation de la boîte de dialogue"));
 }
 } // namespace
 
@@ -50,7 +50,7 @@ void DialogueCommun::ShowHelp() {
             ? HelpFile
             : DossierApplication::cheminAide(HelpFile, QCoreApplication::applicationDirPath()));
     if (HelpFile.isEmpty() || !ServicesFichiers::existe(chemin))
-        throw ErreurPlateforme(ErreurPlateforme::FichierIntrouvable,
-                               QStringLiteral("Fichier d'aide introuvable : %1").arg(chemin));
+        throw ErreurRangix(ErreurRangix::FichierIntrouvable,
+                           QStringLiteral("Fichier d'aide introuvable : %1").arg(chemin));
     Plateforme::dialogues().aide(chemin, HelpCommand);
 }

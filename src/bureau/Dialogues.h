@@ -36,7 +36,7 @@ public:
     virtual std::optional<QString> dialogueFichier(ModeFichier mode, const QString& filtre,
                                                    const QString& nomInitial) = 0;
     virtual void aide(const QString& fichierAide, int commande) = 0;
-    // Starts a program without waiting for it; raises ErreurPlateforme when it
+    // Starts a program without waiting for it; raises ErreurRangix when it
     // cannot be started. With no program, the one argument is a file that the
     // desktop opens with the program it chooses.
     virtual void lance(const QString& programme, const QStringList& arguments, int style) = 0;

@@ -1,7 +1,7 @@
 #include "bureau/DialoguesQt.h"
 
 #include "bureau/VisionneuseAide.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -115,14 +115,14 @@ void DialoguesQt::lance(const QString& programme, const QStringList& arguments, 
     if (programme.isEmpty()) {
         const QString document = arguments.value(0);
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(document)))
-            throw ErreurPlateforme(
-                ErreurPlateforme::FichierIntrouvable,
+            throw ErreurRangix(
+                ErreurRangix::FichierIntrouvable,
                 QStringLiteral("Aucun programme ne peut ouvrir « %1 »").arg(document));
         return;
     }
     if (!QProcess::startDetached(programme, arguments))
-        throw ErreurPlateforme(
-            ErreurPlateforme::FichierIntrouvable,
+        throw ErreurRangix(
+            ErreurRangix::FichierIntrouvable,
             QStringLiteral("Impossible de lancer le programme « %1 »").arg(programme));
 }
 

@@ -3,7 +3,7 @@
 #include "bureau/Dialogues.h"
 #include "bureau/DialoguesQt.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/TraducteurChemin.h"
 
 #include <QAbstractButton>
@@ -48,8 +48,8 @@ void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier, con
         fichier = TraducteurChemin(VolumesMontes::liste()).traduit(fichier, nomCd);
     if (programme.isEmpty()) {
         if (fichier.isEmpty())
-            throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
-                                   QStringLiteral("Aucun programme à lancer"));
+            throw ErreurRangix(ErreurRangix::AppelIncorrect,
+                               QStringLiteral("Aucun programme à lancer"));
         dialogues().lance(QString(), {QFileInfo(fichier).absoluteFilePath()}, style);
         return;
     }
@@ -57,8 +57,8 @@ void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier, con
     QStringList morceaux =
         QFileInfo(programme).isFile() ? QStringList{programme} : decoupeLigneDeCommande(programme);
     if (morceaux.isEmpty())
-        throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
-                               QStringLiteral("Aucun programme à lancer"));
+        throw ErreurRangix(ErreurRangix::AppelIncorrect,
+                           QStringLiteral("Aucun programme à lancer"));
     const QString executable = morceaux.takeFirst();
     if (!fichier.isEmpty())
         morceaux << fichier;
@@ -68,7 +68,7 @@ void Plateforme::Shell(const QString& ouvrirAvec, const QString& nomFichier, con
 void Plateforme::protege(const std::function<void()>& action) {
     try {
         action();
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur"));
     } catch (const std::exception& erreur) {
         MsgBox(QString::fromLocal8Bit(erreur.what()), Dialogues::StyleArret,

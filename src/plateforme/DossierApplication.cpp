@@ -1,6 +1,6 @@
 #include "plateforme/DossierApplication.h"
 
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/VersionRangix.h"
 
 #include <QCoreApplication>
@@ -59,8 +59,8 @@ void DossierApplication::fixeDossierApplication(const QString& dossier) {
 void DossierApplication::rendDossierApplicationCourant() {
     const QString dossier = dossierApplication();
     if (!QDir::setCurrent(dossier))
-        throw ErreurPlateforme(ErreurPlateforme::CheminIntrouvable,
-                               QStringLiteral("Chemin introuvable : %1").arg(dossier));
+        throw ErreurRangix(ErreurRangix::CheminIntrouvable,
+                           QStringLiteral("Chemin introuvable : %1").arg(dossier));
 }
 
 QString DossierApplication::dossierCourant() {

@@ -1,7 +1,7 @@
 #include "plateforme/RemplacementFichier.h"
 
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,7 @@ RemplacementFichier::RemplacementFichier(const QString& chemin) : m_chemin(chemi
     struct stat etat {};
     if (::stat(m_cible.constData(), &etat) == 0) {
         if (!S_ISREG(etat.st_mode))
-            throw ErreurPlateforme::pasUnFichier(m_chemin);
+            throw ErreurRangix::pasUnFichier(m_chemin);
         m_existait = true;
         m_mode = etat.st_mode & 07777;
         m_proprietaire = etat.st_uid;
@@ -102,7 +102,7 @@ void RemplacementFichier::abandonne() noexcept {
 }
 
 void RemplacementFichier::echec(int erreur) const {
-    throw ErreurPlateforme::depuisErrno(erreur, m_chemin);
+    throw ErreurRangix::depuisErrno(erreur, m_chemin);
 }
 
 void RemplacementFichier::ecrit(const char* donnees, qsizetype taille) {
@@ -137,5 +137,5 @@ void RemplacementFichier::valide() {
     m_temporaire.clear();
     // The rename lives in the folder: without this, a power cut may undo it.
     if (AppelsSysteme::synchroniseDossier(m_dossier.constData()) != 0)
-        throw ErreurPlateforme::nonDurable(errno, m_chemin);
+        throw ErreurRangix::nonDurable(errno, m_chemin);
 }

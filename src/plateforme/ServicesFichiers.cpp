@@ -1,7 +1,7 @@
 #include "plateforme/ServicesFichiers.h"
 
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/RemplacementFichier.h"
 
 #include <QFile>
@@ -18,7 +18,7 @@ QByteArray nomSysteme(const QString& chemin) {
 }
 
 [[noreturn]] void leveErrno(const QString& chemin) {
-    throw ErreurPlateforme::depuisErrno(errno, chemin);
+    throw ErreurRangix::depuisErrno(errno, chemin);
 }
 
 struct Descripteur {
@@ -47,7 +47,7 @@ void ServicesFichiers::creeSiAbsent(const QString& chemin) {
     if (fd < 0) {
         // A FIFO with nobody reading it.
         if (errno == ENXIO)
-            throw ErreurPlateforme::pasUnFichier(chemin);
+            throw ErreurRangix::pasUnFichier(chemin);
         leveErrno(chemin);
     }
     struct stat etat {};
@@ -55,7 +55,7 @@ void ServicesFichiers::creeSiAbsent(const QString& chemin) {
     if (AppelsSysteme::ferme(fd) != 0)
         leveErrno(chemin);
     if (!ordinaire)
-        throw ErreurPlateforme::pasUnFichier(chemin);
+        throw ErreurRangix::pasUnFichier(chemin);
 }
 
 bool ServicesFichiers::autreQuUnFichier(const QString& chemin) {
@@ -75,7 +75,7 @@ std::unique_ptr<RemplacementFichier> ServicesFichiers::prepareCopie(const QStrin
         leveErrno(source);
     struct stat etat {};
     if (::fstat(lecture.fd, &etat) != 0 || !S_ISREG(etat.st_mode))
-        throw ErreurPlateforme::pasUnFichier(source);
+        throw ErreurRangix::pasUnFichier(source);
     auto preparee = std::make_unique<RemplacementFichier>(destination);
     RemplacementFichier& cible = *preparee;
 

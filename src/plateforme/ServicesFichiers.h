@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-// File operations that report failure as ErreurPlateforme.
+// File operations that report failure as ErreurRangix.
 class ServicesFichiers {
 public:
     static bool existe(const QString& chemin);

@@ -1,6 +1,6 @@
 #include "plateforme/TraducteurChemin.h"
 
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,8 +45,8 @@ std::optional<VolumesMontes::Volume> TraducteurChemin::disque(const QString& nom
 QString TraducteurChemin::traduit(const QString& nomFichier, const QString& nomCd) const {
     const auto volume = disque(nomCd);
     if (!volume)
-        throw ErreurPlateforme(ErreurPlateforme::DisqueNonPret,
-                               QStringLiteral("Le disque « %1 » n'est pas monté").arg(nomCd));
+        throw ErreurRangix(ErreurRangix::DisqueNonPret,
+                           QStringLiteral("Le disque « %1 » n'est pas monté").arg(nomCd));
     QString chemin = volume->racine;
     static const QRegularExpression separateurs(QStringLiteral("[\\\\/]"));
     const QStringList morceaux = nomFichier.mid(3).split(separateurs, Qt::SkipEmptyParts);
@@ -57,8 +57,7 @@ QString TraducteurChemin::traduit(const QString& nomFichier, const QString& nomC
         const QString entree =
             morceau == QStringLiteral("..") ? QString() : entreeDuDossier(chemin, morceau);
         if (entree.isEmpty())
-            throw ErreurPlateforme(ErreurPlateforme::FichierIntrouvable,
-                                   introuvable(nomFichier, nomCd));
+            throw ErreurRangix(ErreurRangix::FichierIntrouvable, introuvable(nomFichier, nomCd));
         chemin = QDir(chemin).filePath(entree);
     }
     return chemin;

@@ -15,7 +15,7 @@ public:
     // A drive letter, a colon and a backslash (or a slash).
     static bool estCheminDeDisque(const QString& nomFichier);
 
-    // The path of the file on the mounted disc. Raises ErreurPlateforme when
+    // The path of the file on the mounted disc. Raises ErreurRangix when
     // no disc fits or the file is not on it.
     QString traduit(const QString& nomFichier, const QString& nomCd) const;
 

@@ -2,7 +2,7 @@
 
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "recherche/BalayageMotif.h"
 #include "recherche/PliageCasse.h"
 
@@ -18,7 +18,7 @@
 
 namespace {
 QString description(const std::exception& erreur) {
-    if (const auto* e = dynamic_cast<const ErreurPlateforme*>(&erreur))
+    if (const auto* e = dynamic_cast<const ErreurRangix*>(&erreur))
         return e->description();
     return QString::fromLocal8Bit(erreur.what());
 }
@@ -95,7 +95,7 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
         return resultats;
     resultats.m_fd = ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC);
     if (resultats.m_fd < 0) {
-        resultats.m_erreur = ErreurPlateforme::depuisErrno(errno, archive).description();
+        resultats.m_erreur = ErreurRangix::depuisErrno(errno, archive).description();
         return resultats;
     }
     // Taken first: a write during the scan shows too.

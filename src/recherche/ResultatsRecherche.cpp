@@ -5,7 +5,7 @@
 #include "archive/OrdreNoms.h"
 #include "archive/Parallele.h"
 #include "archive/Texte.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "recherche/OrdreRapide.h"
 #include "recherche/PliageCasse.h"
 
@@ -18,7 +18,7 @@
 
 namespace {
 QString description(const std::exception& erreur) {
-    if (const auto* e = dynamic_cast<const ErreurPlateforme*>(&erreur))
+    if (const auto* e = dynamic_cast<const ErreurRangix*>(&erreur))
         return e->description();
     return QString::fromLocal8Bit(erreur.what());
 }

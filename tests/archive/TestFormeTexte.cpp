@@ -2,7 +2,7 @@
 #include "archive/EcrivainArchive.h"
 #include "archive/Enregistrement.h"
 #include "archive/LecteurArchive.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QtTest>
 
@@ -181,7 +181,7 @@ void TestFormeTexte::lecture() {
         const QString lu = decrit(litTout(dossier.chemin(QStringLiteral("a.arv"))));
         QCOMPARE(0, erreur);
         QCOMPARE(lu, attendu);
-    } catch (const ErreurPlateforme& e) {
+    } catch (const ErreurRangix& e) {
         QCOMPARE(e.numero(), erreur);
     }
 }

@@ -5,7 +5,7 @@
 #include "archive/ModuleArchive.h"
 #include "archive/OrdreNoms.h"
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QLockFile>
 #include <QProcess>
@@ -308,8 +308,8 @@ void TestModuleArchive::ajouteDansUnDossierAbsentEchoue() {
             Enregistrement{QStringLiteral("Jeux"), {}, {}, {}, {}, {}, {}},
             dossier.chemin(QStringLiteral("absent/a.arv")));
         QFAIL("l'ajout aurait dû échouer");
-    } catch (const ErreurPlateforme& e) {
-        QCOMPARE(e.numero(), int(ErreurPlateforme::FichierIntrouvable));
+    } catch (const ErreurRangix& e) {
+        QCOMPARE(e.numero(), int(ErreurRangix::FichierIntrouvable));
         QVERIFY(e.description().contains(QStringLiteral("absent/a.arv")));
     }
 }
@@ -396,7 +396,7 @@ void TestModuleArchive::ajoutQuiEchoueRemetLeFichierTelQuel() {
                 {Enregistrement{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}},
                  Enregistrement{QStringLiteral("Art"), {}, {}, {}, {}, {}, {}}},
                 QStringLiteral("a.arv"));
-        } catch (const ErreurPlateforme& e) {
+        } catch (const ErreurRangix& e) {
             leve = true;
             faite = e.ecritureFaite();
         }
@@ -430,8 +430,8 @@ void TestModuleArchive::ajoutRefuseUneArchiveEnLectureSeule() {
         ModuleArchive::AjouteEnregistrement(
             Enregistrement{QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}, QStringLiteral("a.arv"));
         QFAIL("l'ajout aurait dû être refusé");
-    } catch (const ErreurPlateforme& e) {
-        QCOMPARE(e.numero(), int(ErreurPlateforme::PermissionRefusee));
+    } catch (const ErreurRangix& e) {
+        QCOMPARE(e.numero(), int(ErreurRangix::PermissionRefusee));
     }
     QCOMPARE(dossier.lit(QStringLiteral("a.arv")), lignes({0}));
 }
@@ -445,8 +445,8 @@ void TestModuleArchive::ecritureInterditeDUneArchiveIllisible() {
     const auto refuse = [](const std::function<void()>& ecriture) {
         try {
             ecriture();
-        } catch (const ErreurPlateforme& e) {
-            return e.numero() == ErreurPlateforme::FormatNonValide &&
+        } catch (const ErreurRangix& e) {
+            return e.numero() == ErreurRangix::FormatNonValide &&
                    e.description() == QLatin1String("illisible");
         }
         return false;
@@ -611,8 +611,8 @@ void TestModuleArchive::effaceUneArchiveNonValideLaLaisseEntiere() {
         ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
                                      QStringLiteral("Action"), QStringLiteral("Quake"));
         QFAIL("l'effacement aurait dû échouer");
-    } catch (const ErreurPlateforme& e) {
-        QCOMPARE(e.numero(), int(ErreurPlateforme::FinDeFichier));
+    } catch (const ErreurRangix& e) {
+        QCOMPARE(e.numero(), int(ErreurRangix::FinDeFichier));
     }
     QCOMPARE(dossier.lit(QStringLiteral("a.arv")), tronquee);
 }
@@ -638,10 +638,10 @@ void TestModuleArchive::effaceSansPouvoirEcrireLeTemporaireLaisseLArchiveEntiere
         try {
             ModuleArchive::EffaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
                                          QStringLiteral("Action"), QStringLiteral("Quake"));
-        } catch (const ErreurPlateforme& e) {
+        } catch (const ErreurRangix& e) {
             echec = true;
             if (!disquePlein)
-                QCOMPARE(e.numero(), int(ErreurPlateforme::PermissionRefusee));
+                QCOMPARE(e.numero(), int(ErreurRangix::PermissionRefusee));
         }
     }
     QVERIFY(echec);
@@ -815,8 +815,8 @@ void TestModuleArchive::nomCopieTravailDUnCheminTropCourt() {
     try {
         ModuleArchive::NomCopieTravail(QStringLiteral("ab"));
         QFAIL("un chemin de deux caractères n'a pas de copie de travail");
-    } catch (const ErreurPlateforme& e) {
-        QCOMPARE(e.numero(), int(ErreurPlateforme::AppelIncorrect));
+    } catch (const ErreurRangix& e) {
+        QCOMPARE(e.numero(), int(ErreurRangix::AppelIncorrect));
     }
 }
 

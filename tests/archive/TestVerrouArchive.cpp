@@ -1,7 +1,7 @@
 #include "DossierTest.h"
 #include "archive/VerrouArchive.h"
 #include "plateforme/AppelsSysteme.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -124,7 +124,7 @@ void TestVerrouArchive::ecritureDUnAutreProgrammeEstAttendueSansBloquer() {
     try {
         VerrouArchive::pendantLEcriture(archive);
         QFAIL("l'écriture aurait dû être abandonnée");
-    } catch (const ErreurPlateforme& e) {
+    } catch (const ErreurRangix& e) {
         QCOMPARE(e.description(),
                  QStringLiteral("Un autre programme écrit dans %1 : réessayez.").arg(archive));
     }
@@ -140,7 +140,7 @@ void TestVerrouArchive::sansVerrouPossibleRienNEstEcrit() {
     try {
         VerrouArchive::pendantLEcriture(dossier.chemin(QStringLiteral("a.arv")));
         QFAIL("le verrou n'aurait pas dû être pris");
-    } catch (const ErreurPlateforme& e) {
+    } catch (const ErreurRangix& e) {
         QCOMPARE(e.description(), QStringLiteral("Accès impossible au fichier : ") +
                                       dossier.chemin(QStringLiteral("a.arv")));
     }

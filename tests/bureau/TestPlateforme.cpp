@@ -4,7 +4,7 @@
 #include "bureau/DialogueCommun.h"
 #include "bureau/DialoguesQt.h"
 #include "bureau/Plateforme.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/ServicesFichiers.h"
 
 #include <QElapsedTimer>
@@ -89,7 +89,7 @@ void TestPlateforme::annulerAvecCancelErrorLeveLErreur32755() {
     try {
         dialogue.ShowOpen();
         QFAIL("l'annulation aurait dû lever une erreur");
-    } catch (const ErreurPlateforme& e) {
+    } catch (const ErreurRangix& e) {
         QCOMPARE(e.numero(), 32755);
     }
     QCOMPARE(dialogue.FileName, QStringLiteral("/tmp/garde.arv"));
@@ -125,7 +125,7 @@ void TestPlateforme::aideSansFichierLeveUneErreur() {
     try {
         dialogue.ShowHelp();
         QFAIL("l'aide aurait dû échouer");
-    } catch (const ErreurPlateforme& e) {
+    } catch (const ErreurRangix& e) {
         QCOMPARE(e.numero(), 53);
     }
 }
@@ -134,7 +134,7 @@ void TestPlateforme::erreurNonRattrapeeEstMontree() {
     DialoguesScriptes dialogues;
     dialogues.repondMsgBox(Dialogues::ReponseOk);
     bool suite = false;
-    Plateforme::protege([] { throw ErreurPlateforme(57, QStringLiteral("Le disque a lâché")); });
+    Plateforme::protege([] { throw ErreurRangix(57, QStringLiteral("Le disque a lâché")); });
     suite = true;
     QVERIFY(suite);
     QCOMPARE(dialogues.messages(), QStringList{QStringLiteral("Erreur|16|Le disque a lâché")});
@@ -217,7 +217,7 @@ void TestPlateforme::shellSansProgrammeEchoue() {
     try {
         Plateforme::Shell(QStringLiteral("   "), QStringLiteral("  "), QStringLiteral("CD"), 1);
         QFAIL("le lancement aurait dû échouer");
-    } catch (const ErreurPlateforme& e) {
+    } catch (const ErreurRangix& e) {
         QCOMPARE(e.numero(), 5);
         QCOMPARE(e.description(), QStringLiteral("Aucun programme à lancer"));
     }
@@ -231,7 +231,7 @@ void TestPlateforme::shellSansDisqueEchoue() {
         Plateforme::Shell(QStringLiteral("notepad"), QStringLiteral("D:\\a.txt"),
                           QStringLiteral("CD3"), 1);
         QFAIL("le lancement aurait dû échouer");
-    } catch (const ErreurPlateforme& e) {
+    } catch (const ErreurRangix& e) {
         QCOMPARE(e.numero(), 71);
         QCOMPARE(e.description(), QStringLiteral("Le disque « CD3 » n'est pas monté"));
     }
@@ -262,7 +262,7 @@ void TestPlateforme::lancementDUnProgrammeAbsent() {
     try {
         reels.lance(QStringLiteral("/nulle/part/programme-absent"), {}, 1);
         QFAIL("le lancement aurait dû échouer");
-    } catch (const ErreurPlateforme& e) {
+    } catch (const ErreurRangix& e) {
         QCOMPARE(
             e.description(),
             QStringLiteral("Impossible de lancer le programme « /nulle/part/programme-absent »"));
@@ -303,7 +303,7 @@ void TestPlateforme::copieSansSourceDonne53() {
     try {
         ServicesFichiers::copie(QStringLiteral("absent"), QStringLiteral("b"));
         QFAIL("la copie aurait dû échouer");
-    } catch (const ErreurPlateforme& e) {
+    } catch (const ErreurRangix& e) {
         QCOMPARE(e.numero(), 53);
     }
     QCOMPARE(dossier.lit(QStringLiteral("b")), QByteArray("garde"));

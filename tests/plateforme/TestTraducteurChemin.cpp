@@ -1,4 +1,4 @@
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/TraducteurChemin.h"
 
 #include <QDir>
@@ -125,11 +125,11 @@ void TestTraducteurChemin::traduit() {
         const QString chemin = traducteur.traduit(nomFichier, nomCd);
         QVERIFY2(!attendu.startsWith(QLatin1Char('!')), qPrintable(chemin));
         QCOMPARE(chemin, m_disques.filePath(attendu));
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         QCOMPARE(QLatin1Char('!') + erreur.description(), attendu);
         QCOMPARE(erreur.numero(), erreur.description().startsWith(QStringLiteral("Le disque"))
-                                      ? int(ErreurPlateforme::DisqueNonPret)
-                                      : int(ErreurPlateforme::FichierIntrouvable));
+                                      ? int(ErreurRangix::DisqueNonPret)
+                                      : int(ErreurRangix::FichierIntrouvable));
     }
 }
 

@@ -11,7 +11,7 @@
 #include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,7 +128,7 @@ void FeuilleAffichage::Load() {
         try {
             litEnregistrement();
             break;
-        } catch (const ErreurPlateforme& erreur) {
+        } catch (const ErreurRangix& erreur) {
             // An archive that stays unreadable must not keep the window from opening.
             if (essai == EssaisDeChargement) {
                 Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
@@ -188,7 +188,7 @@ void FeuilleAffichage::executer_Click() {
     try {
         // Launched as loaded, the file apart from its program.
         Plateforme::Shell(m_lu.OuvrirAvec, m_lu.NomFichier, nomcd->text(), 1);
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
                            QStringLiteral("Erreure d'execution"));
     }
@@ -265,7 +265,7 @@ bool FeuilleAffichage::enregistre() {
         // in one replacement: a failure leaves the archive as it was.
         ModuleArchive::RemplaceContenu(archive, m_rubriqueOuverte, m_categorieOuverte,
                                        m_contenuOuvert, nouveau);
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         QApplication::restoreOverrideCursor();
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
         if (!erreur.ecritureFaite())

@@ -8,7 +8,7 @@
 #include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -173,7 +173,7 @@ void FeuilleSaisie::BoutonOk_Click() {
                                                 ouvriravec->currentText(), SaisieNomFichier->text(),
                                                 commentaireStocke(FiltreChamp::texte(Text1)),
                                                 nomcd->text(), m_principale.cheminArchive());
-        } catch (const ErreurPlateforme& erreur) {
+        } catch (const ErreurRangix& erreur) {
             if (!erreur.ecritureFaite())
                 throw;
             // Written all the same: the lists show it.
@@ -187,7 +187,7 @@ void FeuilleSaisie::BoutonOk_Click() {
         SaisieNomFichier->clear();
         Text1->clear();
         SaisieContenu->setFocus();
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
     }
 }

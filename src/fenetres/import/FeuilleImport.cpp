@@ -11,7 +11,7 @@
 #include "fenetres/import/ModeleImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/VolumesMontes.h"
 
 #include <QButtonGroup>
@@ -368,7 +368,7 @@ void FeuilleImport::BoutonImporter_Click() {
         // A relative archive path names a file of the application folder.
         DossierApplication::rendDossierApplicationCourant();
         ModuleArchive::AjouteEnregistrements(enregistrements, m_principale.cheminArchive());
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         if (!erreur.ecritureFaite()) {
             Plateforme::MsgBox(
                 QStringLiteral("L'import a échoué, aucun contenu n'a été écrit :\r\n") +

@@ -8,7 +8,7 @@
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QComboBox>
 
@@ -49,7 +49,7 @@ void CommandesContenus::Efface() {
     try {
         ModuleArchive::EffaceContenu(m_feuille.cheminArchive(), m_feuille.rubriqueCourante(),
                                      m_feuille.categorieCourante(), contenu);
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
         // Unless the content is gone all the same, the entry stays.
         if (!erreur.ecritureFaite())
@@ -87,7 +87,7 @@ void CommandesContenus::Execute() {
             Dialogues::StyleOuiNonInformation, QStringLiteral("Inserrez"));
         if (reponse == Dialogues::ReponseOui)
             Plateforme::Shell(trouve->OuvrirAvec, trouve->NomFichier, trouve->NomCd, 1);
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret,
                            QStringLiteral("Erreure !"));
     }

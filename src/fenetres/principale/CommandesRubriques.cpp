@@ -5,7 +5,7 @@
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QComboBox>
 
@@ -18,7 +18,7 @@ bool contient(const FeuillePrincipale& feuille, ListesCatalogue::Liste liste, co
     return false;
 }
 
-void montreErreur(const ErreurPlateforme& erreur) {
+void montreErreur(const ErreurRangix& erreur) {
     Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
 }
 } // namespace
@@ -79,7 +79,7 @@ bool CommandesRubriques::cycleAjout(bool categorie) {
             else
                 ModuleArchive::AjouteEnregistrement(nom, {}, {}, {}, {}, {}, {},
                                                     m_feuille.cheminArchive());
-        } catch (const ErreurPlateforme& erreur) {
+        } catch (const ErreurRangix& erreur) {
             montreErreur(erreur);
             if (!erreur.ecritureFaite())
                 return true;
@@ -104,7 +104,7 @@ void CommandesRubriques::SupprimeRubrique() {
         return;
     try {
         ModuleArchive::EffaceRubrique(m_feuille.cheminArchive(), rubrique);
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         montreErreur(erreur);
         if (!erreur.ecritureFaite()) {
             relit(rubrique, m_feuille.categorieCourante());
@@ -137,7 +137,7 @@ void CommandesRubriques::SupprimeCategorie() {
         return;
     try {
         ModuleArchive::EffaceCategorie(m_feuille.cheminArchive(), rubrique, categorie);
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         montreErreur(erreur);
         if (!erreur.ecritureFaite()) {
             relit(rubrique, categorie);

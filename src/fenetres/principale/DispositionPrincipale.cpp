@@ -1,7 +1,7 @@
 #include "fenetres/principale/DispositionPrincipale.h"
 
 #include "bureau/Dessin.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -11,8 +11,8 @@ namespace {
 const char* const ProprietePlace = "placeExacte";
 constexpr int ValeurNonValide = 380;
 
-ErreurPlateforme valeurNonValide() {
-    return ErreurPlateforme(ValeurNonValide, QStringLiteral("Valeur de propriété non valide"));
+ErreurRangix valeurNonValide() {
+    return ErreurRangix(ValeurNonValide, QStringLiteral("Valeur de propriété non valide"));
 }
 
 // Edges rounded rather than sizes, so that two controls that touch in exact
@@ -44,8 +44,8 @@ void DispositionPrincipale::fixePlace(QWidget& controle, const QRectF& place) {
 QWidget& DispositionPrincipale::controle(const char* nom) const {
     auto* trouve = m_fenetre.findChild<QWidget*>(QString::fromLatin1(nom));
     if (!trouve)
-        throw ErreurPlateforme(ErreurPlateforme::AppelIncorrect,
-                               QStringLiteral("Contrôle introuvable : %1").arg(nom));
+        throw ErreurRangix(ErreurRangix::AppelIncorrect,
+                           QStringLiteral("Contrôle introuvable : %1").arg(nom));
     return *trouve;
 }
 

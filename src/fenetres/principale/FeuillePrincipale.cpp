@@ -15,7 +15,7 @@
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/AppelsSysteme.h"
 #include "plateforme/DossierApplication.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/RemplacementFichier.h"
 #include "plateforme/ServicesFichiers.h"
 
@@ -35,7 +35,7 @@ const QString FeuillePrincipale::FiltreArchive =
 
 namespace {
 
-void montreErreur(const ErreurPlateforme& erreur) {
+void montreErreur(const ErreurRangix& erreur) {
     Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Erreur !"));
 }
 
@@ -349,8 +349,8 @@ void FeuillePrincipale::EnregistrerSous() {
         }
         DossierApplication::rendDossierApplicationCourant();
         m_session.enregistreSous(Dialog.FileName);
-    } catch (const ErreurPlateforme& erreur) {
-        if (erreur.numero() == ErreurPlateforme::Annulation)
+    } catch (const ErreurRangix& erreur) {
+        if (erreur.numero() == ErreurRangix::Annulation)
             return;
         montreErreur(erreur);
     }
@@ -376,10 +376,10 @@ void FeuillePrincipale::Ouvrir() {
         DossierApplication::revientAuDossierApplication();
         m_session.ouvre(QDir::current().absoluteFilePath(Dialog.FileName),
                         reponse == Dialogues::ReponseNon);
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         if (dialogueMontre)
             DossierApplication::revientAuDossierApplication();
-        if (erreur.numero() != ErreurPlateforme::Annulation)
+        if (erreur.numero() != ErreurRangix::Annulation)
             montreErreur(erreur);
     }
 }
@@ -394,7 +394,7 @@ void FeuillePrincipale::Compter() {
     CompteurArchive compte;
     try {
         compte = CompteurArchive::compte(cheminArchive());
-    } catch (const ErreurPlateforme& erreur) {
+    } catch (const ErreurRangix& erreur) {
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, QStringLiteral("Compter"));
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 namespace {
 void arret(const QString& titre, const QString& texte) {
@@ -11,7 +11,7 @@ void arret(const QString& titre, const QString& texte) {
 } // namespace
 
 void InterlocuteurFenetres::pasUnFichier(const QString& chemin) {
-    arret(QStringLiteral("Erreur"), ErreurPlateforme::pasUnFichier(chemin).description());
+    arret(QStringLiteral("Erreur"), ErreurRangix::pasUnFichier(chemin).description());
 }
 
 void InterlocuteurFenetres::archiveDejaOuverte(const QString& archive) {
@@ -88,7 +88,7 @@ void InterlocuteurFenetres::refus(const QString& raison) {
     arret(QStringLiteral("Erreur !"), raison);
 }
 
-void InterlocuteurFenetres::erreur(const ErreurPlateforme& erreur) {
+void InterlocuteurFenetres::erreur(const ErreurRangix& erreur) {
     arret(QStringLiteral("Erreur !"), erreur.description());
 }
 

@@ -17,7 +17,7 @@ public:
                          const QString& detail) override;
     void ouverteEnLectureSeule(const QString& raison) override;
     void refus(const QString& raison) override;
-    void erreur(const ErreurPlateforme& erreur) override;
+    void erreur(const ErreurRangix& erreur) override;
     void copieDeTravailChoisie(const QString& chemin) override;
     void ecritureImpossible(const QString& chemin, const QString& raison) override;
     void copieIntrouvable(const QString& copie) override;

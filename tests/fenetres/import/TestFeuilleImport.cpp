@@ -4,7 +4,7 @@
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/import/ModeleImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 #include "plateforme/VolumesMontes.h"
 
 #include <QAbstractButton>
@@ -420,7 +420,7 @@ void TestFeuilleImport::unEchecNEcritRien() {
     QCOMPARE(banc.dialogues.messages(),
              R{QStringLiteral("Importer un disque|16|L'import a échoué, aucun contenu n'a été "
                               "écrit :\r\n") +
-               ErreurPlateforme::depuisErrno(EFBIG, QStringLiteral("Archive.arv")).description()});
+               ErreurRangix::depuisErrno(EFBIG, QStringLiteral("Archive.arv")).description()});
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
     QCOMPARE(banc.contenus(), R{QStringLiteral("Doom")});
     QCOMPARE(f.result(), int(QDialog::Rejected));

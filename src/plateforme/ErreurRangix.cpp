@@ -1,12 +1,12 @@
-#include "plateforme/ErreurPlateforme.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <cerrno>
 #include <cstring>
 
-ErreurPlateforme::ErreurPlateforme(int numero, const QString& description)
+ErreurRangix::ErreurRangix(int numero, const QString& description)
     : m_numero(numero), m_description(description), m_what(description.toUtf8()) {}
 
-ErreurPlateforme ErreurPlateforme::depuisErrno(int erreurSysteme, const QString& chemin) {
+ErreurRangix ErreurRangix::depuisErrno(int erreurSysteme, const QString& chemin) {
     switch (erreurSysteme) {
     case ENOENT:
         return {FichierIntrouvable, QStringLiteral("Fichier introuvable : %1").arg(chemin)};
@@ -30,8 +30,8 @@ ErreurPlateforme ErreurPlateforme::depuisErrno(int erreurSysteme, const QString&
     }
 }
 
-ErreurPlateforme ErreurPlateforme::nonDurable(int erreurSysteme, const QString& chemin) {
-    ErreurPlateforme erreur(
+ErreurRangix ErreurRangix::nonDurable(int erreurSysteme, const QString& chemin) {
+    ErreurRangix erreur(
         ErreurEntreeSortie,
         QStringLiteral("La modification est écrite dans %1, mais le disque n'a pas confirmé "
                        "qu'elle survivrait à une coupure de courant (%2).")
@@ -40,7 +40,7 @@ ErreurPlateforme ErreurPlateforme::nonDurable(int erreurSysteme, const QString& 
     return erreur;
 }
 
-ErreurPlateforme ErreurPlateforme::pasUnFichier(const QString& chemin) {
+ErreurRangix ErreurRangix::pasUnFichier(const QString& chemin) {
     return {AccesImpossible, QStringLiteral("%1 n'est pas un fichier ordinaire : Rangix ne peut "
                                             "pas s'en servir comme archive.")
                                  .arg(chemin)};

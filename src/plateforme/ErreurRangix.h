@@ -4,9 +4,10 @@
 #include <QString>
 #include <exception>
 
-// The one error type of the program: a number the callers can test and a
-// description in French that they can show.
-class ErreurPlateforme : public std::exception {
+// The one error type of the program, for the system's failures and the
+// archive's format alike: a number the callers can test and a description in
+// French that they can show.
+class ErreurRangix : public std::exception {
 public:
     enum Numero {
         AppelIncorrect = 5,
@@ -23,18 +24,18 @@ public:
         Annulation = 32755,
     };
 
-    ErreurPlateforme(int numero, const QString& description);
+    ErreurRangix(int numero, const QString& description);
 
     // Builds the error that a failed system call left in errno, naming the file.
-    static ErreurPlateforme depuisErrno(int erreurSysteme, const QString& chemin);
+    static ErreurRangix depuisErrno(int erreurSysteme, const QString& chemin);
 
     // The change is in place and reads back whole, but the disk did not
     // confirm that it would survive a power cut: the caller goes on as after a
     // success, once the user has been told.
     // A FIFO, a device or a folder where a file of the catalogue is expected:
     // reading or writing it could block or never end.
-    static ErreurPlateforme pasUnFichier(const QString& chemin);
-    static ErreurPlateforme nonDurable(int erreurSysteme, const QString& chemin);
+    static ErreurRangix pasUnFichier(const QString& chemin);
+    static ErreurRangix nonDurable(int erreurSysteme, const QString& chemin);
     bool ecritureFaite() const { return m_ecritureFaite; }
 
     int numero() const { return m_numero; }
