@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSysInfo>
 #include <QThread>
@@ -162,21 +163,47 @@ VerrouArchive::Prise VerrouArchive::essaie(const QString& nom, bool reprend, boo
     }
     // A holder that lets go between two steps is tried again.
     for (int essai = 0; essai < 20; ++essai) {
-        Descripteur cree{AppelsSysteme::ouvre(systeme.constData(),
-                                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644)};
-        if (cree.fd >= 0) {
-            if (::flock(cree.fd, LOCK_EX | LOCK_NB) != 0 && !sansVerrouSysteme(errno)) {
-                ::unlink(systeme.constData());
-                continue;
-            }
-            if (const int erreur = ecritDetenteur(cree.fd)) {
-                ::unlink(systeme.constData());
-                return impossible(erreur);
-            }
-            return pris(cree.lache());
-        }
-        if (errno != EEXIST)
+        // Made whole beside its place, held and naming its holder, then
+        // linked into place only if nobody's lock is there: nobody ever
+        // sees it half made.
+        const QByteArray nouveau = systeme + '.' + QByteArray::number(::getpid()) + ".nouveau";
+        Descripteur cree{AppelsSysteme::ouvre(nouveau.constData(),
+                                              O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644)};
+        if (cree.fd < 0)
             return impossible(errno);
+        if (::flock(cree.fd, LOCK_EX | LOCK_NB) != 0 && !sansVerrouSysteme(errno)) {
+            ::unlink(nouveau.constData());
+            return impossible(errno);
+        }
+        if (const int erreur = ecritDetenteur(cree.fd)) {
+            ::unlink(nouveau.constData());
+            return impossible(erreur);
+        }
+        const int lie = ::link(nouveau.constData(), systeme.constData());
+        const int erreurLien = errno;
+        ::unlink(nouveau.constData());
+        if (lie == 0)
+            return pris(cree.lache());
+        if (erreurLien != EEXIST) {
+            // A file system without links (FAT): created in place, it is
+            // empty for a moment, which others take for a lock being made.
+            if (erreurLien != EPERM && erreurLien != EOPNOTSUPP && erreurLien != ENOSYS)
+                return impossible(erreurLien);
+            ::close(cree.lache());
+            cree.fd = AppelsSysteme::ouvre(systeme.constData(),
+                                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+            if (cree.fd >= 0) {
+                if (::flock(cree.fd, LOCK_EX | LOCK_NB) != 0 && !sansVerrouSysteme(errno))
+                    continue; // Another program is looking at it: it is its own now.
+                if (const int erreur = ecritDetenteur(cree.fd)) {
+                    ::unlink(systeme.constData());
+                    return impossible(erreur);
+                }
+                return pris(cree.lache());
+            }
+            if (errno != EEXIST)
+                return impossible(errno);
+        }
 
         Descripteur existant{::open(systeme.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)};
         if (existant.fd < 0 && (errno == EACCES || errno == EROFS))
@@ -198,6 +225,14 @@ VerrouArchive::Prise VerrouArchive::essaie(const QString& nom, bool reprend, boo
         struct stat etat {};
         if (!vivant && ::fstat(existant.fd, &etat) == 0 && etat.st_nlink == 0)
             continue; // Its holder has just removed it.
+        // A file that names nobody yet is being made by its holder, which
+        // takes the system lock and then writes its name: a moment later it
+        // is held. Only one left so for long was abandoned half made.
+        if (!vivant && prise.detenteur.processus == 0 && prise.detenteur.depuis.isValid() &&
+            prise.detenteur.depuis.secsTo(QDateTime::currentDateTime()) < 10) {
+            prise.etat = Etat::Tenu;
+            return prise;
+        }
         // With a system lock, a free lock means its holder is gone; without
         // one, only the process tells, on this machine.
         if (!verrouSysteme && !vivant && prise.detenteur.ici)
@@ -224,8 +259,31 @@ VerrouArchive::Prise VerrouArchive::essaie(const QString& nom, bool reprend, boo
     return impossible(EBUSY);
 }
 
+namespace {
+// A lock made beside its place by a program killed before it was linked in:
+// nobody holds it, and nobody will.
+void retireLocksNaissants(const QString& nom) {
+    const QFileInfo info(nom);
+    const QRegularExpression forme(QStringLiteral("^") +
+                                   QRegularExpression::escape(info.fileName()) +
+                                   QStringLiteral("\\.[0-9]+\\.nouveau$"));
+    const QDir dossier = info.dir();
+    for (const QString& entree : dossier.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!forme.match(entree).hasMatch())
+            continue;
+        const QByteArray chemin = QFile::encodeName(dossier.filePath(entree));
+        Descripteur reste{::open(chemin.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+        if (reste.fd >= 0 && ::flock(reste.fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(chemin.constData());
+    }
+}
+} // namespace
+
 VerrouArchive::Prise VerrouArchive::pendantLaSeance(const QString& fichier, bool reprend) {
-    return essaie(nomVerrou(fichier, QStringLiteral(".verrou")), reprend, false);
+    const QString nom = nomVerrou(fichier, QStringLiteral(".verrou"));
+    retireLocksNaissants(nom);
+    retireLocksNaissants(nomVerrou(fichier, QStringLiteral(".ecriture")));
+    return essaie(nom, reprend, false);
 }
 
 std::unique_ptr<VerrouArchive> VerrouArchive::pendantLEcriture(const QString& fichier) {

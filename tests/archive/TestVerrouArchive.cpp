@@ -37,6 +37,7 @@ private slots:
     void sonPropreVerrouRestantNEstPasAttendu();
     void ecritureDUnAutreProgrammeEstAttendueSansBloquer();
     void sansVerrouPossibleRienNEstEcrit();
+    void verrouEnTrainDEtreFaitNEstPasRepris();
 };
 
 void TestVerrouArchive::seanceTenueParUnProgrammeVivant() {
@@ -56,10 +57,11 @@ void TestVerrouArchive::seanceTenueParUnProgrammeVivant() {
 void TestVerrouArchive::verrouDUnProgrammeMortEstRepris() {
     DossierTest dossier;
     QProcess mort;
-    mort.start(QStringLiteral("true"));
+    mort.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+    QVERIFY(mort.waitForStarted());
+    const qint64 pid = mort.processId();
     QVERIFY(mort.waitForFinished());
-    dossier.ecrit(QStringLiteral(".a.arv.verrou"), QByteArray::number(mort.processId()) +
-                                                       "\nrangix\n" +
+    dossier.ecrit(QStringLiteral(".a.arv.verrou"), QByteArray::number(pid) + "\nrangix\n" +
                                                        VerrouArchive::machine().toUtf8() + '\n');
     const auto prise = VerrouArchive::pendantLaSeance(dossier.chemin(QStringLiteral("a.arv")));
     QCOMPARE(prise.etat, VerrouArchive::Etat::Pris);
@@ -150,6 +152,22 @@ void TestVerrouArchive::sansVerrouPossibleRienNEstEcrit() {
     const auto impossible = VerrouArchive::pendantLaSeance(dossier.chemin(QStringLiteral("c.arv")));
     QCOMPARE(impossible.etat, VerrouArchive::Etat::Impossible);
     QCOMPARE(impossible.erreur, EISDIR);
+}
+
+// Between its creation and the writing of its holder's name, a lock file is
+// empty: taking it over then would leave two holders.
+void TestVerrouArchive::verrouEnTrainDEtreFaitNEstPasRepris() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral(".a.arv.verrou"), {});
+    const QString archive = dossier.chemin(QStringLiteral("a.arv"));
+    QCOMPARE(VerrouArchive::pendantLaSeance(archive).etat, VerrouArchive::Etat::Tenu);
+    // Left half made long ago, by a program that died on the way.
+    QFile fichier(dossier.chemin(QStringLiteral(".a.arv.verrou")));
+    QVERIFY(fichier.open(QIODevice::ReadWrite));
+    QVERIFY(fichier.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                QFileDevice::FileModificationTime));
+    fichier.close();
+    QCOMPARE(VerrouArchive::pendantLaSeance(archive).etat, VerrouArchive::Etat::Pris);
 }
 
 void TestVerrouArchive::cleanup() {
