@@ -163,55 +163,55 @@ VerrouArchive::Prise VerrouArchive::essaie(const QString& nom, bool reprend, boo
     }
     // A holder that lets go between two steps is tried again.
     for (int essai = 0; essai < 20; ++essai) {
-        // Made whole beside its place, held and naming its holder, then
-        // linked into place only if nobody's lock is there: nobody ever
-        // sees it half made.
-        const QByteArray nouveau = systeme + '.' + QByteArray::number(::getpid()) + ".nouveau";
-        Descripteur cree{AppelsSysteme::ouvre(nouveau.constData(),
-                                              O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644)};
-        if (cree.fd < 0)
-            return impossible(errno);
-        if (::flock(cree.fd, LOCK_EX | LOCK_NB) != 0 && !sansVerrouSysteme(errno)) {
-            ::unlink(nouveau.constData());
-            return impossible(errno);
-        }
-        if (const int erreur = ecritDetenteur(cree.fd)) {
-            ::unlink(nouveau.constData());
-            return impossible(erreur);
-        }
-        const int lie = ::link(nouveau.constData(), systeme.constData());
-        const int erreurLien = errno;
-        ::unlink(nouveau.constData());
-        if (lie == 0)
-            return pris(cree.lache());
-        if (erreurLien != EEXIST) {
-            // A file system without links (FAT): created in place, it is
-            // empty for a moment, which others take for a lock being made.
-            if (erreurLien != EPERM && erreurLien != EOPNOTSUPP && erreurLien != ENOSYS)
-                return impossible(erreurLien);
-            ::close(cree.lache());
-            cree.fd = AppelsSysteme::ouvre(systeme.constData(),
-                                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-            if (cree.fd >= 0) {
-                if (::flock(cree.fd, LOCK_EX | LOCK_NB) != 0 && !sansVerrouSysteme(errno))
-                    continue; // Another program is looking at it: it is its own now.
-                if (const int erreur = ecritDetenteur(cree.fd)) {
-                    ::unlink(systeme.constData());
-                    return impossible(erreur);
-                }
-                return pris(cree.lache());
-            }
-            if (errno != EEXIST)
-                return impossible(errno);
-        }
-
         Descripteur existant{::open(systeme.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)};
         if (existant.fd < 0 && (errno == EACCES || errno == EROFS))
             existant.fd = ::open(systeme.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (existant.fd < 0) {
-            if (errno == ENOENT)
-                continue;
-            return impossible(errno);
+            if (errno != ENOENT)
+                return impossible(errno);
+            // Made whole beside its place, held and naming its holder, then
+            // linked into place only if nobody's lock is there: nobody ever
+            // sees it half made.
+            const QByteArray nouveau = systeme + '.' + QByteArray::number(::getpid()) + ".nouveau";
+            Descripteur cree{AppelsSysteme::ouvre(nouveau.constData(),
+                                                  O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644)};
+            if (cree.fd < 0)
+                return impossible(errno);
+            if (::flock(cree.fd, LOCK_EX | LOCK_NB) != 0 && !sansVerrouSysteme(errno)) {
+                ::unlink(nouveau.constData());
+                return impossible(errno);
+            }
+            if (const int erreur = ecritDetenteur(cree.fd)) {
+                ::unlink(nouveau.constData());
+                return impossible(erreur);
+            }
+            const int lie = ::link(nouveau.constData(), systeme.constData());
+            const int erreurLien = errno;
+            ::unlink(nouveau.constData());
+            if (lie == 0)
+                return pris(cree.lache());
+            if (erreurLien != EEXIST) {
+                // A file system without links (FAT): created in place, it is
+                // empty for a moment, which others take for a lock being made.
+                if (erreurLien != EPERM && erreurLien != EOPNOTSUPP && erreurLien != ENOSYS)
+                    return impossible(erreurLien);
+                ::close(cree.lache());
+                cree.fd = AppelsSysteme::ouvre(systeme.constData(),
+                                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+                if (cree.fd >= 0) {
+                    if (::flock(cree.fd, LOCK_EX | LOCK_NB) != 0 && !sansVerrouSysteme(errno))
+                        continue; // Another program is looking at it: it is its own now.
+                    if (const int erreur = ecritDetenteur(cree.fd)) {
+                        ::unlink(systeme.constData());
+                        return impossible(erreur);
+                    }
+                    return pris(cree.lache());
+                }
+                if (errno != EEXIST)
+                    return impossible(errno);
+            }
+            // Somebody's lock came in meanwhile: it is looked at next time round.
+            continue;
         }
         bool vivant = false;
         bool verrouSysteme = false;
