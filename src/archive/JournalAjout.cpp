@@ -29,17 +29,6 @@ QByteArray dossierDe(const QByteArray& nom) {
     return barre <= 0 ? QByteArray("/") : nom.left(barre);
 }
 
-void ecritTout(int fd, const QByteArray& octets, const QString& nom) {
-    qsizetype fait = 0;
-    while (fait < octets.size()) {
-        const ssize_t n = AppelsSysteme::ecrit(fd, octets.constData() + fait,
-                                               static_cast<size_t>(octets.size() - fait));
-        if (n < 0)
-            throw ErreurRangix::depuisErrno(errno, nom);
-        fait += n;
-    }
-}
-
 // Records written by an append, whole or cut: each ends at a line end outside
 // quotes; a lone line end that joined the last record is none.
 int compteEnregistrements(QByteArrayView octets) {
@@ -103,10 +92,12 @@ JournalAjout::JournalAjout(const QString& archive, qint64 debut, qint64 taille,
         throw ErreurRangix::depuisErrno(errno, nomJournal);
     m_present = true;
     try {
-        ecritTout(journal.fd,
-                  Entete + QByteArray::number(debut) + '\n' + QByteArray::number(taille) + '\n' +
-                      QByteArray::number(queue.size()) + '\n' + queue + Fin,
-                  nomJournal);
+        const QByteArray contenu = Entete + QByteArray::number(debut) + '\n' +
+                                   QByteArray::number(taille) + '\n' +
+                                   QByteArray::number(queue.size()) + '\n' + queue + Fin;
+        if (const int erreur =
+                AppelsSysteme::ecritToutA(journal.fd, contenu.constData(), contenu.size(), 0))
+            throw ErreurRangix::depuisErrno(erreur, nomJournal);
         if (AppelsSysteme::synchroniseEtFerme(journal.fd) != 0)
             throw ErreurRangix::depuisErrno(errno, nomJournal);
         // Its name too must survive a power cut before the archive changes.
@@ -185,15 +176,9 @@ std::optional<int> JournalAjout::repare(const QString& archive) {
                 retires = compteEnregistrements(apres);
                 if (AppelsSysteme::tronque(fichier.fd, avant->debut) != 0)
                     throw ErreurRangix::depuisErrno(errno, archive);
-                qsizetype fait = 0;
-                while (fait < avant->queue.size()) {
-                    const ssize_t n = AppelsSysteme::ecritA(
-                        fichier.fd, avant->queue.constData() + fait,
-                        static_cast<size_t>(avant->queue.size() - fait), avant->debut + fait);
-                    if (n < 0)
-                        throw ErreurRangix::depuisErrno(errno, archive);
-                    fait += n;
-                }
+                if (const int erreur = AppelsSysteme::ecritToutA(
+                        fichier.fd, avant->queue.constData(), avant->queue.size(), avant->debut))
+                    throw ErreurRangix::depuisErrno(erreur, archive);
                 if (AppelsSysteme::synchronise(fichier.fd) != 0)
                     throw ErreurRangix::depuisErrno(errno, archive);
             }

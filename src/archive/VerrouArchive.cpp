@@ -87,15 +87,7 @@ int ecritDetenteur(int fd) {
                              VerrouArchive::machine().toUtf8() + '\n';
     if (AppelsSysteme::tronque(fd, 0) != 0)
         return errno;
-    qsizetype fait = 0;
-    while (fait < texte.size()) {
-        const ssize_t n = AppelsSysteme::ecritA(fd, texte.constData() + fait,
-                                                static_cast<size_t>(texte.size() - fait), fait);
-        if (n < 0)
-            return errno;
-        fait += n;
-    }
-    return 0;
+    return AppelsSysteme::ecritToutA(fd, texte.constData(), texte.size(), 0);
 }
 
 bool surFilPrincipal() {

@@ -90,6 +90,18 @@ ssize_t AppelsSysteme::ecritA(int fd, const void* donnees, size_t taille, off_t 
     return ecrits;
 }
 
+int AppelsSysteme::ecritToutA(int fd, const char* donnees, qsizetype taille, off_t position) {
+    while (taille > 0) {
+        const ssize_t n = ecritA(fd, donnees, static_cast<size_t>(taille), position);
+        if (n < 0)
+            return errno;
+        donnees += n;
+        taille -= n;
+        position += n;
+    }
+    return 0;
+}
+
 ssize_t AppelsSysteme::copieEntre(int source, int cible, size_t taille) {
     if (echoueEcriture(taille))
         return -1;

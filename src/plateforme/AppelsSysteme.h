@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <sys/types.h>
 
 // The system calls through which the program writes its files. They are kept
@@ -11,6 +12,9 @@ public:
     static ssize_t lit(int fd, void* tampon, size_t taille);
     static ssize_t ecrit(int fd, const void* donnees, size_t taille);
     static ssize_t ecritA(int fd, const void* donnees, size_t taille, off_t position);
+    // Every byte from position on, through short writes: 0, or the errno of
+    // the write that failed.
+    static int ecritToutA(int fd, const char* donnees, qsizetype taille, off_t position);
     // copy_file_range from the files' current positions.
     static ssize_t copieEntre(int source, int cible, size_t taille);
     static int synchronise(int fd);
