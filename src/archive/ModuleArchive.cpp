@@ -245,9 +245,12 @@ QString ModuleArchive::NomCopieTravail(const QString& archive) {
     return copie;
 }
 
-std::unique_ptr<VerrouArchive> ModuleArchive::VerrouEcriture(const QString& archive) {
+std::unique_ptr<VerrouArchive> ModuleArchive::VerrouEcriture(const QString& archive,
+                                                             std::optional<int>* retires) {
     auto verrou = VerrouArchive::pendantLEcriture(archive);
-    JournalAjout::repare(archive);
+    const std::optional<int> repare = JournalAjout::repare(archive);
+    if (retires)
+        *retires = repare;
     return verrou;
 }
 

@@ -79,7 +79,10 @@ public:
 
     // The archive's write lock, once any append that a crash cut short has
     // been undone: every write of the archive or of its working copy holds it.
-    static std::unique_ptr<VerrouArchive> VerrouEcriture(const QString& archive);
+    // retires, when given, receives the number of records an undone append
+    // had left, if any.
+    static std::unique_ptr<VerrouArchive> VerrouEcriture(const QString& archive,
+                                                         std::optional<int>* retires = nullptr);
 
     // An archive that must not be written (it could not be read whole, or
     // another program has it open): every procedure that would write into it

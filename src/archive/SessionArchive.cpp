@@ -2,7 +2,6 @@
 
 #include "archive/CompteurArchive.h"
 #include "archive/CopieTravail.h"
-#include "archive/JournalAjout.h"
 #include "archive/LectureAnticipee.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/OrdreNoms.h"
@@ -113,8 +112,9 @@ std::optional<SessionArchive::Verrous> SessionArchive::verrouille(const QString&
     }
     try {
         // The archive is this program's now: what a crash left is put right.
-        const auto ecriture = VerrouArchive::pendantLEcriture(archive);
-        if (const auto retires = JournalAjout::repare(archive); retires && *retires > 0)
+        std::optional<int> retires;
+        const auto ecriture = ModuleArchive::VerrouEcriture(archive, &retires);
+        if (retires && *retires > 0)
             interlocuteur.archiveRemiseEnEtat(archive, *retires);
         RemplacementFichier::retireRestes(archive);
         if (!copie.isEmpty())
