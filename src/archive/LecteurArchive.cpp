@@ -323,7 +323,9 @@ void decodeParBlocs(QByteArrayView octets, QString& texte) {
         texte = QString();
         texte.reserve(qMax<qsizetype>(taille, 32));
     }
-    texte.resize(taille);
+    // Resizing is a call into Qt: consecutive records often share a field's length.
+    if (texte.size() != taille)
+        texte.resize(taille);
 #ifdef __SSE2__
     char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
     const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
