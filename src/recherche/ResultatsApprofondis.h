@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/Enregistrement.h"
+#include "archive/LecteurArchive.h"
 #include "plateforme/IdentiteFichier.h"
 #include "recherche/LignesResultats.h"
 #include "recherche/PliageCasse.h"
@@ -7,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +49,8 @@ public:
     QString ligneAffichee(qsizetype indice) const override;
     // Three empty names when the line is empty.
     std::array<QString, 3> noms(qsizetype indice) const override;
+    // The whole record of the line, read again; nothing when the line is empty.
+    std::optional<Enregistrement> enregistrement(qsizetype indice) const;
     void retire(qsizetype indice) override;
 
     // A reading error: the lines hold what was read before it.
@@ -60,6 +65,10 @@ public:
     bool perimes() const;
 
 private:
+    // Reads the line's record again and hands its fields to prend; false when
+    // the line is empty.
+    bool relit(qsizetype indice,
+               const std::function<void(const LecteurArchive::ChampsBruts&)>& prend) const;
     std::optional<std::array<QString, 3>> lit(qsizetype indice) const;
 
     QString m_archive;
