@@ -4,14 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include <algorithm>
-#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,10 +26,14 @@ struct Passe {
 };
 
 // Runs the command with its output into a pipe that is read to its end, as
-// a script reading the answer would.
+// a script reading the answer would; mesure_enfant times it and reads its peak.
 Passe passe(const QStringList& commande) {
+    const QString mesures = QDir::temp().filePath(QStringLiteral("rangix-bench-mesure.txt"));
+    QStringList complete{QCoreApplication::applicationDirPath() + QStringLiteral("/mesure_enfant"),
+                         mesures};
+    complete << commande;
     std::vector<QByteArray> octets;
-    for (const QString& morceau : commande)
+    for (const QString& morceau : complete)
         octets.push_back(morceau.toLocal8Bit());
     std::vector<char*> arguments;
     for (QByteArray& o : octets)
@@ -45,11 +48,9 @@ Passe passe(const QStringList& commande) {
     posix_spawn_file_actions_adddup2(&actions, tube[1], 1);
     posix_spawn_file_actions_addclose(&actions, tube[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    timespec debut{};
-    ::clock_gettime(CLOCK_MONOTONIC, &debut);
     pid_t pid = 0;
     const bool lance =
-        posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) == 0;
+        posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(tube[1]);
     char tampon[65536];
@@ -59,13 +60,13 @@ Passe passe(const QStringList& commande) {
     if (!lance)
         return resultat;
     int etat = 0;
-    rusage usage{};
-    ::wait4(pid, &etat, 0, &usage);
-    timespec fin{};
-    ::clock_gettime(CLOCK_MONOTONIC, &fin);
-    resultat.secondes = static_cast<double>(fin.tv_sec - debut.tv_sec) +
-                        static_cast<double>(fin.tv_nsec - debut.tv_nsec) / 1e9;
-    resultat.memoire = usage.ru_maxrss;
+    ::waitpid(pid, &etat, 0);
+    QFile fichier(mesures);
+    if (fichier.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> valeurs = fichier.readAll().trimmed().split(' ');
+        resultat.secondes = valeurs.value(0).toDouble() / 1e9;
+        resultat.memoire = valeurs.value(1).toLong();
+    }
     return resultat;
 }
 

@@ -396,16 +396,14 @@ int LigneCommandeCatalogue::chercher(const Demande& demande) {
     SortieLigne sortie(m_sortie, lu->format, lu->code);
     sortie.commence(ColonnesEnregistrement);
     qsizetype trouves = 0;
-    for (qsizetype i = 0; i < resultats.nombre(); ++i) {
-        const auto enregistrement = resultats.enregistrement(i);
-        if (!enregistrement)
-            continue;
-        QStringList ligne;
-        for (int k = 0; k < Enregistrement::NombreChamps; ++k)
-            ligne << enregistrement->champ(k);
+    QStringList ligne;
+    resultats.parcourt([&](const LecteurArchive::ChampsBruts& bruts) {
+        ligne.resize(Enregistrement::NombreChamps);
+        for (std::size_t k = 0; k < bruts.size(); ++k)
+            CodageArchive::decode(bruts[k], ligne[static_cast<qsizetype>(k)]);
         sortie.ligne(ligne);
         ++trouves;
-    }
+    });
     if (!sortie.termine())
         return erreur(QStringLiteral("la sortie ne peut pas être écrite"));
     if (resultats.erreur())

@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 constexpr qsizetype TailleTampon = 1 << 16;
 } // namespace
@@ -22,6 +24,33 @@ void SortieLigne::ajoute(const QString& texte) {
         m_tampon += CodageArchive::encode(texte);
     else
         m_tampon += texte.toUtf8();
+}
+
+void SortieLigne::ajouteTsv(const QString& texte) {
+    const auto special = [](QChar c) {
+        return c == QLatin1Char('\\') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r');
+    };
+    if (std::none_of(texte.cbegin(), texte.cend(), special)) {
+        ajoute(texte);
+        return;
+    }
+    // A tab or a line end inside a field would cut the line: written as
+    // escapes, the backslash too.
+    QString echappe;
+    echappe.reserve(texte.size() + 8);
+    for (const QChar c : texte) {
+        if (!special(c)) {
+            echappe += c;
+            continue;
+        }
+        echappe += QLatin1Char('\\');
+        echappe += c == QLatin1Char('\t')   ? QLatin1Char('t')
+                   : c == QLatin1Char('\n') ? QLatin1Char('n')
+                   : c == QLatin1Char('\r') ? QLatin1Char('r')
+                                            : QLatin1Char('\\');
+    }
+    ajoute(echappe);
 }
 
 void SortieLigne::ajouteCsv(const QString& texte) {
@@ -87,14 +116,7 @@ void SortieLigne::ligne(const QStringList& champs) {
         for (qsizetype i = 0; i < champs.size(); ++i) {
             if (i > 0)
                 m_tampon += '\t';
-            // A tab or a line end inside a field would cut the line: written
-            // as escapes, the backslash too.
-            QString champ = champs[i];
-            champ.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-                .replace(QLatin1Char('\t'), QStringLiteral("\\t"))
-                .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
-                .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-            ajoute(champ);
+            ajouteTsv(champs[i]);
         }
         m_tampon += '\n';
         break;

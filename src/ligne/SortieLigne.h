@@ -32,6 +32,7 @@ public:
 
 private:
     void ajoute(const QString& texte);
+    void ajouteTsv(const QString& texte);
     void ajouteCsv(const QString& texte);
     void ajouteJson(const QString& texte);
     void vide();

@@ -13,6 +13,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -173,14 +174,37 @@ std::optional<std::array<QString, 3>> ResultatsApprofondis::lit(qsizetype indice
     return noms;
 }
 
-std::optional<Enregistrement> ResultatsApprofondis::enregistrement(qsizetype indice) const {
-    Enregistrement enregistrement;
-    if (!relit(indice, [&](const LecteurArchive::ChampsBruts& bruts) {
-            for (int i = 0; i < Enregistrement::NombreChamps; ++i)
-                enregistrement.champ(i) = CodageArchive::decode(bruts[static_cast<std::size_t>(i)]);
-        }))
-        return std::nullopt;
-    return enregistrement;
+void ResultatsApprofondis::parcourt(
+    const std::function<void(const LecteurArchive::ChampsBruts&)>& prend) const {
+    if (m_fd < 0)
+        return;
+    // Past this gap, the next line is read on its own rather than read up to.
+    constexpr qint64 Ecart = 1 << 16;
+    std::optional<LecteurArchive> lecteur;
+    const bool change = perimes();
+    for (qsizetype i = 0; i < nombre(); ++i) {
+        const qint64 position = m_positions[static_cast<std::size_t>(i)];
+        if (change) {
+            relit(i, prend);
+            continue;
+        }
+        try {
+            if (!lecteur || position < lecteur->position() ||
+                position - lecteur->position() > Ecart)
+                lecteur.emplace(m_fd, m_archive, position, Ecart);
+            while (!lecteur->finFichier()) {
+                const LecteurArchive::ChampsBruts& bruts = lecteur->litBrut();
+                const qint64 debut = lecteur->debutEnregistrement();
+                if (debut < position)
+                    continue;
+                if (debut == position && tient(bruts, m_champs, *m_motif))
+                    prend(bruts);
+                break;
+            }
+        } catch (const std::exception&) {
+            lecteur.reset();
+        }
+    }
 }
 
 std::array<QString, 3> ResultatsApprofondis::noms(qsizetype indice) const {

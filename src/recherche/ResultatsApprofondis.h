@@ -1,6 +1,5 @@
 #pragma once
 
-#include "archive/Enregistrement.h"
 #include "archive/LecteurArchive.h"
 #include "plateforme/IdentiteFichier.h"
 #include "recherche/LignesResultats.h"
@@ -49,8 +48,9 @@ public:
     QString ligneAffichee(qsizetype indice) const override;
     // Three empty names when the line is empty.
     std::array<QString, 3> noms(qsizetype indice) const override;
-    // The whole record of the line, read again; nothing when the line is empty.
-    std::optional<Enregistrement> enregistrement(qsizetype indice) const;
+    // Every line that is not empty, in order, as its record's fields: lines
+    // close together are read in one pass rather than one read each.
+    void parcourt(const std::function<void(const LecteurArchive::ChampsBruts&)>& prend) const;
     void retire(qsizetype indice) override;
 
     // A reading error: the lines hold what was read before it.

@@ -63,6 +63,7 @@ private slots:
     void chercherDonneLesLignesDeLaRechercheApprofondie_data();
     void chercherDonneLesLignesDeLaRechercheApprofondie();
     void chercherEcritLEnregistrementEntier();
+    void chercherLoinDansUneGrandeArchive();
     void debutDonneLesLignesDeLaRechercheRapide_data();
     void debutDonneLesLignesDeLaRechercheRapide();
     void listerSuitLOrdreDesListes_data();
@@ -163,6 +164,39 @@ void TestLigneCommandeCatalogue::chercherEcritLEnregistrementEntier() {
                             "l'île, mystérieuse\tMyst CD1\n"));
     const Execution tab = execute({QStringLiteral("chercher"), QStringLiteral("tab")});
     QCOMPARE(tab.sortie, QStringLiteral("Musique\tRock\tabba\t\t\tété\\ttab\\r\\nligne 2\t\n"));
+}
+
+void TestLigneCommandeCatalogue::chercherLoinDansUneGrandeArchive() {
+    // Lines found close together and far apart, the records between them
+    // long, some on several lines.
+    QList<QStringList> enregistrements;
+    for (int i = 0; i < 3000; ++i) {
+        const QString numero = QString::number(i);
+        enregistrements << QStringList{
+            QStringLiteral("R"),
+            QStringLiteral("C"),
+            (i % 700 < 3 ? QStringLiteral("trouvé ") : QString()) + numero,
+            QString(),
+            QString(),
+            QString(i % 3 == 0 ? 300 : 30, QLatin1Char('x')) + QStringLiteral("\r\n") + numero,
+            QString()};
+    }
+    m_dossier->ecrit(QStringLiteral("grande.arv"), DossierTest::lignes(enregistrements));
+    const Execution e = execute({QStringLiteral("chercher"), QStringLiteral("TROUVÉ"),
+                                 QStringLiteral("--archive=grande.arv")});
+    QStringList obtenues;
+    for (const QString& l : lignes(e.sortie))
+        obtenues << commeLaFenetre(l) + l.section(QLatin1Char('\t'), 5);
+    QStringList attendues;
+    for (const QStringList& enregistrement : enregistrements) {
+        if (enregistrement[2].startsWith(QStringLiteral("trouvé")))
+            attendues << QStringLiteral("\"R\"\"C\"\"%1\"").arg(enregistrement[2]) +
+                             QString(enregistrement[5])
+                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")) +
+                             QLatin1Char('\t');
+    }
+    QCOMPARE(attendues.size(), 15);
+    QCOMPARE(obtenues, attendues);
 }
 
 void TestLigneCommandeCatalogue::debutDonneLesLignesDeLaRechercheRapide_data() {
