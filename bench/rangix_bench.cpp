@@ -1,6 +1,7 @@
 // Measures how fast Rangix reads and rewrites large archives, next to grep and
 // cp on the same file, and how much memory loading the largest one takes.
 
+#include "BancLigneCommande.h"
 #include "GenerateurArchive.h"
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
@@ -533,6 +534,8 @@ int main(int argc, char** argv) {
         mesure(dossier, tailles[i], i + 1 == tailles.size());
     if (import && !demarrageSeul)
         mesureImport(dossier);
+    if (!demarrageSeul)
+        BancLigneCommande::mesure(dossier, tailles);
     mesureDemarrage(dossier, tailles);
     return 0;
 }

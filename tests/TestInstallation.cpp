@@ -22,6 +22,9 @@ private slots:
     void validation();
     void versionDuProgrammeInstalle();
     void leProgrammeInstalleGardeSesDonneesChezLUtilisateur();
+    void laLigneDeCommandeInstalleeLitLArchiveDeLaFenetre();
+    void completionDeLaLigneDeCommande_data();
+    void completionDeLaLigneDeCommande();
 
 private:
     QString installe(const QString& chemin) const { return m_prefixe.filePath(chemin); }
@@ -36,6 +39,8 @@ const QString Metainfo = QStringLiteral("share/metainfo/fr.rangix.Rangix.metainf
 const QString Mime = QStringLiteral("share/mime/packages/rangix.xml");
 const QString Icone = QStringLiteral("share/icons/hicolor/scalable/apps/rangix.svg");
 const QString Manuel = QStringLiteral("share/man/man1/rangix.1");
+const QString ManuelLigne = QStringLiteral("share/man/man1/rangix-cli.1");
+const QString Completion = QStringLiteral("share/bash-completion/completions/rangix-cli");
 } // namespace
 
 QByteArray TestInstallation::lit(const QString& chemin) const {
@@ -59,7 +64,7 @@ void TestInstallation::fichiersInstalles_data() {
     QTest::addColumn<QString>("chemin");
     for (const QString& chemin :
          {QStringLiteral("bin/rangix"), QStringLiteral("share/rangix/Rangix.Hlp"), Bureau, Metainfo,
-          Mime, Icone, Manuel})
+          Mime, Icone, Manuel, QStringLiteral("bin/rangix-cli"), ManuelLigne, Completion})
         QTest::newRow(qPrintable(chemin)) << chemin;
 }
 
@@ -97,6 +102,9 @@ void TestInstallation::validation_data() {
     QTest::newRow("page de manuel")
         << "man"
         << QStringList{QStringLiteral("--warnings"), QStringLiteral("-l"), installe(Manuel)};
+    QTest::newRow("page de manuel de rangix-cli")
+        << "man"
+        << QStringList{QStringLiteral("--warnings"), QStringLiteral("-l"), installe(ManuelLigne)};
 }
 
 void TestInstallation::validation() {
@@ -139,6 +147,63 @@ void TestInstallation::leProgrammeInstalleGardeSesDonneesChezLUtilisateur() {
     QDir::setCurrent(ancien);
     QCOMPARE(QFileInfo(aide).canonicalFilePath(),
              QFileInfo(installe(QStringLiteral("share/rangix/Rangix.Hlp"))).canonicalFilePath());
+}
+
+void TestInstallation::laLigneDeCommandeInstalleeLitLArchiveDeLaFenetre() {
+    // The user's data folder of a fresh account.
+    QTemporaryDir donnees;
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    environnement.insert(QStringLiteral("XDG_DATA_HOME"), donnees.path());
+    const QString archive = donnees.filePath(QStringLiteral("Rangix/Archive.arv"));
+    QProcess ligne;
+    ligne.setProcessEnvironment(environnement);
+    ligne.start(installe(QStringLiteral("bin/rangix-cli")), {QStringLiteral("compter")});
+    QVERIFY(ligne.waitForFinished(30000));
+    QCOMPARE(ligne.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(ligne.readAllStandardError()),
+             QStringLiteral("rangix-cli : l'archive « %1 » n'existe pas\n").arg(archive));
+
+    QFile fichier(archive);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write("\"Jeux\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    fichier.close();
+    ligne.start(installe(QStringLiteral("bin/rangix-cli")), {QStringLiteral("compter")});
+    QVERIFY(ligne.waitForFinished(30000));
+    QCOMPARE(ligne.readAllStandardError(), QByteArray());
+    QCOMPARE(ligne.readAllStandardOutput(),
+             QByteArray("rubriques\t1\ncategories\t0\ncontenus\t0\ntotal\t1\n"));
+    QCOMPARE(ligne.exitCode(), 0);
+}
+
+void TestInstallation::completionDeLaLigneDeCommande_data() {
+    QTest::addColumn<QString>("ligne");
+    QTest::addColumn<QString>("propositions");
+    QTest::newRow("verbe") << QStringLiteral("rangix-cli ch") << QStringLiteral("chercher");
+    QTest::newRow("format d'un export")
+        << QStringLiteral("rangix-cli exporter --format ") << QStringLiteral("csv json html");
+    QTest::newRow("format") << QStringLiteral("rangix-cli --format ")
+                            << QStringLiteral("tsv csv json");
+    QTest::newRow("champs") << QStringLiteral("rangix-cli chercher --champs c")
+                            << QStringLiteral("categorie contenu commentaire cd");
+    QTest::newRow("option d'un verbe")
+        << QStringLiteral("rangix-cli importer /media --par") << QStringLiteral("--par-entree");
+}
+
+void TestInstallation::completionDeLaLigneDeCommande() {
+    QFETCH(QString, ligne);
+    QFETCH(QString, propositions);
+    if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+        QSKIP("bash n'est pas installé");
+    QProcess bash;
+    bash.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+         QStringLiteral("source \"$1\"; COMP_WORDS=($2); [[ $2 == *' ' ]] && COMP_WORDS+=(''); "
+                        "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _rangix_cli; "
+                        "echo \"${COMPREPLY[*]}\""),
+         QStringLiteral("completion"), installe(Completion), ligne});
+    QVERIFY(bash.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).trimmed(), propositions);
 }
 
 QTEST_MAIN(TestInstallation)

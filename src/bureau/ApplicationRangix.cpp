@@ -2,13 +2,14 @@
 
 #include "bureau/Dessin.h"
 #include "bureau/Plateforme.h"
+#include "plateforme/DossierApplication.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 ApplicationRangix::ApplicationRangix(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("Rangix"));
+    DossierApplication::nommeApplication();
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     // Qt's own buttons (Oui, Non, Annuler) speak French.
     auto* traduction = new QTranslator(this);

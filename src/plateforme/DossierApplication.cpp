@@ -29,6 +29,10 @@ QString DossierApplication::dossierApplication() {
     return dossier;
 }
 
+void DossierApplication::nommeApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Rangix"));
+}
+
 QString DossierApplication::choisitDossierApplication(const QString& dossierProgramme) {
     const bool installe = QFileInfo::exists(
         QDir(dossierDonneesInstallees(dossierProgramme)).filePath(QStringLiteral("Rangix.Hlp")));

@@ -11,6 +11,9 @@ public:
     // installed program, or one whose folder the user cannot write to, keeps
     // its archive in the user's data folder instead.
     static QString dossierApplication();
+    // The name the user's data folder is found by: every program of Rangix
+    // gives it before looking for its archive.
+    static void nommeApplication();
     static QString choisitDossierApplication(const QString& dossierProgramme);
     // Where the files installed with the program lie, seen from its folder.
     static QString dossierDonneesInstallees(const QString& dossierProgramme);

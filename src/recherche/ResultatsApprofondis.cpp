@@ -13,6 +13,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -139,27 +140,70 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
     return resultats;
 }
 
-std::optional<std::array<QString, 3>> ResultatsApprofondis::lit(qsizetype indice) const {
+bool ResultatsApprofondis::relit(
+    qsizetype indice, const std::function<void(const LecteurArchive::ChampsBruts&)>& prend) const {
     if (m_fd < 0 || indice < 0 || indice >= nombre())
-        return std::nullopt;
+        return false;
     // A file changed in place since the search may end short or hold anything
     // at that offset: the reader then fails, or reads another record, shown
     // only if it holds the text too. The middle of a record may read as one.
     const qint64 position = m_positions[static_cast<std::size_t>(indice)];
     if (perimes() && !peutCommencerUnEnregistrement(m_fd, position))
-        return std::nullopt;
+        return false;
     try {
         LecteurArchive lecteur(m_fd, m_archive, position, TamponLigne);
         if (lecteur.finFichier())
-            return std::nullopt;
+            return false;
         const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
         if (!tient(bruts, m_champs, *m_motif))
-            return std::nullopt;
-        return std::array<QString, 3>{CodageArchive::decode(bruts[0]),
-                                      CodageArchive::decode(bruts[1]),
-                                      CodageArchive::decode(bruts[2])};
+            return false;
+        prend(bruts);
+        return true;
     } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::optional<std::array<QString, 3>> ResultatsApprofondis::lit(qsizetype indice) const {
+    std::array<QString, 3> noms;
+    if (!relit(indice, [&](const LecteurArchive::ChampsBruts& bruts) {
+            for (std::size_t i = 0; i < noms.size(); ++i)
+                noms[i] = CodageArchive::decode(bruts[i]);
+        }))
         return std::nullopt;
+    return noms;
+}
+
+void ResultatsApprofondis::parcourt(
+    const std::function<void(const LecteurArchive::ChampsBruts&)>& prend) const {
+    if (m_fd < 0)
+        return;
+    // Past this gap, the next line is read on its own rather than read up to.
+    constexpr qint64 Ecart = 1 << 16;
+    std::optional<LecteurArchive> lecteur;
+    const bool change = perimes();
+    for (qsizetype i = 0; i < nombre(); ++i) {
+        const qint64 position = m_positions[static_cast<std::size_t>(i)];
+        if (change) {
+            relit(i, prend);
+            continue;
+        }
+        try {
+            if (!lecteur || position < lecteur->position() ||
+                position - lecteur->position() > Ecart)
+                lecteur.emplace(m_fd, m_archive, position, Ecart);
+            while (!lecteur->finFichier()) {
+                const LecteurArchive::ChampsBruts& bruts = lecteur->litBrut();
+                const qint64 debut = lecteur->debutEnregistrement();
+                if (debut < position)
+                    continue;
+                if (debut == position && tient(bruts, m_champs, *m_motif))
+                    prend(bruts);
+                break;
+            }
+        } catch (const std::exception&) {
+            lecteur.reset();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/LecteurArchive.h"
 #include "plateforme/IdentiteFichier.h"
 #include "recherche/LignesResultats.h"
 #include "recherche/PliageCasse.h"
@@ -7,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +48,9 @@ public:
     QString ligneAffichee(qsizetype indice) const override;
     // Three empty names when the line is empty.
     std::array<QString, 3> noms(qsizetype indice) const override;
+    // Every line that is not empty, in order, as its record's fields: lines
+    // close together are read in one pass rather than one read each.
+    void parcourt(const std::function<void(const LecteurArchive::ChampsBruts&)>& prend) const;
     void retire(qsizetype indice) override;
 
     // A reading error: the lines hold what was read before it.
@@ -60,6 +65,10 @@ public:
     bool perimes() const;
 
 private:
+    // Reads the line's record again and hands its fields to prend; false when
+    // the line is empty.
+    bool relit(qsizetype indice,
+               const std::function<void(const LecteurArchive::ChampsBruts&)>& prend) const;
     std::optional<std::array<QString, 3>> lit(qsizetype indice) const;
 
     QString m_archive;

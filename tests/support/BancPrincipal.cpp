@@ -15,13 +15,7 @@ BancPrincipal::BancPrincipal() {
 BancPrincipal::~BancPrincipal() = default;
 
 QByteArray BancPrincipal::lignes(const QList<QStringList>& enregistrements) {
-    QByteArray octets;
-    for (QStringList champs : enregistrements) {
-        while (champs.size() < 7)
-            champs << QString();
-        octets += DossierTest::ligne(champs);
-    }
-    return octets;
+    return DossierTest::lignes(enregistrements);
 }
 
 void BancPrincipal::demarre(const QList<QStringList>& enregistrements) {

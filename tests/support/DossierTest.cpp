@@ -45,3 +45,13 @@ QByteArray DossierTest::ligne(const QStringList& champs) {
     }
     return octets + "\r\n";
 }
+
+QByteArray DossierTest::lignes(const QList<QStringList>& enregistrements) {
+    QByteArray octets;
+    for (QStringList champs : enregistrements) {
+        while (champs.size() < 7)
+            champs << QString();
+        octets += ligne(champs);
+    }
+    return octets;
+}

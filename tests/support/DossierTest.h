@@ -17,6 +17,8 @@ public:
 
     // One record line as the program writes it, from seven fields in UTF-8.
     static QByteArray ligne(const QStringList& champs);
+    // Records given by their first fields, the others empty.
+    static QByteArray lignes(const QList<QStringList>& enregistrements);
 
 private:
     QTemporaryDir m_dossier;

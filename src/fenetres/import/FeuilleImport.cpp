@@ -5,6 +5,7 @@
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
 #include "disque/ExplorateurDisque.h"
+#include "disque/PropositionImport.h"
 #include "disque/TexteImport.h"
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FiltreChamp.h"
@@ -15,8 +16,6 @@
 #include "plateforme/VolumesMontes.h"
 
 #include <QButtonGroup>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -216,17 +215,11 @@ void FeuilleImport::lit(const QString& dossier) {
     ListeIllisibles->clear();
     LabelIllisibles->hide();
     ListeIllisibles->hide();
-    const QString absolu = QDir::cleanPath(QFileInfo(dossier).absoluteFilePath());
+    const PropositionImport::Source source = PropositionImport::source(dossier);
+    const QString& absolu = source.dossier;
     CheminDossier->setText(absolu);
-
-    // The paths are recorded from the disc's root, whatever folder of it is read.
-    const auto volume = VolumesMontes::volumeDe(absolu);
-    const QString base = volume ? volume->racine : absolu;
-    const QString relatif = QDir(base).relativeFilePath(absolu);
-    m_prefixe = relatif == QStringLiteral(".") || relatif.isEmpty() ? QString()
-                                                                    : relatif + QLatin1Char('/');
-    NomCd->setText(volume && !volume->libelle.isEmpty() ? volume->libelle
-                                                        : QFileInfo(absolu).fileName());
+    m_prefixe = source.prefixe;
+    NomCd->setText(source.nomCd);
 
     m_explorateur = std::make_unique<ExplorateurDisque>(absolu);
     m_explorateur->apresEntree = apresEntree;
@@ -311,17 +304,8 @@ void FeuilleImport::lectureTerminee() {
 void FeuilleImport::proposeContenus() {
     if (!m_explorateur)
         return;
-    const bool parFichier = ChoixFichiers->isChecked();
-    const QList<ExplorateurDisque::Element>& elements =
-        parFichier ? m_explorateur->fichiers() : m_explorateur->entrees();
-    QList<ModeleImport::Ligne> lignes;
-    lignes.reserve(elements.size());
-    for (const ExplorateurDisque::Element& element : elements) {
-        const QString nom = element.chemin.mid(element.chemin.lastIndexOf(QLatin1Char('/')) + 1);
-        lignes.append({element.dossier ? nom : TexteImport::sansExtension(nom),
-                       TexteImport::nomFichier(m_prefixe + element.chemin), element.taille,
-                       element.date, false, QString()});
-    }
+    QList<ModeleImport::Ligne> lignes =
+        PropositionImport::lignes(*m_explorateur, ChoixFichiers->isChecked(), m_prefixe);
     QStringList existants;
     for (int i = 0; i < m_principale.nombre(ListesCatalogue::Contenus); ++i)
         existants << m_principale.texte(ListesCatalogue::Contenus, i);
@@ -358,8 +342,8 @@ void FeuilleImport::BoutonImporter_Click() {
     for (const ModeleImport::Ligne& ligne : m_modele->lignes()) {
         if (!ligne.coche)
             continue;
-        enregistrements.append({m_rubrique, m_categorie, ligne.nom, QString(), ligne.nomFichier,
-                                TexteImport::commentaire(ligne.taille, ligne.date), cd});
+        enregistrements.append(
+            PropositionImport::enregistrement(ligne, m_rubrique, m_categorie, cd));
         noms << ligne.nom;
     }
     if (enregistrements.isEmpty())

@@ -27,24 +27,7 @@ void ModeleImport::vide() {
 }
 
 void ModeleImport::evalue() {
-    QSet<QString> vus;
-    vus.reserve(m_lignes.size());
-    for (Ligne& ligne : m_lignes) {
-        // The path cannot be edited here: its reason, if any, stays.
-        QString raison = ligne.nom.isEmpty()
-                             ? QStringLiteral("nom vide")
-                             : TexteImport::refus(ligne.nom, QStringLiteral("le nom"));
-        if (raison.isEmpty())
-            raison = TexteImport::refus(ligne.nomFichier, QStringLiteral("le chemin"));
-        if (raison.isEmpty() && m_existants.contains(ligne.nom))
-            raison = QStringLiteral("déjà dans la catégorie");
-        if (raison.isEmpty() && vus.contains(ligne.nom))
-            raison = QStringLiteral("nom en double dans la liste");
-        vus.insert(ligne.nom);
-        ligne.raison = raison;
-        if (!raison.isEmpty())
-            ligne.coche = false;
-    }
+    PropositionImport::evalue(m_lignes, m_existants);
 }
 
 int ModeleImport::nombreCoches() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disque/PropositionImport.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QSet>
@@ -15,15 +17,7 @@ public:
     enum Colonne { ColonneNom, ColonneChemin, ColonneTaille, ColonneDate, ColonneRemarque };
     static constexpr int NombreColonnes = 5;
 
-    struct Ligne {
-        QString nom;
-        // In the catalogue's form, "D:\dossier\fichier.ext".
-        QString nomFichier;
-        qint64 taille = 0;
-        qint64 date = 0;
-        bool coche = false;
-        QString raison;
-    };
+    using Ligne = PropositionImport::Ligne;
 
     explicit ModeleImport(QObject* parent = nullptr);
 

@@ -1,0 +1,653 @@
+#include "ligne/LigneCommandeCatalogue.h"
+
+#include "archive/CodageArchive.h"
+#include "archive/CompteurArchive.h"
+#include "archive/LecteurArchive.h"
+#include "archive/ModuleArchive.h"
+#include "archive/SessionArchive.h"
+#include "archive/VerrouArchive.h"
+#include "disque/ExplorateurDisque.h"
+#include "disque/PropositionImport.h"
+#include "disque/TexteImport.h"
+#include "exportation/ExportCatalogue.h"
+#include "ligne/ListesLigne.h"
+#include "plateforme/ErreurRangix.h"
+#include "plateforme/ServicesFichiers.h"
+#include "plateforme/VersionRangix.h"
+#include "recherche/ResultatsApprofondis.h"
+#include "recherche/ResultatsRecherche.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+const QString Programme = QStringLiteral("rangix-cli");
+
+const QStringList Verbes{
+    QStringLiteral("chercher"), QStringLiteral("debut"),    QStringLiteral("lister"),
+    QStringLiteral("compter"),  QStringLiteral("exporter"), QStringLiteral("importer"),
+    QStringLiteral("verifier"),
+};
+
+// Every verb takes these.
+const QStringList OptionsCommunes{QStringLiteral("--archive"), QStringLiteral("--format"),
+                                  QStringLiteral("--code")};
+const QStringList OptionsAValeur{
+    QStringLiteral("--archive"), QStringLiteral("--format"),   QStringLiteral("--code"),
+    QStringLiteral("--champs"),  QStringLiteral("--rubrique"), QStringLiteral("--categorie"),
+    QStringLiteral("--contenu"), QStringLiteral("--cd"),
+};
+const QStringList Drapeaux{QStringLiteral("--help"), QStringLiteral("--version"),
+                           QStringLiteral("--par-entree")};
+
+// The options of each verb beyond the common ones, and how many values it takes.
+struct Forme {
+    QStringList options;
+    int minimum = 0;
+    int maximum = 0;
+    const char* valeurs = "";
+};
+Forme forme(const QString& verbe) {
+    if (verbe == u"chercher")
+        return {{QStringLiteral("--champs")}, 1, 1, "TEXTE"};
+    if (verbe == u"debut")
+        return {{QStringLiteral("--rubrique"), QStringLiteral("--categorie"),
+                 QStringLiteral("--contenu")},
+                0,
+                0,
+                ""};
+    if (verbe == u"lister")
+        return {{}, 0, 2, "[RUBRIQUE [CATÉGORIE]]"};
+    if (verbe == u"exporter")
+        return {{}, 0, 1, "[FICHIER|-]"};
+    if (verbe == u"importer")
+        return {{QStringLiteral("--rubrique"), QStringLiteral("--categorie"),
+                 QStringLiteral("--cd"), QStringLiteral("--par-entree")},
+                1,
+                1,
+                "DOSSIER"};
+    return {};
+}
+
+// A record's seven fields, in the archive's order, as the columns are named.
+const QStringList ColonnesEnregistrement{
+    QStringLiteral("rubrique"),    QStringLiteral("categorie"), QStringLiteral("contenu"),
+    QStringLiteral("ouvrir_avec"), QStringLiteral("fichier"),   QStringLiteral("commentaire"),
+    QStringLiteral("cd"),
+};
+
+// The fields chercher may look in, by the names --champs takes.
+std::optional<unsigned> champ(const QString& nom) {
+    if (nom == u"rubrique")
+        return ResultatsApprofondis::ChampRubrique;
+    if (nom == u"categorie" || nom == u"catégorie")
+        return ResultatsApprofondis::ChampCategorie;
+    if (nom == u"contenu")
+        return ResultatsApprofondis::ChampContenu;
+    if (nom == u"commentaire")
+        return ResultatsApprofondis::ChampCommentaire;
+    if (nom == u"cd")
+        return ResultatsApprofondis::ChampNomCd;
+    if (nom == u"fichier")
+        return ResultatsApprofondis::ChampNomFichier;
+    return std::nullopt;
+}
+constexpr unsigned TousLesChamps =
+    ResultatsApprofondis::ChampRubrique | ResultatsApprofondis::ChampCategorie |
+    ResultatsApprofondis::ChampContenu | ResultatsApprofondis::ChampCommentaire |
+    ResultatsApprofondis::ChampNomCd | ResultatsApprofondis::ChampNomFichier;
+
+QString guillemets(const QString& texte) {
+    return QStringLiteral("« ") + texte + QStringLiteral(" »");
+}
+
+// The line ends before an offset of the file, read a buffer at a time.
+qint64 lignesAvant(const QString& chemin, qint64 octet) {
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return 0;
+    QByteArray tampon(1 << 16, Qt::Uninitialized);
+    qint64 lignes = 0;
+    qint64 lus = 0;
+    while (lus < octet) {
+        const qint64 n = fichier.read(tampon.data(), qMin<qint64>(tampon.size(), octet - lus));
+        if (n <= 0)
+            break;
+        for (const char* p = tampon.constData();
+             (p = static_cast<const char*>(std::memchr(p, '\n', tampon.constData() + n - p))); ++p)
+            ++lignes;
+        lus += n;
+    }
+    return lignes;
+}
+} // namespace
+
+LigneCommandeCatalogue::LigneCommandeCatalogue(QIODevice& sortie, QIODevice& erreurs)
+    : m_sortie(sortie), m_erreurs(erreurs) {}
+
+QString LigneCommandeCatalogue::version() {
+    return QStringLiteral("rangix-cli (Rangix) " RANGIX_VERSION "\n");
+}
+
+QString LigneCommandeCatalogue::aide() {
+    return QStringLiteral(
+        "Usage : rangix-cli VERBE [OPTIONS] [ARGUMENTS]\n"
+        "Le catalogue de Rangix depuis un terminal.\n"
+        "\n"
+        "Verbes :\n"
+        "  chercher TEXTE [--champs rubrique,categorie,contenu,commentaire,cd,fichier]\n"
+        "      les enregistrements dont un champ contient le texte, majuscules et\n"
+        "      minuscules confondues, dans l'ordre de l'archive, comme la recherche\n"
+        "      approfondie\n"
+        "  debut [--rubrique DÉBUT] [--categorie DÉBUT] [--contenu DÉBUT]\n"
+        "      les noms qui commencent par ces textes, comme la recherche rapide\n"
+        "  lister [RUBRIQUE [CATÉGORIE]]\n"
+        "      les rubriques, les catégories d'une rubrique ou les contenus d'une\n"
+        "      catégorie, dans l'ordre de la fenêtre principale\n"
+        "  compter\n"
+        "      le nombre de rubriques, de catégories et de contenus\n"
+        "  exporter --format csv|json|html [FICHIER|-]\n"
+        "      tout le catalogue, dans le fichier ou sur la sortie standard\n"
+        "  importer DOSSIER --rubrique R --categorie C [--cd NOM] [--par-entree]\n"
+        "      un contenu par fichier du dossier (ou par entrée avec --par-entree)\n"
+        "      ajouté à la catégorie, en une seule écriture\n"
+        "  verifier\n"
+        "      lit toute l'archive et dit où elle cesse d'être lisible\n"
+        "\n"
+        "Options :\n"
+        "  --archive FICHIER   l'archive à lire ; par défaut, celle qu'ouvre Rangix\n"
+        "  --format FORMAT     tsv (par défaut), csv ou json\n"
+        "  --code CODE         utf-8 (par défaut) ou cp1252, les octets de l'archive\n"
+        "  --help              affiche cette aide et quitte\n"
+        "  --version           affiche la version et quitte\n"
+        "\n"
+        "Code de sortie : 0 trouvé, 1 rien trouvé, 2 erreur.\n");
+}
+
+void LigneCommandeCatalogue::dit(QIODevice& ou, const QString& texte) {
+    ou.write(texte.toUtf8());
+}
+
+int LigneCommandeCatalogue::erreur(const QString& message) {
+    dit(m_erreurs, Programme + QStringLiteral(" : ") + message + QLatin1Char('\n'));
+    return Erreur;
+}
+
+std::optional<LigneCommandeCatalogue::Demande>
+LigneCommandeCatalogue::analyse(const QStringList& arguments) {
+    Demande demande;
+    bool finOptions = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (finOptions || argument == u"-" || !argument.startsWith(QLatin1Char('-'))) {
+            if (demande.verbe.isEmpty())
+                demande.verbe = argument;
+            else
+                demande.valeurs << argument;
+            continue;
+        }
+        if (argument == u"--") {
+            finOptions = true;
+            continue;
+        }
+        const qsizetype egal = argument.indexOf(QLatin1Char('='));
+        const QString nom = egal < 0 ? argument : argument.left(egal);
+        if (OptionsAValeur.contains(nom)) {
+            if (egal < 0 && i + 1 >= arguments.size()) {
+                erreur(QStringLiteral("l'option %1 attend une valeur").arg(nom));
+                return std::nullopt;
+            }
+            demande.options[nom] = egal < 0 ? arguments[++i] : argument.mid(egal + 1);
+        } else if (Drapeaux.contains(nom) && egal < 0) {
+            demande.drapeaux << nom;
+        } else {
+            erreur(QStringLiteral("option inconnue : %1 (voir rangix-cli --help)").arg(argument));
+            return std::nullopt;
+        }
+    }
+    if (demande.drapeaux.contains(QStringLiteral("--help")) ||
+        demande.drapeaux.contains(QStringLiteral("--version")))
+        return demande;
+    if (demande.verbe.isEmpty()) {
+        erreur(QStringLiteral("un verbe est attendu : %1 (voir rangix-cli --help)")
+                   .arg(Verbes.join(QStringLiteral(", "))));
+        return std::nullopt;
+    }
+    if (!Verbes.contains(demande.verbe)) {
+        erreur(QStringLiteral("verbe inconnu : %1 (voir rangix-cli --help)")
+                   .arg(guillemets(demande.verbe)));
+        return std::nullopt;
+    }
+    const Forme f = forme(demande.verbe);
+    QStringList options = demande.options.keys();
+    options << demande.drapeaux.values();
+    for (const QString& option : options) {
+        if (!OptionsCommunes.contains(option) && !f.options.contains(option)) {
+            erreur(QStringLiteral("l'option %1 ne va pas avec le verbe %2")
+                       .arg(option, demande.verbe));
+            return std::nullopt;
+        }
+    }
+    if (demande.valeurs.size() < f.minimum || demande.valeurs.size() > f.maximum) {
+        erreur(f.maximum == 0
+                   ? QStringLiteral("le verbe %1 ne prend pas d'argument : %2 est de trop")
+                         .arg(demande.verbe, guillemets(demande.valeurs.value(0)))
+                   : QStringLiteral("usage : rangix-cli %1 %2").arg(demande.verbe, f.valeurs));
+        return std::nullopt;
+    }
+    return demande;
+}
+
+bool LigneCommandeCatalogue::representable(const QString& texte, const QString& quoi) {
+    for (const char32_t c : texte.toUcs4()) {
+        if (!CodageArchive::represente(c)) {
+            erreur(QStringLiteral("%1 contient le caractère %2, qu'une archive (Windows-1252) ne "
+                                  "peut pas contenir")
+                       .arg(quoi, guillemets(QString::fromUcs4(&c, 1))));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString LigneCommandeCatalogue::archive(const Demande& demande, bool ecriture) {
+    const auto nommee = demande.options.constFind(QStringLiteral("--archive"));
+    if (nommee != demande.options.cend() && nommee->isEmpty()) {
+        erreur(QStringLiteral("l'option --archive attend un nom de fichier"));
+        return {};
+    }
+    const QString chemin = SessionArchive::archiveDemandee(
+        nommee == demande.options.cend() ? QStringList() : QStringList{*nommee});
+    if (!QFileInfo::exists(chemin)) {
+        erreur(QStringLiteral("l'archive %1 n'existe pas").arg(guillemets(chemin)));
+        return {};
+    }
+    if (ServicesFichiers::autreQuUnFichier(chemin)) {
+        erreur(QStringLiteral("%1 n'est pas un fichier d'archive").arg(guillemets(chemin)));
+        return {};
+    }
+    const int fd =
+        ::open(QFile::encodeName(chemin).constData(), (ecriture ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) {
+        erreur(QStringLiteral("l'archive ne peut pas être %1 : %2")
+                   .arg(ecriture ? QStringLiteral("écrite") : QStringLiteral("lue"),
+                        ErreurRangix::depuisErrno(errno, chemin).description()));
+        return {};
+    }
+    ::close(fd);
+    return chemin;
+}
+
+std::optional<SortieLigne::Format> LigneCommandeCatalogue::format(const Demande& demande) {
+    const QString nom = demande.options.value(QStringLiteral("--format"), QStringLiteral("tsv"));
+    if (nom == u"tsv")
+        return SortieLigne::Format::Tsv;
+    if (nom == u"csv")
+        return SortieLigne::Format::Csv;
+    if (nom == u"json")
+        return SortieLigne::Format::Json;
+    erreur(QStringLiteral("format inconnu : %1 ; tsv, csv ou json").arg(guillemets(nom)));
+    return std::nullopt;
+}
+
+std::optional<SortieLigne::Code> LigneCommandeCatalogue::code(const Demande& demande) {
+    const QString nom =
+        demande.options.value(QStringLiteral("--code"), QStringLiteral("utf-8")).toLower();
+    std::optional<SortieLigne::Code> code;
+    if (nom == u"utf-8" || nom == u"utf8")
+        code = SortieLigne::Code::Utf8;
+    else if (nom == u"cp1252" || nom == u"windows-1252")
+        code = SortieLigne::Code::Cp1252;
+    if (!code) {
+        erreur(QStringLiteral("code inconnu : %1 ; utf-8 ou cp1252").arg(guillemets(nom)));
+        return std::nullopt;
+    }
+    if (*code == SortieLigne::Code::Cp1252 &&
+        demande.options.value(QStringLiteral("--format")) == u"json") {
+        erreur(QStringLiteral("le JSON s'écrit en UTF-8 : --code cp1252 ne va pas avec --format "
+                              "json"));
+        return std::nullopt;
+    }
+    return code;
+}
+
+std::optional<LigneCommandeCatalogue::Lecture>
+LigneCommandeCatalogue::lecture(const Demande& demande) {
+    const auto f = format(demande);
+    if (!f)
+        return std::nullopt;
+    const auto c = code(demande);
+    if (!c)
+        return std::nullopt;
+    const QString chemin = archive(demande);
+    if (chemin.isEmpty())
+        return std::nullopt;
+    return Lecture{*f, *c, chemin};
+}
+
+int LigneCommandeCatalogue::execute(const QStringList& arguments) {
+    const auto demande = analyse(arguments);
+    if (!demande)
+        return Erreur;
+    if (demande->drapeaux.contains(QStringLiteral("--help"))) {
+        dit(m_sortie, aide());
+        return Trouve;
+    }
+    if (demande->drapeaux.contains(QStringLiteral("--version"))) {
+        dit(m_sortie, version());
+        return Trouve;
+    }
+    const QString& verbe = demande->verbe;
+    try {
+        if (verbe == u"chercher")
+            return chercher(*demande);
+        if (verbe == u"debut")
+            return debut(*demande);
+        if (verbe == u"lister")
+            return lister(*demande);
+        if (verbe == u"compter")
+            return compter(*demande);
+        if (verbe == u"exporter")
+            return exporter(*demande);
+        if (verbe == u"importer")
+            return importer(*demande);
+        return verifier(*demande);
+    } catch (const ErreurRangix& e) {
+        return erreur(e.description());
+    } catch (const std::exception& e) {
+        return erreur(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+int LigneCommandeCatalogue::chercher(const Demande& demande) {
+    const QString& texte = demande.valeurs.constFirst();
+    if (!representable(texte, QStringLiteral("le texte cherché")))
+        return Erreur;
+    unsigned champs = TousLesChamps;
+    if (demande.options.contains(QStringLiteral("--champs"))) {
+        champs = 0;
+        for (const QString& nom : demande.options.value(QStringLiteral("--champs"))
+                                      .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const auto c = champ(nom.trimmed());
+            if (!c)
+                return erreur(QStringLiteral("champ inconnu : %1 ; rubrique, categorie, contenu, "
+                                             "commentaire, cd ou fichier")
+                                  .arg(guillemets(nom)));
+            champs |= *c;
+        }
+        if (champs == 0)
+            return erreur(QStringLiteral("--champs attend au moins un champ"));
+    }
+    const auto lu = lecture(demande);
+    if (!lu)
+        return Erreur;
+    const QString& chemin = lu->archive;
+
+    const ResultatsApprofondis resultats = ResultatsApprofondis::cherche(chemin, texte, champs);
+    SortieLigne sortie(m_sortie, lu->format, lu->code);
+    sortie.commence(ColonnesEnregistrement);
+    qsizetype trouves = 0;
+    QStringList ligne;
+    resultats.parcourt([&](const LecteurArchive::ChampsBruts& bruts) {
+        ligne.resize(Enregistrement::NombreChamps);
+        for (std::size_t k = 0; k < bruts.size(); ++k)
+            CodageArchive::decode(bruts[k], ligne[static_cast<qsizetype>(k)]);
+        sortie.ligne(ligne);
+        ++trouves;
+    });
+    if (!sortie.termine())
+        return erreur(QStringLiteral("la sortie ne peut pas être écrite"));
+    if (resultats.erreur())
+        return erreur(*resultats.erreur());
+    return trouves > 0 ? Trouve : RienTrouve;
+}
+
+int LigneCommandeCatalogue::debut(const Demande& demande) {
+    const std::array<QString, 3> debuts{demande.options.value(QStringLiteral("--rubrique")),
+                                        demande.options.value(QStringLiteral("--categorie")),
+                                        demande.options.value(QStringLiteral("--contenu"))};
+    for (const QString& texte : debuts) {
+        if (!representable(texte, QStringLiteral("le début cherché")))
+            return Erreur;
+    }
+    const auto lu = lecture(demande);
+    if (!lu)
+        return Erreur;
+    const QString& chemin = lu->archive;
+    const std::atomic<bool> jamais{false};
+    const auto resultats = ResultatsRecherche::filtre(chemin, debuts, jamais);
+    SortieLigne sortie(m_sortie, lu->format, lu->code);
+    sortie.commence(ColonnesEnregistrement.mid(0, 3));
+    for (qsizetype i = 0; i < resultats->nombre(); ++i) {
+        const auto noms = resultats->noms(i);
+        sortie.ligne({noms[0], noms[1], noms[2]});
+    }
+    if (!sortie.termine())
+        return erreur(QStringLiteral("la sortie ne peut pas être écrite"));
+    if (resultats->erreur())
+        return erreur(*resultats->erreur());
+    return resultats->nombre() > 0 ? Trouve : RienTrouve;
+}
+
+int LigneCommandeCatalogue::lister(const Demande& demande) {
+    const QStringList quoi{QStringLiteral("la rubrique"), QStringLiteral("la catégorie")};
+    for (qsizetype i = 0; i < demande.valeurs.size(); ++i) {
+        if (!representable(demande.valeurs[i], quoi[i]))
+            return Erreur;
+    }
+    const auto lu = lecture(demande);
+    if (!lu)
+        return Erreur;
+    const QString& chemin = lu->archive;
+    ListesLigne listes(chemin);
+    ListesCatalogue::Liste liste = ListesCatalogue::Rubriques;
+    if (demande.valeurs.isEmpty()) {
+        ModuleArchive::RemplitRubriques(listes);
+    } else if (demande.valeurs.size() == 1) {
+        liste = ListesCatalogue::Categories;
+        ModuleArchive::RemplitCategories(listes, demande.valeurs[0]);
+    } else {
+        liste = ListesCatalogue::Contenus;
+        ModuleArchive::RemplitContenus(listes, demande.valeurs[0], demande.valeurs[1]);
+    }
+    SortieLigne sortie(m_sortie, lu->format, lu->code);
+    sortie.commence({ColonnesEnregistrement[liste]});
+    for (const QString& nom : listes.noms(liste))
+        sortie.ligne({nom});
+    if (!sortie.termine())
+        return erreur(QStringLiteral("la sortie ne peut pas être écrite"));
+    return listes.noms(liste).isEmpty() ? RienTrouve : Trouve;
+}
+
+int LigneCommandeCatalogue::compter(const Demande& demande) {
+    const auto lu = lecture(demande);
+    if (!lu)
+        return Erreur;
+    const QString& chemin = lu->archive;
+    const CompteurArchive compte = CompteurArchive::compte(chemin);
+    SortieLigne sortie(m_sortie, lu->format, lu->code);
+    sortie.nombres({QStringLiteral("rubriques"), QStringLiteral("categories"),
+                    QStringLiteral("contenus"), QStringLiteral("total")},
+                   {compte.rubriques, compte.categories, compte.contenus, compte.total()});
+    if (!sortie.termine())
+        return erreur(QStringLiteral("la sortie ne peut pas être écrite"));
+    return compte.total() > 0 ? Trouve : RienTrouve;
+}
+
+int LigneCommandeCatalogue::exporter(const Demande& demande) {
+    const QString nom = demande.options.value(QStringLiteral("--format"));
+    if (nom.isEmpty())
+        return erreur(QStringLiteral("exporter demande --format csv, json ou html"));
+    const auto format = ExportCatalogue::format(nom);
+    if (!format)
+        return erreur(QStringLiteral("format d'export inconnu : %1 ; csv, json ou html")
+                          .arg(guillemets(nom)));
+    if (demande.options.contains(QStringLiteral("--code")))
+        return erreur(QStringLiteral("l'export s'écrit toujours en UTF-8 : --code ne va pas avec "
+                                     "exporter"));
+    const QString cible = demande.valeurs.value(0, QStringLiteral("-"));
+    // Named before the archive is read: a relative name is the current folder's.
+    const QString fichier = cible == u"-" ? QString() : QDir::current().absoluteFilePath(cible);
+    const QString chemin = archive(demande);
+    if (chemin.isEmpty())
+        return Erreur;
+    QString raison;
+    if (fichier.isEmpty()) {
+        if (!ExportCatalogue::exporte(chemin, *format, m_sortie, &raison))
+            return erreur(raison);
+        return Trouve;
+    }
+    // The file appears whole or not at all.
+    QSaveFile sortie(fichier);
+    if (!sortie.open(QIODevice::WriteOnly))
+        return erreur(QStringLiteral("%1 ne peut pas être écrit : %2")
+                          .arg(guillemets(fichier), sortie.errorString()));
+    if (!ExportCatalogue::exporte(chemin, *format, sortie, &raison)) {
+        sortie.cancelWriting();
+        return erreur(raison);
+    }
+    if (!sortie.commit())
+        return erreur(QStringLiteral("%1 ne peut pas être écrit : %2")
+                          .arg(guillemets(fichier), sortie.errorString()));
+    return Trouve;
+}
+
+int LigneCommandeCatalogue::importer(const Demande& demande) {
+    const QString rubrique = demande.options.value(QStringLiteral("--rubrique"));
+    const QString categorie = demande.options.value(QStringLiteral("--categorie"));
+    if (rubrique.isEmpty() || categorie.isEmpty())
+        return erreur(QStringLiteral("importer demande --rubrique et --categorie"));
+    const std::array<std::pair<QString, QString>, 3> textes{
+        {{rubrique, QStringLiteral("la rubrique")},
+         {categorie, QStringLiteral("la catégorie")},
+         {demande.options.value(QStringLiteral("--cd")), QStringLiteral("le nom du CD")}}};
+    for (const auto& [texte, quoi] : textes) {
+        if (!representable(texte, quoi))
+            return Erreur;
+        if (const QString refus = TexteImport::refus(texte, quoi); !refus.isEmpty())
+            return erreur(refus);
+    }
+    const QString dossier = demande.valeurs.constFirst();
+    if (!QFileInfo(dossier).isDir())
+        return erreur(QStringLiteral("le dossier %1 n'existe pas").arg(guillemets(dossier)));
+    // Resolved before anything moves the current folder.
+    const PropositionImport::Source source = PropositionImport::source(dossier);
+    const QString chemin = archive(demande, true);
+    if (chemin.isEmpty())
+        return Erreur;
+
+    // A window that has the archive open would undo the import when the user
+    // leaves it with "Non": it holds the archive's lock for its whole run.
+    const VerrouArchive::Prise prise = VerrouArchive::pendantLaSeance(chemin);
+    const QString rien = QStringLiteral(" ; rien n'a été écrit");
+    switch (prise.etat) {
+    case VerrouArchive::Etat::Pris:
+        break;
+    case VerrouArchive::Etat::Tenu:
+        return erreur(QStringLiteral("l'archive %1 est ouverte dans Rangix (processus %2) : "
+                                     "fermez la fenêtre, puis recommencez")
+                          .arg(guillemets(chemin))
+                          .arg(prise.detenteur.processus) +
+                      rien);
+    case VerrouArchive::Etat::TenuAilleurs:
+        return erreur(QStringLiteral("l'archive %1 est ouverte dans Rangix sur la machine %2 : "
+                                     "fermez la fenêtre, puis recommencez")
+                          .arg(guillemets(chemin), guillemets(prise.detenteur.machine)) +
+                      rien);
+    case VerrouArchive::Etat::Impossible:
+        return erreur(
+            QStringLiteral("aucun verrou ne peut être pris sur l'archive (%1)")
+                .arg(ErreurRangix::depuisErrno(prise.erreur, prise.fichier).description()) +
+            rien);
+    }
+    if (!ModuleArchive::ExisteCategorie(chemin, rubrique, categorie))
+        return erreur(QStringLiteral("l'archive n'a pas de catégorie %1 dans la rubrique %2")
+                          .arg(guillemets(categorie), guillemets(rubrique)) +
+                      rien);
+
+    ExplorateurDisque explorateur(source.dossier);
+    explorateur.explore();
+    if (explorateur.racineIllisible())
+        return erreur(
+            QStringLiteral("le dossier %1 ne peut pas être lu").arg(guillemets(source.dossier)) +
+            rien);
+    for (const QString& illisible : explorateur.illisibles())
+        dit(m_erreurs, Programme + QStringLiteral(" : dossier illisible laissé de côté : ") +
+                           TexteImport::nomFichier(source.prefixe + illisible) + QLatin1Char('\n'));
+
+    QList<PropositionImport::Ligne> lignes = PropositionImport::lignes(
+        explorateur, !demande.drapeaux.contains(QStringLiteral("--par-entree")), source.prefixe);
+    ListesLigne listes(chemin);
+    ModuleArchive::RemplitContenus(listes, rubrique, categorie);
+    const QStringList& contenus = listes.noms(ListesCatalogue::Contenus);
+    for (PropositionImport::Ligne& ligne : lignes)
+        ligne.coche = true;
+    PropositionImport::evalue(lignes, QSet<QString>(contenus.begin(), contenus.end()));
+
+    const QString cd = demande.options.value(QStringLiteral("--cd"), source.nomCd);
+    QList<Enregistrement> enregistrements;
+    for (const PropositionImport::Ligne& ligne : lignes) {
+        if (ligne.coche)
+            enregistrements << PropositionImport::enregistrement(ligne, rubrique, categorie, cd);
+        else
+            dit(m_erreurs, Programme + QStringLiteral(" : laissé de côté, ") + ligne.raison +
+                               QStringLiteral(" : ") + guillemets(ligne.nom) + QLatin1Char(' ') +
+                               ligne.nomFichier + QLatin1Char('\n'));
+    }
+    if (enregistrements.isEmpty()) {
+        dit(m_erreurs, Programme + QStringLiteral(" : aucun contenu à importer\n"));
+        return RienTrouve;
+    }
+    try {
+        ModuleArchive::AjouteEnregistrements(enregistrements, chemin);
+    } catch (const ErreurRangix& e) {
+        if (!e.ecritureFaite())
+            return erreur(QStringLiteral("l'import a échoué, aucun contenu n'a été écrit : ") +
+                          e.description());
+        return erreur(e.description());
+    }
+    dit(m_sortie, QStringLiteral("%1 %2 dans %3 › %4, CD %5\n")
+                      .arg(enregistrements.size())
+                      .arg(enregistrements.size() < 2 ? QStringLiteral("contenu importé")
+                                                      : QStringLiteral("contenus importés"))
+                      .arg(guillemets(rubrique), guillemets(categorie), guillemets(cd)));
+    return Trouve;
+}
+
+int LigneCommandeCatalogue::verifier(const Demande& demande) {
+    const QString chemin = archive(demande);
+    if (chemin.isEmpty())
+        return Erreur;
+    LecteurArchive lecteur(chemin);
+    qint64 lus = 0;
+    try {
+        while (!lecteur.finFichier()) {
+            lecteur.litBrut();
+            ++lus;
+        }
+    } catch (const ErreurRangix& e) {
+        const qint64 octet = lecteur.debutEnregistrement();
+        dit(m_erreurs,
+            Programme + QStringLiteral(" : l'archive %1 cesse d'être lisible à la ligne %2, "
+                                       "octet %3, après %4 enregistrements lus en entier : %5\n")
+                            .arg(guillemets(chemin))
+                            .arg(lignesAvant(chemin, octet) + 1)
+                            .arg(octet)
+                            .arg(lus)
+                            .arg(e.description()));
+        return RienTrouve;
+    }
+    dit(m_sortie, QStringLiteral("L'archive %1 est lisible en entier : %2 enregistrements.\n")
+                      .arg(guillemets(chemin))
+                      .arg(lus));
+    return Trouve;
+}

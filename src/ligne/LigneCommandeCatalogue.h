@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ligne/SortieLigne.h"
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QIODevice;
+
+// The catalogue from a terminal: each verb of rangix-cli, with the windows'
+// own rules and engine. Answers go to the output, messages to the errors, in
+// French; the exit code follows grep's.
+class LigneCommandeCatalogue {
+public:
+    enum Code { Trouve = 0, RienTrouve = 1, Erreur = 2 };
+
+    LigneCommandeCatalogue(QIODevice& sortie, QIODevice& erreurs);
+
+    // Runs the command line given without the program's name.
+    int execute(const QStringList& arguments);
+
+    static QString aide();
+    static QString version();
+
+private:
+    struct Demande {
+        QString verbe;
+        QStringList valeurs;
+        QMap<QString, QString> options;
+        QSet<QString> drapeaux;
+    };
+    // The arguments read; nothing, once said why, when they are not right.
+    std::optional<Demande> analyse(const QStringList& arguments);
+    // What a reading verb needs: how to print, and the archive.
+    struct Lecture {
+        SortieLigne::Format format;
+        SortieLigne::Code code;
+        QString archive;
+    };
+    std::optional<Lecture> lecture(const Demande& demande);
+    // The archive to read, checked readable; empty once said why.
+    QString archive(const Demande& demande, bool ecriture = false);
+    std::optional<SortieLigne::Format> format(const Demande& demande);
+    std::optional<SortieLigne::Code> code(const Demande& demande);
+    // False, once said, when a text for the archive holds a character that
+    // its code page lacks.
+    bool representable(const QString& texte, const QString& quoi);
+
+    int chercher(const Demande& demande);
+    int debut(const Demande& demande);
+    int lister(const Demande& demande);
+    int compter(const Demande& demande);
+    int exporter(const Demande& demande);
+    int importer(const Demande& demande);
+    int verifier(const Demande& demande);
+
+    int erreur(const QString& message);
+    void dit(QIODevice& ou, const QString& texte);
+
+    QIODevice& m_sortie;
+    QIODevice& m_erreurs;
+};

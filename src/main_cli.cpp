@@ -1,0 +1,21 @@
+#include "ligne/LigneCommandeCatalogue.h"
+#include "plateforme/DossierApplication.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    // The same archive as the window's, found by the same name.
+    DossierApplication::nommeApplication();
+    // Written as they come: the verbs buffer what they print themselves.
+    QFile sortie;
+    QFile erreurs;
+    if (!sortie.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !erreurs.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return LigneCommandeCatalogue::Erreur;
+    LigneCommandeCatalogue ligne(sortie, erreurs);
+    return ligne.execute(QCoreApplication::arguments().mid(1));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QStringList>
+
+// The small catalogue the command line's tests read, and a way to run the
+// built rangix-cli on it.
+class CatalogueLigne {
+public:
+    // Names that fold alike (accents, case), a content that names the text
+    // only in the program that opens it, duplicates, a rubrique out of order.
+    static QList<QStringList> enregistrements() {
+        return {
+            {QStringLiteral("Musique")},
+            {QStringLiteral("Musique"), QStringLiteral("Rock")},
+            {QStringLiteral("Musique"), QStringLiteral("Rock"), QStringLiteral("Été indien"),
+             QString(), QStringLiteral("D:\\ete.mp3"), QStringLiteral("3,2 Mo"),
+             QStringLiteral("Vacances")},
+            {QStringLiteral("Musique"), QStringLiteral("Rock"), QStringLiteral("ÉTÉ 85"), QString(),
+             QStringLiteral("D:\\ete85.mp3"), QString(), QStringLiteral("Best of")},
+            {QStringLiteral("Jeux")},
+            {QStringLiteral("Jeux"), QStringLiteral("Aventure")},
+            {QStringLiteral("Jeux"), QStringLiteral("Aventure"), QStringLiteral("Myst"),
+             QStringLiteral("C:\\ete\\lance.exe"), QStringLiteral("D:\\myst.exe"),
+             QStringLiteral("l'île, mystérieuse"), QStringLiteral("Myst CD1")},
+            {QStringLiteral("Musique"), QStringLiteral("Rock"), QStringLiteral("abba"), QString(),
+             QString(), QStringLiteral("été\ttab\r\nligne 2"), QString()},
+            {QStringLiteral("Musique"), QStringLiteral("Jazz")},
+            {QStringLiteral("Musique"), QStringLiteral("Rock"), QStringLiteral("Zappa")},
+            {QStringLiteral("Musique"), QStringLiteral("Rock"), QStringLiteral("Écho")},
+            {QStringLiteral("écoles")},
+            {QStringLiteral("Musique"), QStringLiteral("Rock"), QStringLiteral("abba")},
+        };
+    }
+
+    struct Resultat {
+        int code = -1;
+        QByteArray sortie;
+        QByteArray erreurs;
+    };
+
+    // Runs the program built beside the tests, with its output in pipes.
+    static Resultat lance(const QStringList& arguments) {
+        QProcess processus;
+        processus.start(QString::fromLocal8Bit(qgetenv("RANGIX_CLI")), arguments);
+        Resultat resultat;
+        if (!processus.waitForFinished(60000) || processus.exitStatus() != QProcess::NormalExit)
+            return resultat;
+        resultat.code = processus.exitCode();
+        resultat.sortie = processus.readAllStandardOutput();
+        resultat.erreurs = processus.readAllStandardError();
+        return resultat;
+    }
+};

@@ -1,0 +1,574 @@
+#include "CatalogueLigne.h"
+#include "DossierTest.h"
+#include "archive/CodageArchive.h"
+#include "archive/CompteurArchive.h"
+#include "archive/LecteurArchive.h"
+#include "archive/ModuleArchive.h"
+#include "ligne/LigneCommandeCatalogue.h"
+#include "recherche/ResultatsApprofondis.h"
+#include "recherche/ResultatsRecherche.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+struct Execution {
+    int code = -1;
+    QString sortie;
+    QByteArray octets;
+    QString erreurs;
+};
+
+// The verbs run in this process, on the archive of the test folder.
+Execution execute(const QStringList& arguments) {
+    QBuffer sortie;
+    QBuffer erreurs;
+    sortie.open(QIODevice::WriteOnly);
+    erreurs.open(QIODevice::WriteOnly);
+    LigneCommandeCatalogue ligne(sortie, erreurs);
+    Execution execution;
+    execution.code = ligne.execute(arguments);
+    execution.octets = sortie.data();
+    execution.sortie = QString::fromUtf8(sortie.data());
+    execution.erreurs = QString::fromUtf8(erreurs.data());
+    return execution;
+}
+
+QStringList lignes(const QString& sortie) {
+    QStringList l = sortie.split(QLatin1Char('\n'));
+    if (!l.isEmpty() && l.constLast().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+// A TSV line's first three fields as the search windows write a line.
+QString commeLaFenetre(const QString& ligne) {
+    const QStringList champs = ligne.split(QLatin1Char('\t'));
+    const QChar g = QLatin1Char('"');
+    return g + champs.value(0) + g + g + champs.value(1) + g + g + champs.value(2) + g;
+}
+} // namespace
+
+class TestLigneCommandeCatalogue : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void chercherDonneLesLignesDeLaRechercheApprofondie_data();
+    void chercherDonneLesLignesDeLaRechercheApprofondie();
+    void chercherEcritLEnregistrementEntier();
+    void chercherLoinDansUneGrandeArchive();
+    void debutDonneLesLignesDeLaRechercheRapide_data();
+    void debutDonneLesLignesDeLaRechercheRapide();
+    void listerSuitLOrdreDesListes_data();
+    void listerSuitLOrdreDesListes();
+    void compterDonneLesNombresDeLaFenetre();
+    void formats_data();
+    void formats();
+    void jsonSeLit();
+    void mauvaiseEntreeNeFaitRien_data();
+    void mauvaiseEntreeNeFaitRien();
+    void importerAjouteCeQueProposeLaFenetre();
+    void importerSansContenuNEcritRien();
+    void verifierNommeLaLigneEtLOctet();
+    void exporterRefuseUnFormatInconnu_data();
+    void exporterRefuseUnFormatInconnu();
+    void leProgrammeRepondCommeLaBibliotheque_data();
+    void leProgrammeRepondCommeLaBibliotheque();
+
+private:
+    std::unique_ptr<DossierTest> m_dossier;
+    QString m_archive;
+};
+
+void TestLigneCommandeCatalogue::init() {
+    // The folder before gives the application folder back as it goes.
+    m_dossier.reset();
+    m_dossier = std::make_unique<DossierTest>();
+    m_dossier->ecrit(QStringLiteral("Archive.arv"),
+                     DossierTest::lignes(CatalogueLigne::enregistrements()));
+    m_archive = m_dossier->chemin(QStringLiteral("Archive.arv"));
+}
+
+void TestLigneCommandeCatalogue::chercherDonneLesLignesDeLaRechercheApprofondie_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<unsigned>("champs");
+    QTest::addColumn<QStringList>("attendues");
+    const unsigned tous =
+        ResultatsApprofondis::ChampRubrique | ResultatsApprofondis::ChampCategorie |
+        ResultatsApprofondis::ChampContenu | ResultatsApprofondis::ChampNomFichier |
+        ResultatsApprofondis::ChampCommentaire | ResultatsApprofondis::ChampNomCd;
+    // "ete" is in the program that opens Myst, which is never searched.
+    QTest::newRow("accents et casse")
+        << QStringList{QStringLiteral("chercher"), QStringLiteral("été")} << QStringLiteral("été")
+        << tous
+        << QStringList{QStringLiteral("\"Musique\"\"Rock\"\"Été indien\""),
+                       QStringLiteral("\"Musique\"\"Rock\"\"ÉTÉ 85\""),
+                       QStringLiteral("\"Musique\"\"Rock\"\"abba\"")};
+    QTest::newRow("sans accent, dans le fichier")
+        << QStringList{QStringLiteral("chercher"), QStringLiteral("ETE")} << QStringLiteral("ETE")
+        << tous
+        << QStringList{QStringLiteral("\"Musique\"\"Rock\"\"Été indien\""),
+                       QStringLiteral("\"Musique\"\"Rock\"\"ÉTÉ 85\"")};
+    QTest::newRow("un champ") << QStringList{QStringLiteral("chercher"),
+                                             QStringLiteral("--champs=contenu"),
+                                             QStringLiteral("été")}
+                              << QStringLiteral("été")
+                              << unsigned(ResultatsApprofondis::ChampContenu)
+                              << QStringList{QStringLiteral("\"Musique\"\"Rock\"\"Été indien\""),
+                                             QStringLiteral("\"Musique\"\"Rock\"\"ÉTÉ 85\"")};
+    QTest::newRow("deux champs")
+        << QStringList{QStringLiteral("chercher"), QStringLiteral("--champs"),
+                       QStringLiteral("cd,commentaire"), QStringLiteral("MYST")}
+        << QStringLiteral("MYST")
+        << unsigned(ResultatsApprofondis::ChampNomCd | ResultatsApprofondis::ChampCommentaire)
+        << QStringList{QStringLiteral("\"Jeux\"\"Aventure\"\"Myst\"")};
+    QTest::newRow("rien") << QStringList{QStringLiteral("chercher"), QStringLiteral("zzz")}
+                          << QStringLiteral("zzz") << tous << QStringList{};
+    QTest::newRow("texte qui commence par un tiret")
+        << QStringList{QStringLiteral("chercher"), QStringLiteral("--"), QStringLiteral("-")}
+        << QStringLiteral("-") << tous << QStringList{};
+}
+
+void TestLigneCommandeCatalogue::chercherDonneLesLignesDeLaRechercheApprofondie() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, texte);
+    QFETCH(unsigned, champs);
+    QFETCH(QStringList, attendues);
+    const Execution e = execute(arguments);
+    QCOMPARE(e.erreurs, QString());
+    QStringList obtenues;
+    for (const QString& l : lignes(e.sortie))
+        obtenues << commeLaFenetre(l);
+    const ResultatsApprofondis fenetre = ResultatsApprofondis::cherche(m_archive, texte, champs);
+    QStringList deLaFenetre;
+    for (qsizetype i = 0; i < fenetre.nombre(); ++i)
+        deLaFenetre << fenetre.ligne(i);
+    QCOMPARE(obtenues, deLaFenetre);
+    QCOMPARE(obtenues, attendues);
+    QCOMPARE(e.code, attendues.isEmpty() ? 1 : 0);
+}
+
+void TestLigneCommandeCatalogue::chercherEcritLEnregistrementEntier() {
+    const Execution e = execute({QStringLiteral("chercher"), QStringLiteral("mystérieuse")});
+    QCOMPARE(e.code, 0);
+    QCOMPARE(e.sortie,
+             QStringLiteral("Jeux\tAventure\tMyst\tC:\\\\ete\\\\lance.exe\tD:\\\\myst.exe\t"
+                            "l'île, mystérieuse\tMyst CD1\n"));
+    const Execution tab = execute({QStringLiteral("chercher"), QStringLiteral("tab")});
+    QCOMPARE(tab.sortie, QStringLiteral("Musique\tRock\tabba\t\t\tété\\ttab\\r\\nligne 2\t\n"));
+}
+
+void TestLigneCommandeCatalogue::chercherLoinDansUneGrandeArchive() {
+    // Lines found close together and far apart, the records between them
+    // long, some on several lines.
+    QList<QStringList> enregistrements;
+    for (int i = 0; i < 3000; ++i) {
+        const QString numero = QString::number(i);
+        enregistrements << QStringList{
+            QStringLiteral("R"),
+            QStringLiteral("C"),
+            (i % 700 < 3 ? QStringLiteral("trouvé ") : QString()) + numero,
+            QString(),
+            QString(),
+            QString(i % 3 == 0 ? 300 : 30, QLatin1Char('x')) + QStringLiteral("\r\n") + numero,
+            QString()};
+    }
+    m_dossier->ecrit(QStringLiteral("grande.arv"), DossierTest::lignes(enregistrements));
+    const Execution e = execute({QStringLiteral("chercher"), QStringLiteral("TROUVÉ"),
+                                 QStringLiteral("--archive=grande.arv")});
+    QStringList obtenues;
+    for (const QString& l : lignes(e.sortie))
+        obtenues << commeLaFenetre(l) + l.section(QLatin1Char('\t'), 5);
+    QStringList attendues;
+    for (const QStringList& enregistrement : enregistrements) {
+        if (enregistrement[2].startsWith(QStringLiteral("trouvé")))
+            attendues << QStringLiteral("\"R\"\"C\"\"%1\"").arg(enregistrement[2]) +
+                             QString(enregistrement[5])
+                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")) +
+                             QLatin1Char('\t');
+    }
+    QCOMPARE(attendues.size(), 15);
+    QCOMPARE(obtenues, attendues);
+}
+
+void TestLigneCommandeCatalogue::debutDonneLesLignesDeLaRechercheRapide_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("debuts");
+    QTest::newRow("tout") << QStringList{QStringLiteral("debut")}
+                          << QStringList{QString(), QString(), QString()};
+    QTest::newRow("contenu") << QStringList{QStringLiteral("debut"), QStringLiteral("--contenu"),
+                                            QStringLiteral("e")}
+                             << QStringList{QString(), QString(), QStringLiteral("e")};
+    QTest::newRow("trois") << QStringList{QStringLiteral("debut"), QStringLiteral("--rubrique=MU"),
+                                          QStringLiteral("--categorie=r"),
+                                          QStringLiteral("--contenu=AB")}
+                           << QStringList{QStringLiteral("MU"), QStringLiteral("r"),
+                                          QStringLiteral("AB")};
+    QTest::newRow("rien") << QStringList{QStringLiteral("debut"), QStringLiteral("--rubrique=x")}
+                          << QStringList{QStringLiteral("x"), QString(), QString()};
+}
+
+void TestLigneCommandeCatalogue::debutDonneLesLignesDeLaRechercheRapide() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, debuts);
+    const Execution e = execute(arguments);
+    const std::atomic<bool> jamais{false};
+    const auto fenetre =
+        ResultatsRecherche::filtre(m_archive, {debuts[0], debuts[1], debuts[2]}, jamais);
+    QStringList deLaFenetre;
+    for (qsizetype i = 0; i < fenetre->nombre(); ++i)
+        deLaFenetre << fenetre->ligne(i);
+    QStringList obtenues;
+    for (const QString& l : lignes(e.sortie))
+        obtenues << commeLaFenetre(l);
+    QCOMPARE(obtenues, deLaFenetre);
+    QCOMPARE(e.code, deLaFenetre.isEmpty() ? 1 : 0);
+    if (QByteArray(QTest::currentDataTag()) == "trois")
+        QCOMPARE(obtenues, QStringList{QStringLiteral("\"Musique\"\"Rock\"\"abba\"")} +
+                               QStringList{QStringLiteral("\"Musique\"\"Rock\"\"abba\"")});
+}
+
+void TestLigneCommandeCatalogue::listerSuitLOrdreDesListes_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("attendue");
+    QTest::addColumn<int>("code");
+    QTest::newRow("rubriques") << QStringList{QStringLiteral("lister")}
+                               << QStringLiteral("écoles\nJeux\nMusique\n") << 0;
+    QTest::newRow("catégories") << QStringList{QStringLiteral("lister"), QStringLiteral("Musique")}
+                                << QStringLiteral("Jazz\nRock\n") << 0;
+    // Small letters before capitals among equals; duplicates stay, as in the window.
+    QTest::newRow("contenus") << QStringList{QStringLiteral("lister"), QStringLiteral("Musique"),
+                                             QStringLiteral("Rock")}
+                              << QStringLiteral("abba\nabba\nÉcho\nÉTÉ 85\nÉté indien\nZappa\n")
+                              << 0;
+    QTest::newRow("rubrique absente")
+        << QStringList{QStringLiteral("lister"), QStringLiteral("Rien")} << QString() << 1;
+}
+
+void TestLigneCommandeCatalogue::listerSuitLOrdreDesListes() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, attendue);
+    QFETCH(int, code);
+    const Execution e = execute(arguments);
+    QCOMPARE(e.sortie, attendue);
+    QCOMPARE(e.code, code);
+}
+
+void TestLigneCommandeCatalogue::compterDonneLesNombresDeLaFenetre() {
+    const CompteurArchive compte = CompteurArchive::compte(m_archive);
+    const Execution e = execute({QStringLiteral("compter")});
+    QCOMPARE(e.code, 0);
+    QCOMPARE(e.sortie, QStringLiteral("rubriques\t%1\ncategories\t%2\ncontenus\t%3\ntotal\t%4\n")
+                           .arg(compte.rubriques)
+                           .arg(compte.categories)
+                           .arg(compte.contenus)
+                           .arg(compte.total()));
+    QCOMPARE(e.sortie, QStringLiteral("rubriques\t3\ncategories\t3\ncontenus\t7\ntotal\t13\n"));
+    m_dossier->ecrit(QStringLiteral("vide.arv"), {});
+    QCOMPARE(
+        execute({QStringLiteral("compter"), QStringLiteral("--archive=vide.arv"),
+                 QStringLiteral("--format=json")})
+            .sortie,
+        QStringLiteral("{\"rubriques\": 0, \"categories\": 0, \"contenus\": 0, \"total\": 0}\n"));
+}
+
+void TestLigneCommandeCatalogue::formats_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("attendue");
+    QTest::newRow("csv") << QStringList{QStringLiteral("chercher"), QStringLiteral("myst"),
+                                        QStringLiteral("--format"), QStringLiteral("csv")}
+                         << QByteArray("rubrique,categorie,contenu,ouvrir_avec,fichier,commentaire,"
+                                       "cd\r\nJeux,Aventure,Myst,C:\\ete\\lance.exe,D:\\myst.exe,"
+                                       "\"l'\xC3\xAEle, myst\xC3\xA9rieuse\",Myst CD1\r\n");
+    QTest::newRow("csv, fin de ligne dans un champ")
+        << QStringList{QStringLiteral("chercher"), QStringLiteral("ligne 2"),
+                       QStringLiteral("--format=csv")}
+        << QByteArray("rubrique,categorie,contenu,ouvrir_avec,fichier,commentaire,cd\r\nMusique,"
+                      "Rock,abba,,,\"\xC3\xA9t\xC3\xA9\ttab\r\nligne 2\",\r\n");
+    QTest::newRow("cp1252") << QStringList{QStringLiteral("lister"), QStringLiteral("--code"),
+                                           QStringLiteral("cp1252")}
+                            << QByteArray("\xE9"
+                                          "coles\nJeux\nMusique\n");
+    QTest::newRow("json vide") << QStringList{QStringLiteral("chercher"), QStringLiteral("zzz"),
+                                              QStringLiteral("--format=json")}
+                               << QByteArray("[]\n");
+    QTest::newRow("json des noms")
+        << QStringList{QStringLiteral("lister"), QStringLiteral("--format=json")}
+        << QByteArray("[\n\"\xC3\xA9"
+                      "coles\",\n\"Jeux\",\n\"Musique\"\n]\n");
+}
+
+void TestLigneCommandeCatalogue::formats() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, attendue);
+    const Execution e = execute(arguments);
+    QCOMPARE(e.erreurs, QString());
+    QCOMPARE(e.octets, attendue);
+}
+
+void TestLigneCommandeCatalogue::jsonSeLit() {
+    const Execution e = execute(
+        {QStringLiteral("chercher"), QStringLiteral("été"), QStringLiteral("--format=json")});
+    QJsonParseError erreur;
+    const QJsonDocument document = QJsonDocument::fromJson(e.octets, &erreur);
+    QCOMPARE(erreur.error, QJsonParseError::NoError);
+    const QJsonArray tableau = document.array();
+    QCOMPARE(tableau.size(), 3);
+    QCOMPARE(tableau[0].toObject()[QStringLiteral("contenu")].toString(),
+             QStringLiteral("Été indien"));
+    QCOMPARE(tableau[2].toObject()[QStringLiteral("commentaire")].toString(),
+             QStringLiteral("été\ttab\r\nligne 2"));
+    QCOMPARE(tableau[0].toObject()[QStringLiteral("cd")].toString(), QStringLiteral("Vacances"));
+}
+
+void TestLigneCommandeCatalogue::mauvaiseEntreeNeFaitRien_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("aucun verbe") << QStringList{}
+                                 << QStringLiteral("rangix-cli : un verbe est attendu : chercher, "
+                                                   "debut, lister, compter, exporter, importer, "
+                                                   "verifier (voir rangix-cli --help)\n");
+    QTest::newRow("verbe inconnu") << QStringList{QStringLiteral("trouver"), QStringLiteral("x")}
+                                   << QStringLiteral("rangix-cli : verbe inconnu : « trouver » "
+                                                     "(voir rangix-cli --help)\n");
+    QTest::newRow("option inconnue")
+        << QStringList{QStringLiteral("chercher"), QStringLiteral("x"), QStringLiteral("--tout")}
+        << QStringLiteral("rangix-cli : option inconnue : --tout (voir rangix-cli --help)\n");
+    QTest::newRow("option d'un autre verbe")
+        << QStringList{QStringLiteral("lister"), QStringLiteral("--champs=cd")}
+        << QStringLiteral("rangix-cli : l'option --champs ne va pas avec le verbe lister\n");
+    QTest::newRow("valeur manquante")
+        << QStringList{QStringLiteral("compter"), QStringLiteral("--archive")}
+        << QStringLiteral("rangix-cli : l'option --archive attend une valeur\n");
+    QTest::newRow("argument de trop")
+        << QStringList{QStringLiteral("compter"), QStringLiteral("x")}
+        << QStringLiteral("rangix-cli : le verbe compter ne prend pas d'argument : « x » est de "
+                          "trop\n");
+    QTest::newRow("texte manquant") << QStringList{QStringLiteral("chercher")}
+                                    << QStringLiteral("rangix-cli : usage : rangix-cli chercher "
+                                                      "TEXTE\n");
+    QTest::newRow("archive absente")
+        << QStringList{QStringLiteral("compter"), QStringLiteral("--archive"),
+                       QStringLiteral("absente.arv")}
+        << QStringLiteral("rangix-cli : l'archive « %DOSSIER%/absente.arv » n'existe pas\n");
+    QTest::newRow("archive dossier")
+        << QStringList{QStringLiteral("lister"), QStringLiteral("--archive"), QStringLiteral(".")}
+        << QStringLiteral("rangix-cli : « %DOSSIER%/. » n'est pas un fichier d'archive\n");
+    QTest::newRow("hors Windows-1252")
+        << QStringList{QStringLiteral("chercher"), QStringLiteral("ça ✓")}
+        << QStringLiteral("rangix-cli : le texte cherché contient le caractère « ✓ », qu'une "
+                          "archive (Windows-1252) ne peut pas contenir\n");
+    QTest::newRow("hors Windows-1252, début")
+        << QStringList{QStringLiteral("debut"), QStringLiteral("--contenu=日本")}
+        << QStringLiteral("rangix-cli : le début cherché contient le caractère « 日 », qu'une "
+                          "archive (Windows-1252) ne peut pas contenir\n");
+    QTest::newRow("hors Windows-1252, import")
+        << QStringList{QStringLiteral("importer"), QStringLiteral("."),
+                       QStringLiteral("--rubrique=Musique"), QStringLiteral("--categorie=Rock"),
+                       QStringLiteral("--cd=€ ✓")}
+        << QStringLiteral("rangix-cli : le nom du CD contient le caractère « ✓ », qu'une "
+                          "archive (Windows-1252) ne peut pas contenir\n");
+    QTest::newRow("guillemet dans la catégorie")
+        << QStringList{QStringLiteral("importer"), QStringLiteral("."),
+                       QStringLiteral("--rubrique=Musique"), QStringLiteral("--categorie=\"Rock\"")}
+        << QStringLiteral("rangix-cli : guillemet (\") dans la catégorie\n");
+    QTest::newRow("catégorie absente")
+        << QStringList{QStringLiteral("importer"), QStringLiteral("."),
+                       QStringLiteral("--rubrique=Musique"), QStringLiteral("--categorie=Pop")}
+        << QStringLiteral("rangix-cli : l'archive n'a pas de catégorie « Pop » dans la rubrique "
+                          "« Musique » ; rien n'a été écrit\n");
+    QTest::newRow("format inconnu")
+        << QStringList{QStringLiteral("compter"), QStringLiteral("--format=xml")}
+        << QStringLiteral("rangix-cli : format inconnu : « xml » ; tsv, csv ou json\n");
+    QTest::newRow("code inconnu")
+        << QStringList{QStringLiteral("compter"), QStringLiteral("--code=latin9")}
+        << QStringLiteral("rangix-cli : code inconnu : « latin9 » ; utf-8 ou cp1252\n");
+    QTest::newRow("json en cp1252")
+        << QStringList{QStringLiteral("lister"), QStringLiteral("--code=cp1252"),
+                       QStringLiteral("--format=json")}
+        << QStringLiteral("rangix-cli : le JSON s'écrit en UTF-8 : --code cp1252 ne va pas avec "
+                          "--format json\n");
+    QTest::newRow("champ inconnu")
+        << QStringList{QStringLiteral("chercher"), QStringLiteral("x"),
+                       QStringLiteral("--champs=contenu,titre")}
+        << QStringLiteral("rangix-cli : champ inconnu : « titre » ; rubrique, categorie, contenu, "
+                          "commentaire, cd ou fichier\n");
+}
+
+void TestLigneCommandeCatalogue::mauvaiseEntreeNeFaitRien() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    // The test folder is made for each row.
+    message.replace(QStringLiteral("%DOSSIER%"), QDir::currentPath());
+    const QByteArray avant = m_dossier->lit(QStringLiteral("Archive.arv"));
+    const QStringList fichiers = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+    const Execution e = execute(arguments);
+    QCOMPARE(e.erreurs, message);
+    QCOMPARE(e.sortie, QString());
+    QCOMPARE(e.code, 2);
+    QCOMPARE(m_dossier->lit(QStringLiteral("Archive.arv")), avant);
+    QCOMPARE(QDir(m_dossier->chemin(QString())).entryList(QDir::AllEntries | QDir::Hidden),
+             fichiers);
+}
+
+void TestLigneCommandeCatalogue::importerAjouteCeQueProposeLaFenetre() {
+    QTemporaryDir disque;
+    const auto fichier = [&](const QString& nom, const QByteArray& octets) {
+        QDir(disque.path()).mkpath(QFileInfo(disque.filePath(nom)).path());
+        QFile f(disque.filePath(nom));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+    };
+    fichier(QStringLiteral("Zappa.mp3"), "z");
+    fichier(QStringLiteral("Nouveau.mp3"), QByteArray(2048, 'n'));
+    fichier(QStringLiteral("sous/Autre.ogg"), "a");
+    fichier(QStringLiteral("sous/Nouveau.ogg"), "n");
+    fichier(QStringLiteral("Mauvais \"nom\".mp3"), "m");
+    const QByteArray avant = m_dossier->lit(QStringLiteral("Archive.arv"));
+    const Execution e = execute(
+        {QStringLiteral("importer"), disque.path(), QStringLiteral("--rubrique=Musique"),
+         QStringLiteral("--categorie"), QStringLiteral("Rock"), QStringLiteral("--cd=Disque 1")});
+    QCOMPARE(e.code, 0);
+    QCOMPARE(e.sortie,
+             QStringLiteral("2 contenus importés dans « Musique » › « Rock », CD « Disque 1 »\n"));
+    QStringList refus = lignes(e.erreurs);
+    refus.sort();
+    QCOMPARE(refus, (QStringList{
+                        QStringLiteral("rangix-cli : laissé de côté, déjà dans la catégorie : "
+                                       "« Zappa » D:\\Zappa.mp3"),
+                        QStringLiteral("rangix-cli : laissé de côté, guillemet (\") dans le nom : "
+                                       "« Mauvais \"nom\" » D:\\Mauvais \"nom\".mp3"),
+                        QStringLiteral("rangix-cli : laissé de côté, nom en double dans la liste "
+                                       ": « Nouveau » D:\\sous\\Nouveau.ogg"),
+                    }));
+    // Appended after the records that were there, in the explorer's order.
+    const QByteArray apres = m_dossier->lit(QStringLiteral("Archive.arv"));
+    QVERIFY(apres.startsWith(avant));
+    LecteurArchive lecteur(m_archive);
+    QStringList contenus;
+    QStringList cds;
+    Enregistrement enregistrement;
+    while (!lecteur.finFichier()) {
+        lecteur.lit(enregistrement);
+        contenus << enregistrement.Contenu;
+        cds << enregistrement.NomCd;
+    }
+    QCOMPARE(contenus.mid(CatalogueLigne::enregistrements().size()),
+             (QStringList{QStringLiteral("Nouveau"), QStringLiteral("Autre")}));
+    QCOMPARE(cds.constLast(), QStringLiteral("Disque 1"));
+    QCOMPARE(execute({QStringLiteral("lister"), QStringLiteral("Musique"), QStringLiteral("Rock")})
+                 .sortie,
+             QStringLiteral("abba\nabba\nAutre\nÉcho\nÉTÉ 85\nÉté indien\nNouveau\nZappa\n"));
+}
+
+void TestLigneCommandeCatalogue::importerSansContenuNEcritRien() {
+    QTemporaryDir disque;
+    QFile f(disque.filePath(QStringLiteral("Zappa")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QByteArray avant = m_dossier->lit(QStringLiteral("Archive.arv"));
+    const Execution e =
+        execute({QStringLiteral("importer"), disque.path(), QStringLiteral("--rubrique=Musique"),
+                 QStringLiteral("--categorie=Rock"), QStringLiteral("--par-entree")});
+    QCOMPARE(e.code, 1);
+    QCOMPARE(e.erreurs,
+             QStringLiteral("rangix-cli : laissé de côté, déjà dans la catégorie : "
+                            "« Zappa » D:\\Zappa\nrangix-cli : aucun contenu à importer\n"));
+    QCOMPARE(m_dossier->lit(QStringLiteral("Archive.arv")), avant);
+}
+
+void TestLigneCommandeCatalogue::verifierNommeLaLigneEtLOctet() {
+    const Execution entiere = execute({QStringLiteral("verifier")});
+    QCOMPARE(entiere.code, 0);
+    QCOMPARE(entiere.sortie,
+             QStringLiteral("L'archive « %1 » est lisible en entier : 13 enregistrements.\n")
+                 .arg(m_archive));
+    // The third record cut short by the end of the file.
+    const QByteArray deux = DossierTest::lignes(CatalogueLigne::enregistrements().mid(0, 2));
+    m_dossier->ecrit(QStringLiteral("coupee.arv"), deux + "\"Musique\",\"Rock\",\r\n\"x\"");
+    const Execution coupee = execute(
+        {QStringLiteral("verifier"), QStringLiteral("--archive"), QStringLiteral("coupee.arv")});
+    QCOMPARE(coupee.code, 1);
+    QCOMPARE(coupee.sortie, QString());
+    QCOMPARE(coupee.erreurs,
+             QStringLiteral("rangix-cli : l'archive « %1 » cesse d'être lisible à la ligne 3, "
+                            "octet %2, après 2 enregistrements lus en entier : Fin de fichier "
+                            "inattendue dans %1\n")
+                 .arg(m_dossier->chemin(QStringLiteral("coupee.arv")))
+                 .arg(deux.size()));
+}
+
+void TestLigneCommandeCatalogue::exporterRefuseUnFormatInconnu_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sans format") << QStringList{QStringLiteral("exporter")}
+                                 << QStringLiteral("rangix-cli : exporter demande --format csv, "
+                                                   "json ou html\n");
+    QTest::newRow("tsv") << QStringList{QStringLiteral("exporter"), QStringLiteral("--format=tsv"),
+                                        QStringLiteral("sortie.tsv")}
+                         << QStringLiteral("rangix-cli : format d'export inconnu : « tsv » ; csv, "
+                                           "json ou html\n");
+    QTest::newRow("code") << QStringList{QStringLiteral("exporter"), QStringLiteral("--format=csv"),
+                                         QStringLiteral("--code=cp1252")}
+                          << QStringLiteral("rangix-cli : l'export s'écrit toujours en UTF-8 : "
+                                            "--code ne va pas avec exporter\n");
+    QTest::newRow("deux fichiers")
+        << QStringList{QStringLiteral("exporter"), QStringLiteral("--format=csv"),
+                       QStringLiteral("a"), QStringLiteral("b")}
+        << QStringLiteral("rangix-cli : usage : rangix-cli exporter [FICHIER|-]\n");
+}
+
+void TestLigneCommandeCatalogue::exporterRefuseUnFormatInconnu() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const Execution e = execute(arguments);
+    QCOMPARE(e.code, 2);
+    QCOMPARE(e.erreurs, message);
+    QVERIFY(!m_dossier->existe(QStringLiteral("sortie.tsv")));
+}
+
+void TestLigneCommandeCatalogue::leProgrammeRepondCommeLaBibliotheque_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::newRow("trouvé") << QStringList{QStringLiteral("chercher"), QStringLiteral("été")} << 0;
+    QTest::newRow("rien") << QStringList{QStringLiteral("chercher"), QStringLiteral("zzz")} << 1;
+    QTest::newRow("erreur") << QStringList{QStringLiteral("chercher"), QStringLiteral("✓")} << 2;
+    QTest::newRow("verbe inconnu") << QStringList{QStringLiteral("effacer")} << 2;
+    QTest::newRow("lister") << QStringList{QStringLiteral("lister"), QStringLiteral("Musique"),
+                                           QStringLiteral("Rock"), QStringLiteral("--format=csv")}
+                            << 0;
+    QTest::newRow("compter") << QStringList{QStringLiteral("compter")} << 0;
+    QTest::newRow("aide") << QStringList{QStringLiteral("--help")} << 0;
+    QTest::newRow("version") << QStringList{QStringLiteral("lister"), QStringLiteral("--version")}
+                             << 0;
+}
+
+void TestLigneCommandeCatalogue::leProgrammeRepondCommeLaBibliotheque() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QStringList avecArchive = arguments;
+    if (!arguments.isEmpty() && !arguments.constFirst().startsWith(QLatin1Char('-')))
+        avecArchive << QStringLiteral("--archive") << m_archive;
+    const CatalogueLigne::Resultat programme = CatalogueLigne::lance(avecArchive);
+    const Execution bibliotheque = execute(avecArchive);
+    QCOMPARE(programme.code, code);
+    QCOMPARE(bibliotheque.code, code);
+    QCOMPARE(programme.sortie, bibliotheque.octets);
+    QCOMPARE(QString::fromUtf8(programme.erreurs), bibliotheque.erreurs);
+    QCOMPARE(programme.erreurs.isEmpty(), code != 2);
+    if (QByteArray(QTest::currentDataTag()) == "version")
+        QCOMPARE(programme.sortie, QByteArray("rangix-cli (Rangix) " VERSION_PROJET "\n"));
+    if (QByteArray(QTest::currentDataTag()) == "aide")
+        QVERIFY(programme.sortie.startsWith("Usage : rangix-cli VERBE [OPTIONS] [ARGUMENTS]\n"));
+}
+
+QTEST_GUILESS_MAIN(TestLigneCommandeCatalogue)
+#include "TestLigneCommandeCatalogue.moc"
