@@ -45,3 +45,10 @@ QByteArray DossierTest::ligne(const QStringList& champs) {
     }
     return octets + "\r\n";
 }
+
+QByteArray DossierTest::ligneBrute(const QList<QByteArray>& champs) {
+    QByteArray ligne;
+    for (const QByteArray& champ : champs)
+        ligne += (ligne.isEmpty() ? "\"" : ",\"") + champ + '"';
+    return ligne + "\r\n";
+}

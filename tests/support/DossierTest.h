@@ -17,6 +17,8 @@ public:
 
     // One record line as the program writes it, from seven fields in UTF-8.
     static QByteArray ligne(const QStringList& champs);
+    // The same from the fields' bytes, as they are.
+    static QByteArray ligneBrute(const QList<QByteArray>& champs);
 
 private:
     QTemporaryDir m_dossier;
