@@ -2,6 +2,7 @@
 // cp on the same file, and how much memory loading the largest one takes.
 
 #include "BancLigneCommande.h"
+#include "BancExportation.h"
 #include "GenerateurArchive.h"
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
@@ -311,6 +312,7 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     sortie << "| ajouter un enregistrement | " << secondes(ajout) << " | | |" << Qt::endl;
     feuille.fixeCheminArchive(fichier);
     mesureRecherche(feuille, grep, fois);
+    BancExportation::mesure(fichier, fois, sortie);
 
     if (memoire) {
         sortie << Qt::endl

@@ -35,6 +35,13 @@ public:
     // "description|pattern|..." form.
     virtual std::optional<QString> dialogueFichier(ModeFichier mode, const QString& filtre,
                                                    const QString& nomInitial) = 0;
+    // A file to write, where what to write follows from the name or, when the
+    // name does not say, from the filter left chosen: filtreChoisi, an index
+    // into the filter's pairs, comes in as the one to show first and goes
+    // out as the user's choice. By default, the save dialog above, which
+    // leaves filtreChoisi as it was.
+    virtual std::optional<QString>
+    dialogueEnregistrement(const QString& filtre, const QString& nomInitial, int& filtreChoisi);
     virtual void aide(const QString& fichierAide, int commande) = 0;
     // Starts a program without waiting for it; raises ErreurRangix when it
     // cannot be started. With no program, the one argument is a file that the

@@ -104,6 +104,24 @@ std::optional<QString> DialoguesQt::dialogueFichier(ModeFichier mode, const QStr
     return QFileInfo(dialogue.selectedFiles().constFirst()).absoluteFilePath();
 }
 
+std::optional<QString> DialoguesQt::dialogueEnregistrement(const QString& filtre,
+                                                           const QString& nomInitial,
+                                                           int& filtreChoisi) {
+    QFileDialog dialogue(fenetreActive());
+    dialogue.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filtres = filtresQt(filtre);
+    dialogue.setNameFilters(filtres);
+    if (filtreChoisi >= 0 && filtreChoisi < filtres.size())
+        dialogue.selectNameFilter(filtres[filtreChoisi]);
+    if (!nomInitial.isEmpty())
+        dialogue.selectFile(nomInitial);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+        return std::nullopt;
+    if (const qsizetype choisi = filtres.indexOf(dialogue.selectedNameFilter()); choisi >= 0)
+        filtreChoisi = int(choisi);
+    return QFileInfo(dialogue.selectedFiles().constFirst()).absoluteFilePath();
+}
+
 void DialoguesQt::aide(const QString& fichierAide, int commande) {
     Q_UNUSED(commande);
     VisionneuseAide visionneuse(fichierAide, fenetreActive());

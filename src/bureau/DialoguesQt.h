@@ -10,6 +10,8 @@ public:
     QString inputBox(const QString& prompt, const QString& titre, const QString& defaut) override;
     std::optional<QString> dialogueFichier(ModeFichier mode, const QString& filtre,
                                            const QString& nomInitial) override;
+    std::optional<QString> dialogueEnregistrement(const QString& filtre, const QString& nomInitial,
+                                                  int& filtreChoisi) override;
     void aide(const QString& fichierAide, int commande) override;
     void lance(const QString& programme, const QStringList& arguments, int style) override;
     int modal(QDialog& fenetre) override;

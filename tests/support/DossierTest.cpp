@@ -55,3 +55,10 @@ QByteArray DossierTest::lignes(const QList<QStringList>& enregistrements) {
     }
     return octets;
 }
+
+QByteArray DossierTest::ligneBrute(const QList<QByteArray>& champs) {
+    QByteArray ligne;
+    for (const QByteArray& champ : champs)
+        ligne += (ligne.isEmpty() ? "\"" : ",\"") + champ + '"';
+    return ligne + "\r\n";
+}

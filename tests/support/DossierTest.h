@@ -19,6 +19,8 @@ public:
     static QByteArray ligne(const QStringList& champs);
     // Records given by their first fields, the others empty.
     static QByteArray lignes(const QList<QStringList>& enregistrements);
+    // The same from the fields' bytes, as they are.
+    static QByteArray ligneBrute(const QList<QByteArray>& champs);
 
 private:
     QTemporaryDir m_dossier;

@@ -11,6 +11,7 @@
 #include "bureau/Plateforme.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/import/FeuilleImport.h"
+#include "fenetres/principale/CommandeExporter.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/AppelsSysteme.h"
@@ -214,6 +215,9 @@ void FeuillePrincipale::construitMenus() {
              &FeuillePrincipale::Enregistrer);
     commande(entree(fichier, QStringLiteral("Enregistrer sous ..."), "MenuFichierSaveAs"),
              &FeuillePrincipale::EnregistrerSous);
+    QAction* exporter = entree(fichier, QStringLiteral("Exporter…"), "MenuFichierExporter");
+    exporter->setStatusTip(QStringLiteral("Écrire le catalogue en CSV, JSON ou page HTML"));
+    Plateforme::relie(exporter, [this] { CommandeExporter::exporte(cheminArchive()); });
     fichier->addSeparator();
     connect(entree(fichier, QStringLiteral("&Quitter"), "menufichierquitter"), &QAction::triggered,
             this, &QWidget::close);

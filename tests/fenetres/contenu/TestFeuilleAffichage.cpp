@@ -313,20 +313,13 @@ QByteArray tousLesOctets() {
     }
     return octets;
 }
-
-QByteArray ligneBrute(const QList<QByteArray>& champs) {
-    QByteArray ligne;
-    for (const QByteArray& champ : champs)
-        ligne += (ligne.isEmpty() ? "\"" : ",\"") + champ + '"';
-    return ligne + "\r\n";
-}
 } // namespace
 
 void TestFeuilleAffichage::allerRetourSansChangement() {
     BancPrincipal banc;
     const QByteArray tous = tousLesOctets();
-    const QByteArray contenu =
-        ligneBrute({tous, tous, tous, tous, tous, tous + "\r\n\r\n" + tous + "\r\nfin", tous});
+    const QByteArray contenu = DossierTest::ligneBrute(
+        {tous, tous, tous, tous, tous, tous + "\r\n\r\n" + tous + "\r\nfin", tous});
     const QByteArray autre = BancPrincipal::lignes({{QStringLiteral("Autre")}});
     banc.dossier.ecrit(QStringLiteral("Archive.arv"), contenu + autre);
     banc.demarreAvec({});
@@ -346,10 +339,11 @@ void TestFeuilleAffichage::allerRetourSansChangement() {
 void TestFeuilleAffichage::unChampModifieGardeChaqueCaractere() {
     BancPrincipal banc;
     const QByteArray long40000(40000, 'x');
-    banc.dossier.ecrit(QStringLiteral("Archive.arv"), ligneBrute({"R", "C", "N", "  O ", long40000,
-                                                                  "a\xA0"
-                                                                  "b\r\nc\xA0",
-                                                                  "CD"}));
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"),
+                       DossierTest::ligneBrute({"R", "C", "N", "  O ", long40000,
+                                                "a\xA0"
+                                                "b\r\nc\xA0",
+                                                "CD"}));
     banc.demarreAvec({});
     afficheNomme(banc, QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("N"),
                  [&](FeuilleAffichage& f) {
@@ -364,10 +358,10 @@ void TestFeuilleAffichage::unChampModifieGardeChaqueCaractere() {
                      f.close();
                  });
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
-             ligneBrute({"R", "C", "N", " P ", long40000 + "!",
-                         "a\xA0"
-                         "b\r\nc\xA0 fin",
-                         "CD"}));
+             DossierTest::ligneBrute({"R", "C", "N", " P ", long40000 + "!",
+                                      "a\xA0"
+                                      "b\r\nc\xA0 fin",
+                                      "CD"}));
     VERIFIE_DIALOGUES(banc);
 }
 
