@@ -12,6 +12,7 @@
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/DossierApplication.h"
+#include "plateforme/VolumesMontes.h"
 #include "recherche/FiltreRapide.h"
 
 #include <QComboBox>
@@ -167,16 +168,25 @@ int main(int argc, char** argv) {
     fichier(QStringLiteral("AQUARELLES/Port de pêche.bmp"), 98000);
     fichier(QStringLiteral("CROQUIS/Carnet 1998.pdf"), 2400000);
     fichier(QStringLiteral("LISEZMOI.TXT"), 1200);
+    // Mounted as a labelled disc, so that the paths start from its root.
+    const QString racineDisque = QDir(disque.path()).filePath(QStringLiteral("IMAGES 3"));
+    VolumesMontes::installeSource([racineDisque] {
+        return QList<VolumesMontes::Volume>{{racineDisque, QStringLiteral("IMAGES 3"), true}};
+    });
     FeuilleImport import(principale);
-    import.lit(QDir(disque.path()).filePath(QStringLiteral("IMAGES 3")));
+    import.lit(racineDisque);
     for (int i = 0; i < 500 && import.lectureEnCours(); ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
+    // The folder box shows where a desktop mounts such a disc, not the
+    // temporary folder the sample lies in.
+    import.CheminDossier->setText(QStringLiteral("/media/cdrom"));
     import.show();
     QCoreApplication::processEvents();
     reussi &= ecrit(import, dossier, QStringLiteral("import"));
     import.hide();
+    VolumesMontes::installeSource({});
 
     FormQuiLoad* aPropos = principale.AfficheAPropos();
     QCoreApplication::processEvents();

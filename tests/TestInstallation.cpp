@@ -1,3 +1,4 @@
+#include "bureau/ApplicationRangix.h"
 #include "bureau/IconeRangix.h"
 #include "plateforme/DossierApplication.h"
 
@@ -7,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 // What cmake --install puts in place, checked in a temporary prefix.
 class TestInstallation : public QObject {
@@ -17,6 +19,7 @@ private slots:
     void fichiersInstalles();
     void iconeDuTheme();
     void entreeDeBureau();
+    void leBureauReconnaitLaFenetre();
     void typeMime();
     void validation_data();
     void validation();
@@ -25,6 +28,11 @@ private slots:
     void laLigneDeCommandeInstalleeLitLArchiveDeLaFenetre();
     void completionDeLaLigneDeCommande_data();
     void completionDeLaLigneDeCommande();
+    void lAideDitOuEstLArchive();
+    void compressesSansNomNiDate_data();
+    void compressesSansNomNiDate();
+    void licenceEtAdresse();
+    void paquetDebian();
 
 private:
     QString installe(const QString& chemin) const { return m_prefixe.filePath(chemin); }
@@ -38,8 +46,27 @@ const QString Bureau = QStringLiteral("share/applications/fr.rangix.Rangix.deskt
 const QString Metainfo = QStringLiteral("share/metainfo/fr.rangix.Rangix.metainfo.xml");
 const QString Mime = QStringLiteral("share/mime/packages/rangix.xml");
 const QString Icone = QStringLiteral("share/icons/hicolor/scalable/apps/rangix.svg");
-const QString Manuel = QStringLiteral("share/man/man1/rangix.1");
-const QString ManuelLigne = QStringLiteral("share/man/man1/rangix-cli.1");
+const QString Manuel = QStringLiteral("share/man/man1/rangix.1.gz");
+const QString Copyright = QStringLiteral("share/doc/rangix/copyright");
+const QString Changelog = QStringLiteral("share/doc/rangix/changelog.Debian.gz");
+
+// Runs a program to its end; its output, or nothing when it failed.
+std::optional<QByteArray> execute(const QString& programme, const QStringList& arguments,
+                                  QByteArray* erreurs = nullptr) {
+    QProcess processus;
+    processus.start(programme, arguments);
+    if (!processus.waitForFinished(300000) || processus.exitStatus() != QProcess::NormalExit) {
+        if (erreurs)
+            *erreurs = processus.readAllStandardError();
+        return std::nullopt;
+    }
+    if (erreurs)
+        *erreurs = processus.readAllStandardError();
+    if (processus.exitCode() != 0)
+        return std::nullopt;
+    return processus.readAllStandardOutput();
+}
+const QString ManuelLigne = QStringLiteral("share/man/man1/rangix-cli.1.gz");
 const QString Completion = QStringLiteral("share/bash-completion/completions/rangix-cli");
 } // namespace
 
@@ -64,7 +91,8 @@ void TestInstallation::fichiersInstalles_data() {
     QTest::addColumn<QString>("chemin");
     for (const QString& chemin :
          {QStringLiteral("bin/rangix"), QStringLiteral("share/rangix/Rangix.Hlp"), Bureau, Metainfo,
-          Mime, Icone, Manuel, QStringLiteral("bin/rangix-cli"), ManuelLigne, Completion})
+          Mime, Icone, Manuel, Copyright, Changelog, QStringLiteral("bin/rangix-cli"), ManuelLigne,
+          Completion})
         QTest::newRow(qPrintable(chemin)) << chemin;
 }
 
@@ -84,6 +112,15 @@ void TestInstallation::entreeDeBureau() {
                                  QStringLiteral("Categories=Utility;Archiving;"),
                                  QStringLiteral("MimeType=application/x-rangix-archive;")})
         QVERIFY2(lignes.contains(ligne), qPrintable(ligne));
+}
+
+void TestInstallation::leBureauReconnaitLaFenetre() {
+    // Wayland names the window by the desktop file, X11 by its class.
+    QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"),
+             QFileInfo(installe(Bureau)).fileName());
+    const QStringList lignes = QString::fromUtf8(lit(Bureau)).split(QLatin1Char('\n'));
+    QVERIFY(
+        lignes.contains(QStringLiteral("StartupWMClass=") + QCoreApplication::applicationName()));
 }
 
 void TestInstallation::typeMime() {
@@ -206,5 +243,122 @@ void TestInstallation::completionDeLaLigneDeCommande() {
     QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).trimmed(), propositions);
 }
 
-QTEST_MAIN(TestInstallation)
+
+void TestInstallation::lAideDitOuEstLArchive() {
+    // The folder an installed program keeps its data in, as the user writes it.
+    qunsetenv("XDG_DATA_HOME");
+    QStandardPaths::setTestModeEnabled(false);
+    QString donnees = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(donnees.startsWith(QDir::homePath() + QLatin1Char('/')));
+    donnees = QLatin1Char('~') + donnees.mid(QDir::homePath().size()) + QLatin1Char('/');
+    const std::optional<QByteArray> aide =
+        execute(installe(QStringLiteral("bin/rangix")), {QStringLiteral("--help")});
+    QVERIFY(aide);
+    QVERIFY2(QString::fromUtf8(*aide).contains(donnees), aide->constData());
+}
+
+void TestInstallation::compressesSansNomNiDate_data() {
+    QTest::addColumn<QString>("chemin");
+    QTest::newRow("page de manuel") << Manuel;
+    QTest::newRow("changelog") << Changelog;
+}
+
+void TestInstallation::compressesSansNomNiDate() {
+    QFETCH(QString, chemin);
+    // gzip -9n: no file name (FLG.FNAME), no time (MTIME), best compression (XFL = 2).
+    const QByteArray gz = lit(chemin);
+    QVERIFY(gz.size() > 10);
+    QCOMPARE(gz.left(3), QByteArray("\x1f\x8b\x08"));
+    QCOMPARE(gz.at(3) & 0x08, 0);
+    QCOMPARE(gz.mid(4, 4), QByteArray(4, '\0'));
+    QCOMPARE(int(gz.at(8)), 2);
+}
+
+void TestInstallation::licenceEtAdresse() {
+    const QString metainfo = QString::fromUtf8(lit(Metainfo));
+    const QString copyright = QString::fromUtf8(lit(Copyright));
+    QVERIFY(copyright.startsWith(QStringLiteral(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    // The same licence, in SPDX words for AppStream and in Debian's for the package.
+    QVERIFY(
+        metainfo.contains(QStringLiteral("<project_license>GPL-3.0-or-later</project_license>")));
+    QVERIFY(copyright.contains(QStringLiteral("\nLicense: GPL-3+\n")));
+    QVERIFY(metainfo.contains(QStringLiteral("<url type=\"homepage\">https://")));
+    QVERIFY(metainfo.contains(QStringLiteral("<screenshot type=\"default\">")));
+}
+
+void TestInstallation::paquetDebian() {
+    for (const char* outil : {"cpack", "dpkg-deb", "dpkg-shlibdeps"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(outil)).isEmpty())
+            QSKIP(qPrintable(QString::fromLatin1(outil) + QStringLiteral(" n'est pas installé")));
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    QByteArray erreurs;
+    const std::optional<QByteArray> cpack =
+        execute(QStandardPaths::findExecutable(QStringLiteral("cpack")),
+                {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                 QStringLiteral(DOSSIER_CONSTRUCTION "/CPackConfig.cmake"), QStringLiteral("-B"),
+                 dossier.path()},
+                &erreurs);
+    QVERIFY2(cpack, erreurs.constData());
+    const QStringList paquets =
+        QDir(dossier.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    QCOMPARE(paquets.size(), 1);
+    const QString deb = QDir(dossier.path()).filePath(paquets.constFirst());
+
+    // Installed in a root of its own, it runs and finds its data.
+    const QString racine = dossier.filePath(QStringLiteral("racine"));
+    QVERIFY(execute(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, racine}));
+    for (const QString& chemin :
+         {QStringLiteral("usr/bin/rangix"), QStringLiteral("usr/share/rangix/Rangix.Hlp"),
+          QStringLiteral("usr/") + Manuel, QStringLiteral("usr/") + Copyright,
+          QStringLiteral("usr/") + Changelog})
+        QVERIFY2(QFileInfo(QDir(racine).filePath(chemin)).isFile(), qPrintable(chemin));
+    const std::optional<QByteArray> version = execute(
+        QDir(racine).filePath(QStringLiteral("usr/bin/rangix")), {QStringLiteral("--version")});
+    QCOMPARE(version, std::optional<QByteArray>("Rangix " VERSION_PROJET "\n"));
+
+    // It depends on the libraries the program links and on Qt's platform
+    // plug-ins, and recommends nothing that brings more.
+    const auto champ = [&](const char* nom) {
+        const std::optional<QByteArray> valeur = execute(
+            QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QString::fromLatin1(nom)});
+        return valeur ? QString::fromUtf8(*valeur).trimmed() : QString();
+    };
+    const QStringList permis{QStringLiteral("libc6"),          QStringLiteral("libgcc-s1"),
+                             QStringLiteral("libstdc++6"),     QStringLiteral("libqt6core6"),
+                             QStringLiteral("libqt6gui6"),     QStringLiteral("libqt6widgets6"),
+                             QStringLiteral("qt6-qpa-plugins")};
+    QStringList dependances;
+    for (const QString& dependance : champ("Depends").split(QLatin1Char(','))) {
+        const QString nom = dependance.trimmed().section(QLatin1Char(' '), 0, 0);
+        QVERIFY2(permis.contains(nom), qPrintable(dependance));
+        dependances << nom;
+    }
+    for (const QString& nom : {QStringLiteral("libc6"), QStringLiteral("libqt6widgets6"),
+                               QStringLiteral("qt6-qpa-plugins")})
+        QVERIFY2(dependances.contains(nom), qPrintable(champ("Depends")));
+    QCOMPARE(champ("Recommends"), QStringLiteral("qt6-translations-l10n"));
+    QCOMPARE(champ("Version"), QStringLiteral(VERSION_PROJET "-1"));
+
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (lintian.isEmpty())
+        QSKIP("lintian n'est pas installé : le paquet n'est pas passé à lintian");
+    QProcess verification;
+    verification.setProcessChannelMode(QProcess::MergedChannels);
+    verification.start(lintian, {QStringLiteral("--fail-on"), QStringLiteral("error"), deb});
+    QVERIFY(verification.waitForFinished(300000));
+    const QByteArray rapport = verification.readAll();
+    QVERIFY2(verification.exitCode() == 0, rapport.constData());
+    QVERIFY2(!rapport.contains("\nE: ") && !rapport.startsWith("E: "), rapport.constData());
+}
+
+int main(int argc, char** argv) {
+    // The program's own application object, named as the program is.
+    ApplicationRangix application(argc, argv);
+    TestInstallation test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestInstallation.moc"

@@ -192,15 +192,13 @@ QString SessionArchive::raisonInterdiction() const {
 
 void SessionArchive::charge(bool copiePrise, LectureAnticipee* anticipee) {
     const QString avant = m_listes.cheminArchive();
+    const QString demandee = QDir(DossierApplication::dossierApplication()).absoluteFilePath(avant);
     m_copiePrise = false;
     ModuleArchive::InterditEcriture(QString());
-    const ModuleArchive::Chargement chargement = ModuleArchive::ChargeArchive(
-        m_listes, anticipee
-                      ? anticipee->lecture(
-                            QDir(DossierApplication::dossierApplication()).absoluteFilePath(avant))
-                      : nullptr);
+    const ModuleArchive::Chargement chargement =
+        ModuleArchive::ChargeArchive(m_listes, anticipee ? anticipee->lecture(demandee) : nullptr);
     if (chargement != ModuleArchive::Chargement::Lue)
-        m_interlocuteur.archiveNonValide();
+        m_interlocuteur.archiveNonValide(demandee);
     if (chargement == ModuleArchive::Chargement::Echec)
         m_interlocuteur.chargementImpossible();
     const bool lue = chargement != ModuleArchive::Chargement::Echec;
@@ -401,7 +399,7 @@ void SessionArchive::ouvre(const QString& choisi, bool abandonne) {
             CompteurArchive::compte(choisi);
         } catch (const ErreurRangix&) {
             valide = false;
-            m_interlocuteur.archiveNonValide();
+            m_interlocuteur.archiveNonValide(choisi);
         }
         // Without a point of return taken this run, No can only say so.
         const bool restaurable = m_copiePrise;

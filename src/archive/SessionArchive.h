@@ -41,7 +41,8 @@ public:
                                              const VerrouArchive::Detenteur& detenteur) = 0;
         // An append cut short by a crash was undone.
         virtual void archiveRemiseEnEtat(const QString& archive, int retires) = 0;
-        virtual void archiveNonValide() = 0;
+        // The archive named could not be read: the user is told which.
+        virtual void archiveNonValide(const QString& archive) = 0;
         virtual void chargementImpossible() = 0;
         // The text that refuses each write, and is said once when the
         // archive opens read-only.

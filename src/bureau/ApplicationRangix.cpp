@@ -10,6 +10,9 @@
 
 ApplicationRangix::ApplicationRangix(int& argc, char** argv) : QApplication(argc, argv) {
     DossierApplication::nommeApplication();
+    // The desktop matches the window to its launcher by this name (Wayland's
+    // application id) and by the window class, the application name (X11).
+    setDesktopFileName(QStringLiteral("fr.rangix.Rangix"));
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     // Qt's own buttons (Oui, Non, Annuler) speak French.
     auto* traduction = new QTranslator(this);

@@ -63,6 +63,15 @@ QString DialoguesQt::inputBox(const QString& prompt, const QString& titre, const
     return ok ? texte : QString();
 }
 
+QString DialoguesQt::extensionParDefaut(const QString& filtre) {
+    const QString motif = filtre.section(QLatin1Char('|'), 1, 1).section(QLatin1Char(';'), 0, 0);
+    const QString extension = motif.mid(2);
+    if (!motif.startsWith(QStringLiteral("*.")) || extension.isEmpty() ||
+        extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')))
+        return {};
+    return extension;
+}
+
 QStringList DialoguesQt::filtresQt(const QString& filtre) {
     const QStringList morceaux = filtre.split(QLatin1Char('|'));
     QStringList filtres;
@@ -97,6 +106,10 @@ std::optional<QString> DialoguesQt::dialogueFichier(ModeFichier mode, const QStr
     const QStringList filtres = filtresQt(filtre);
     if (!filtres.isEmpty())
         dialogue.setNameFilters(filtres);
+    // A name typed bare gets the first filter's extension, before the
+    // dialog asks whether to replace a file of that name.
+    if (mode == ModeFichier::Enregistrer)
+        dialogue.setDefaultSuffix(extensionParDefaut(filtre));
     if (!nomInitial.isEmpty())
         dialogue.selectFile(nomInitial);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())

@@ -20,4 +20,6 @@ public:
 
     // Turns "description|pattern|..." into the filter list of a Qt file dialog.
     static QStringList filtresQt(const QString& filtre);
+    // The first pattern's extension ("arv" for "*.arv"), empty for "*.*".
+    static QString extensionParDefaut(const QString& filtre);
 };

@@ -24,7 +24,12 @@ QString LigneDeCommande::aide() {
         "\n"
         "  ARCHIVE      le fichier d'archive à ouvrir, créé s'il n'existe pas ;\n"
         "               tout le texte qui suit le nom du programme forme ce chemin.\n"
-        "               Par défaut : « Archive.arv » dans le dossier de l'application.\n"
+        "               Par défaut : « Archive.arv », dans le dossier de données de\n"
+        "               l'utilisateur, ~/.local/share/Rangix/, quand le programme est\n"
+        "               installé ; à côté du programme quand on peut écrire dans son\n"
+        "               dossier (un programme construit ou un dossier portable).\n"
+        "               Une archive qui ne peut pas être ouverte est nommée dans un\n"
+        "               message, puis Rangix ouvre l'archive par défaut.\n"
         "  --help       affiche cette aide et quitte\n"
         "  --version    affiche la version et quitte\n");
 }

@@ -7,9 +7,20 @@
 #include <QRegularExpression>
 
 namespace {
-QString introuvable(const QString& nomFichier, const QString& nomCd) {
-    return QStringLiteral("Le fichier « %1 » est introuvable sur le disque « %2 »")
-        .arg(nomFichier, nomCd);
+// Names the disc searched, which is another than the one asked for when the
+// only removable disc stood in for it.
+QString introuvable(const QString& nomFichier, const QString& nomCd,
+                    const VolumesMontes::Volume& cherche) {
+    if (cherche.libelle.compare(nomCd, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Le fichier « %1 » est introuvable sur le disque « %2 »")
+            .arg(nomFichier, nomCd);
+    const QString message =
+        QStringLiteral("Le fichier « %1 » est introuvable sur le disque « %2 »")
+            .arg(nomFichier, cherche.libelle.isEmpty() ? QDir::toNativeSeparators(cherche.racine)
+                                                       : cherche.libelle);
+    if (nomCd.trimmed().isEmpty())
+        return message;
+    return message + QStringLiteral(" ; le disque « %1 » n'est pas monté").arg(nomCd);
 }
 
 // The entry of the folder named nom, letter case aside; the exact name wins.
@@ -57,7 +68,8 @@ QString TraducteurChemin::traduit(const QString& nomFichier, const QString& nomC
         const QString entree =
             morceau == QStringLiteral("..") ? QString() : entreeDuDossier(chemin, morceau);
         if (entree.isEmpty())
-            throw ErreurRangix(ErreurRangix::FichierIntrouvable, introuvable(nomFichier, nomCd));
+            throw ErreurRangix(ErreurRangix::FichierIntrouvable,
+                               introuvable(nomFichier, nomCd, *volume));
         chemin = QDir(chemin).filePath(entree);
     }
     return chemin;

@@ -8,6 +8,8 @@
 #include "plateforme/ServicesFichiers.h"
 
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QtTest>
 
 class TestPlateforme : public QObject {
@@ -31,6 +33,8 @@ private slots:
     void lancementDUnProgrammeAbsent();
     void filtresQt_data();
     void filtresQt();
+    void enregistrerAjouteLExtensionDuPremierFiltre_data();
+    void enregistrerAjouteLExtensionDuPremierFiltre();
     void copieRemplaceLaDestination();
     void copieSansSourceDonne53();
     void creeSiAbsentLaisseUnFichierExistant();
@@ -286,6 +290,41 @@ void TestPlateforme::filtresQt() {
     QFETCH(QString, filtre);
     QFETCH(QStringList, attendus);
     QCOMPARE(DialoguesQt::filtresQt(filtre), attendus);
+}
+
+void TestPlateforme::enregistrerAjouteLExtensionDuPremierFiltre_data() {
+    QTest::addColumn<QString>("filtre");
+    QTest::addColumn<QString>("tape");
+    QTest::addColumn<QString>("attendu");
+    const QString archive =
+        QStringLiteral("tous les fichier d'archivage(*.arv)|*.arv|tous les fichiers (*.*)|*.*");
+    QTest::newRow("nom nu") << archive << "copie"
+                            << "copie.arv";
+    QTest::newRow("extension tapée") << archive << "copie.txt"
+                                     << "copie.txt";
+    QTest::newRow("tous les fichiers") << QStringLiteral("tous les fichiers (*.*)|*.*") << "copie"
+                                       << "copie";
+}
+
+void TestPlateforme::enregistrerAjouteLExtensionDuPremierFiltre() {
+    QFETCH(QString, filtre);
+    QFETCH(QString, tape);
+    QFETCH(QString, attendu);
+    DossierTest dossier;
+    // The real dialog, its name typed as the user types it.
+    QTimer::singleShot(0, [&] {
+        auto* dialogue = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialogue);
+        auto* nom = dialogue->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nom);
+        nom->setText(tape);
+        // As its Save button does.
+        static_cast<QDialog*>(dialogue)->accept();
+    });
+    DialoguesQt reels;
+    const std::optional<QString> choisi = reels.dialogueFichier(
+        Dialogues::ModeFichier::Enregistrer, filtre, dossier.chemin(QStringLiteral("x")));
+    QCOMPARE(choisi, std::optional<QString>(dossier.chemin(attendu)));
 }
 
 void TestPlateforme::copieRemplaceLaDestination() {

@@ -108,6 +108,21 @@ void TestTraducteurChemin::traduit_data() {
         << deuxAmovibles << "D:\\Jeux\\absent.exe"
         << "CD3"
         << "!Le fichier « D:\\Jeux\\absent.exe » est introuvable sur le disque « CD3 »";
+    QTest::newRow("fichier absent du seul disque amovible, autre que celui demandé")
+        << R{QStringLiteral("systeme:racine:0"), QStringLiteral("cle:CDJEUX3:1")}
+        << "D:\\Jeux\\absent.exe"
+        << "JEUX95"
+        << "!Le fichier « D:\\Jeux\\absent.exe » est introuvable sur le disque « CDJEUX3 » ; le "
+           "disque « JEUX95 » n'est pas monté";
+    QTest::newRow("fichier absent d'un disque sans étiquette, autre que celui demandé")
+        << R{QStringLiteral("cle::1")} << "D:\\absent.exe"
+        << "JEUX95"
+        << "!Le fichier « D:\\absent.exe » est introuvable sur le disque « <disques>/cle » ; le "
+           "disque « JEUX95 » n'est pas monté";
+    QTest::newRow("fichier absent du seul disque amovible, sans nom de CD")
+        << R{QStringLiteral("cle:CDJEUX3:1")} << "D:\\absent.exe"
+        << ""
+        << "!Le fichier « D:\\absent.exe » est introuvable sur le disque « CDJEUX3 »";
     QTest::newRow("on ne sort pas du disque")
         << deuxAmovibles << "D:\\..\\systeme\\Jeux\\Setup.EXE"
         << "CD3"
@@ -120,6 +135,7 @@ void TestTraducteurChemin::traduit() {
     QFETCH(QString, nomFichier);
     QFETCH(QString, nomCd);
     QFETCH(QString, attendu);
+    attendu.replace(QStringLiteral("<disques>"), m_disques.path());
     const TraducteurChemin traducteur(::volumes(m_disques.path(), volumes));
     try {
         const QString chemin = traducteur.traduit(nomFichier, nomCd);

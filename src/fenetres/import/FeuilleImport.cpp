@@ -113,6 +113,8 @@ void FeuilleImport::construitControles() {
     TableContenus->verticalHeader()->setVisible(false);
     TableContenus->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     TableContenus->horizontalHeader()->setStretchLastSection(true);
+    // A long path keeps its drive and its file name; the whole of it is in the tooltip.
+    TableContenus->setTextElideMode(Qt::ElideMiddle);
     TableContenus->setColumnWidth(ModeleImport::ColonneNom, 180);
     TableContenus->setColumnWidth(ModeleImport::ColonneChemin, 240);
     TableContenus->setColumnWidth(ModeleImport::ColonneTaille, 80);
@@ -218,6 +220,8 @@ void FeuilleImport::lit(const QString& dossier) {
     const PropositionImport::Source source = PropositionImport::source(dossier);
     const QString& absolu = source.dossier;
     CheminDossier->setText(absolu);
+    // What the user types next replaces the folder proposed.
+    CheminDossier->selectAll();
     m_prefixe = source.prefixe;
     NomCd->setText(source.nomCd);
 

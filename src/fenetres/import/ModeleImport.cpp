@@ -78,7 +78,9 @@ QVariant ModeleImport::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         return marquee ? QBrush(QColor(0xFF, 0xEB, 0xEB)) : QVariant();
     case Qt::ToolTipRole:
-        return marquee ? QVariant(ligne.raison) : QVariant();
+        if (marquee)
+            return ligne.raison;
+        return index.column() == ColonneChemin ? QVariant(ligne.nomFichier) : QVariant();
     default:
         return {};
     }

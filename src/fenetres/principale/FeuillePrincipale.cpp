@@ -24,12 +24,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QUrl>
 
 const QString FeuillePrincipale::FiltreArchive =
     QStringLiteral("tous les fichier d'archivage(*.arv)|*.arv|tous les fichiers (*.*)|*.*");
@@ -47,6 +52,8 @@ FeuillePrincipale::FeuillePrincipale(QWidget* parent)
     setObjectName(QStringLiteral("FeuillePrincipale"));
     setWindowTitle(QStringLiteral("Rangix"));
     setWindowIcon(IconeRangix::icone());
+    // An archive dropped on the window opens as "Ouvrir" opens it.
+    setAcceptDrops(true);
     // A wait on another program's write shows, and may be given up.
     VerrouArchive::fixeAttente([](const QString& message, const std::function<bool()>& essai) {
         return Plateforme::dialogues().attend(message, QStringLiteral("Écriture en attente"),
@@ -361,6 +368,10 @@ void FeuillePrincipale::EnregistrerSous() {
 }
 
 void FeuillePrincipale::Ouvrir() {
+    ouvre(std::nullopt);
+}
+
+void FeuillePrincipale::ouvre(const std::optional<QString>& depose) {
     bool dialogueMontre = false;
     try {
         const int reponse =
@@ -373,13 +384,18 @@ void FeuillePrincipale::Ouvrir() {
         if (reponse == Dialogues::ReponseOui && !m_session.garde())
             return;
 
-        Dialog.CancelError = true;
-        Dialog.Filter = FiltreArchive;
-        dialogueMontre = true;
-        Dialog.ShowOpen();
-        DossierApplication::revientAuDossierApplication();
-        m_session.ouvre(QDir::current().absoluteFilePath(Dialog.FileName),
-                        reponse == Dialogues::ReponseNon);
+        QString choisi;
+        if (depose) {
+            choisi = *depose;
+        } else {
+            Dialog.CancelError = true;
+            Dialog.Filter = FiltreArchive;
+            dialogueMontre = true;
+            Dialog.ShowOpen();
+            DossierApplication::revientAuDossierApplication();
+            choisi = QDir::current().absoluteFilePath(Dialog.FileName);
+        }
+        m_session.ouvre(choisi, reponse == Dialogues::ReponseNon);
     } catch (const ErreurRangix& erreur) {
         if (dialogueMontre)
             DossierApplication::revientAuDossierApplication();
@@ -474,6 +490,33 @@ void FeuillePrincipale::closeEvent(QCloseEvent* evenement) {
         if (fenetre->isWindow())
             fenetre->close();
     }
+}
+
+namespace {
+// The one archive a drag carries, if that is all it carries.
+std::optional<QString> archiveDeposee(const QMimeData* donnees) {
+    if (!donnees || !donnees->hasUrls() || donnees->urls().size() != 1)
+        return std::nullopt;
+    const QUrl url = donnees->urls().constFirst();
+    if (!url.isLocalFile() || !url.fileName().endsWith(QStringLiteral(".arv"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return QFileInfo(url.toLocalFile()).absoluteFilePath();
+}
+} // namespace
+
+void FeuillePrincipale::dragEnterEvent(QDragEnterEvent* evenement) {
+    if (archiveDeposee(evenement->mimeData()))
+        evenement->acceptProposedAction();
+}
+
+void FeuillePrincipale::dropEvent(QDropEvent* evenement) {
+    const std::optional<QString> archive = archiveDeposee(evenement->mimeData());
+    if (!archive)
+        return;
+    evenement->acceptProposedAction();
+    // The file manager waits for the drop to end: the question comes after.
+    QMetaObject::invokeMethod(
+        this, [this, chemin = *archive] { ouvre(chemin); }, Qt::QueuedConnection);
 }
 
 void FeuillePrincipale::resizeEvent(QResizeEvent* evenement) {

@@ -114,12 +114,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
+    void dragEnterEvent(QDragEnterEvent* evenement) override;
+    void dropEvent(QDropEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
     void resizeEvent(QResizeEvent* evenement) override;
 
 private:
     void construitControles();
     void construitMenus();
+    // "Ouvrir", on the file dropped or else on the one the dialog chooses.
+    void ouvre(const std::optional<QString>& depose);
     // Returns false when the user cancels the leaving question.
     bool Unload();
 

@@ -54,8 +54,8 @@ void InterlocuteurFenetres::archiveRemiseEnEtat(const QString& archive, int reti
         Dialogues::StyleOk, QStringLiteral("Archive remise en état"));
 }
 
-void InterlocuteurFenetres::archiveNonValide() {
-    arret(QStringLiteral("Erreur"), QStringLiteral("Erreur fichier non valide "));
+void InterlocuteurFenetres::archiveNonValide(const QString& archive) {
+    arret(QStringLiteral("Erreur"), QStringLiteral("Erreur fichier non valide ") + archive);
 }
 
 void InterlocuteurFenetres::chargementImpossible() {

@@ -11,7 +11,7 @@ public:
     ReponseVerrou verrouAilleurs(const QString& archive,
                                  const VerrouArchive::Detenteur& detenteur) override;
     void archiveRemiseEnEtat(const QString& archive, int retires) override;
-    void archiveNonValide() override;
+    void archiveNonValide(const QString& archive) override;
     void chargementImpossible() override;
     QString interdiction(SessionArchive::Interdiction sorte, const QString& archive,
                          const QString& detail) override;

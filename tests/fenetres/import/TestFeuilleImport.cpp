@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSemaphore>
+#include <QTableView>
 #include <QtTest>
 
 #include <cerrno>
@@ -122,6 +123,8 @@ private slots:
     void fermerNEcritRien();
     void unEchecNEcritRien();
     void nomsAccessibles();
+    void taperRemplaceLeDossierPropose();
+    void longsCheminsCoupesAuMilieu();
 };
 
 void TestFeuilleImport::cleanup() {
@@ -451,6 +454,39 @@ void TestFeuilleImport::nomsAccessibles() {
     }
     QVERIFY(vus >= 10);
     VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleImport::taperRemplaceLeDossierPropose() {
+    Poste p;
+    FeuilleImport& f = p.lit();
+    attends(f);
+    QCOMPARE(f.CheminDossier->selectedText(), p.arbre.racine());
+    // The box the window opens on, given the focus as the desktop gives it.
+    f.show();
+    f.CheminDossier->setFocus(Qt::ActiveWindowFocusReason);
+    QTest::keyClicks(f.CheminDossier, QStringLiteral("/media/cdrom"));
+    QCOMPARE(f.CheminDossier->text(), QStringLiteral("/media/cdrom"));
+    VERIFIE_DIALOGUES(p.banc);
+}
+
+void TestFeuilleImport::longsCheminsCoupesAuMilieu() {
+    Poste p;
+    const QString dossiers = QStringLiteral("Un dossier au nom long/Un autre encore plus long/"
+                                            "Et un troisième pour finir");
+    p.arbre.fichier(dossiers + QStringLiteral("/Lisez moi.txt"), 10, QDate(2001, 5, 4));
+    FeuilleImport& f = p.lit();
+    attends(f);
+    const ModeleImport& m = *f.modele();
+    const int ligne = colonne(m, ModeleImport::ColonneNom).indexOf(QStringLiteral("Lisez moi"));
+    QVERIFY(ligne >= 0);
+    const QString chemin = QStringLiteral("D:\\Un dossier au nom long\\Un autre encore plus long\\"
+                                          "Et un troisième pour finir\\Lisez moi.txt");
+    const QModelIndex index = m.index(ligne, ModeleImport::ColonneChemin);
+    QCOMPARE(m.data(index).toString(), chemin);
+    QCOMPARE(m.data(index, Qt::ToolTipRole).toString(), chemin);
+    // Drawn in a narrow column, the path keeps its drive and its file name.
+    QCOMPARE(f.TableContenus->textElideMode(), Qt::ElideMiddle);
+    VERIFIE_DIALOGUES(p.banc);
 }
 
 QTEST_MAIN(TestFeuilleImport)

@@ -4,10 +4,15 @@
 #include "bureau/Dialogues.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/principale/InterlocuteurFenetres.h"
+#include "fenetres/principale/ListeNoms.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -26,6 +31,24 @@ void ajouteRubrique(BancPrincipal& banc, const QString& nom) {
 
 void declenche(BancPrincipal& banc, const char* action) {
     banc.feuille->findChild<QAction*>(QString::fromLatin1(action))->trigger();
+}
+
+// Drags the files onto the list of contents, as a file manager drops them,
+// and lets what the drop queued run. Returns whether the window took it.
+bool depose(BancPrincipal& banc, const QList<QUrl>& fichiers) {
+    QMimeData donnees;
+    donnees.setUrls(fichiers);
+    for (const QUrl& fichier : fichiers)
+        donnees.setText(fichier.toString());
+    QWidget* cible = banc.feuille->ListeContenu->viewport();
+    const QPoint point = cible->rect().center();
+    QDragEnterEvent entree(point, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cible, &entree);
+    const bool accepte = entree.isAccepted();
+    QDropEvent depot(point, Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(cible, &depot);
+    QCoreApplication::processEvents();
+    return accepte;
 }
 
 void quitte(BancPrincipal& banc, int reponse) {
@@ -59,6 +82,11 @@ private slots:
     void apresErreurFataleRienNEstEcrit();
     void apresErreurFataleOuvrirAvecNonOuvreQuandMeme();
     void enregistrerSousLaCopieDeTravailEstRefuse();
+    void deposerUneArchive_data();
+    void deposerUneArchive();
+    void deposerUneArchiveNonValideGardeLaCourante();
+    void deposerAutreChoseNeFaitRien_data();
+    void deposerAutreChoseNeFaitRien();
 };
 
 void TestCommandesFichier::archiveNommeeCommeSaCopie() {
@@ -134,7 +162,8 @@ void TestCommandesFichier::ouvrirUneArchiveNonValideGardeLaCourante() {
     const QByteArray modifiee = banc.dossier.lit(QStringLiteral("Archive.arv"));
     declenche(banc, "menufichierouvrirunnouveaufichier");
     QCOMPARE(banc.dialogues.messages(),
-             (R{QuestionOuvrir, QStringLiteral("Erreur|16|Erreur fichier non valide ")}));
+             (R{QuestionOuvrir, QStringLiteral("Erreur|16|Erreur fichier non valide ") +
+                                    banc.dossier.chemin(QStringLiteral("autre.arv"))}));
     QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), modifiee);
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")),
@@ -156,8 +185,9 @@ void TestCommandesFichier::repliSurLArchiveParDefautAvecUneCopieFraiche() {
     ajouteRubrique(banc, QStringLiteral("Jeux"));
     quitte(banc, Dialogues::ReponseNon);
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), defaut);
-    QCOMPARE(banc.dialogues.messages(),
-             (R{QStringLiteral("Erreur|16|Erreur fichier non valide "), QuestionSortie}));
+    QCOMPARE(banc.dialogues.messages(), (R{QStringLiteral("Erreur|16|Erreur fichier non valide ") +
+                                               banc.dossier.chemin(QStringLiteral("absent/cd.arv")),
+                                           QuestionSortie}));
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -182,7 +212,8 @@ void TestCommandesFichier::apresErreurFataleRienNEstEcrit() {
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     declenche(banc, "menufichierquitter");
     QCOMPARE(banc.dialogues.messages(),
-             (R{QStringLiteral("Erreur|16|Erreur fichier non valide "),
+             (R{QStringLiteral("Erreur|16|Erreur fichier non valide ") +
+                    banc.dossier.chemin(QStringLiteral("Archive.arv")),
                 QStringLiteral("Erreur|16|Erreur fatale "), refus, refus, QuestionSortie,
                 QStringLiteral("Erreure|16|Erreure d'execution , le fichier Archive.Tmp est "
                                "introuvable")}));
@@ -438,6 +469,85 @@ void TestCommandesFichier::ouvrirAnnuleALaQuestion() {
 void TestCommandesFichier::cleanup() {
     const QStringList problemes = DialoguesScriptes::problemesRestants();
     QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
+}
+
+void TestCommandesFichier::deposerUneArchive_data() {
+    QTest::addColumn<int>("reponse");
+    QTest::addColumn<QStringList>("rubriques");
+    QTest::addColumn<QByteArray>("archiveParDefaut");
+    const QByteArray avant = BancPrincipal::lignes({{QStringLiteral("Art")}});
+    const QByteArray modifiee =
+        BancPrincipal::lignes({{QStringLiteral("Art")}, {QStringLiteral("Jeux")}});
+    QTest::newRow("Oui garde les modifications")
+        << int(Dialogues::ReponseOui) << R{QStringLiteral("Zoo")} << modifiee;
+    QTest::newRow("Non les abandonne")
+        << int(Dialogues::ReponseNon) << R{QStringLiteral("Zoo")} << avant;
+    QTest::newRow("Annuler n'ouvre rien")
+        << int(Dialogues::ReponseAnnuler) << R{QStringLiteral("Art")} << modifiee;
+}
+
+void TestCommandesFichier::deposerUneArchive() {
+    QFETCH(int, reponse);
+    QFETCH(QStringList, rubriques);
+    QFETCH(QByteArray, archiveParDefaut);
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    ajouteRubrique(banc, QStringLiteral("Jeux"));
+    const QString autre = banc.dossier.chemin(QStringLiteral("Autre.ARV"));
+    banc.dossier.ecrit(QStringLiteral("Autre.ARV"),
+                       BancPrincipal::lignes({{QStringLiteral("Zoo")}}));
+    banc.dialogues.repondMsgBox(reponse);
+    QVERIFY(depose(banc, {QUrl::fromLocalFile(autre)}));
+    // The question "Ouvrir" asks, and no file dialog: the file is chosen.
+    QCOMPARE(banc.dialogues.messages(), R{QuestionOuvrir});
+    QCOMPARE(banc.dialogues.boites().size(), 1);
+    QCOMPARE(banc.rubriques(), rubriques);
+    const bool ouverte = reponse != Dialogues::ReponseAnnuler;
+    QCOMPARE(banc.feuille->cheminArchive(), ouverte ? autre : QStringLiteral("Archive.arv"));
+    QCOMPARE(banc.dossier.existe(QStringLiteral("Autre.Tmp")), ouverte);
+    QCOMPARE(banc.dossier.existe(QStringLiteral("Archive.Tmp")), !ouverte);
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), archiveParDefaut);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::deposerUneArchiveNonValideGardeLaCourante() {
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    const QString autre = banc.dossier.chemin(QStringLiteral("autre.arv"));
+    banc.dossier.ecrit(QStringLiteral("autre.arv"), "\"Zoo\",\"Lions\"");
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    QVERIFY(depose(banc, {QUrl::fromLocalFile(autre)}));
+    QCOMPARE(banc.dialogues.messages(),
+             (R{QuestionOuvrir, QStringLiteral("Erreur|16|Erreur fichier non valide ") + autre}));
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    QCOMPARE(banc.rubriques(), R{QStringLiteral("Art")});
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandesFichier::deposerAutreChoseNeFaitRien_data() {
+    QTest::addColumn<QStringList>("fichiers");
+    QTest::newRow("un texte") << R{QStringLiteral("notes.txt")};
+    QTest::newRow("deux archives") << R{QStringLiteral("a.arv"), QStringLiteral("b.arv")};
+    QTest::newRow("une archive sur le réseau") << R{QStringLiteral("https://exemple.fr/a.arv")};
+    QTest::newRow("rien") << R{};
+}
+
+void TestCommandesFichier::deposerAutreChoseNeFaitRien() {
+    QFETCH(QStringList, fichiers);
+    BancPrincipal banc;
+    banc.demarre({{QStringLiteral("Art")}});
+    QList<QUrl> urls;
+    for (const QString& fichier : fichiers) {
+        banc.dossier.ecrit(QUrl(fichier).fileName(), BancPrincipal::lignes({}));
+        urls << (fichier.contains(QLatin1Char(':'))
+                     ? QUrl(fichier)
+                     : QUrl::fromLocalFile(banc.dossier.chemin(fichier)));
+    }
+    QVERIFY(!depose(banc, urls));
+    QVERIFY(banc.dialogues.boites().isEmpty());
+    QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+    VERIFIE_DIALOGUES(banc);
 }
 
 QTEST_MAIN(TestCommandesFichier)

@@ -370,7 +370,8 @@ void TestFeuillePrincipale::archiveNonValide_data() {
     const QByteArray valide = BancPrincipal::lignes({{QStringLiteral("Défaut")}});
     const QByteArray tronquee =
         BancPrincipal::lignes({{QStringLiteral("Lue")}}) + "\"Coupée\",\"x\",\"y\"";
-    const QString nonValide = QStringLiteral("Erreur|16|Erreur fichier non valide ");
+    // Names the archive asked for, the one the user is not on.
+    const QString nonValide = QStringLiteral("Erreur|16|Erreur fichier non valide <archive>");
     for (const bool anticipe : {false, true}) {
         const char* suffixe = anticipe ? ", comme le programme" : "";
         QTest::addRow("archive tronquée%s", suffixe)
@@ -401,6 +402,7 @@ void TestFeuillePrincipale::archiveNonValide() {
     for (qsizetype i = 0; i < messages.size(); ++i)
         banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     banc.demarreAvec({argument});
+    messages.replaceInStrings(QStringLiteral("<archive>"), banc.dossier.chemin(argument));
     QCOMPARE(banc.dialogues.messages(), messages);
     QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
     QCOMPARE(banc.rubriques(), rubriques);
