@@ -1,5 +1,6 @@
 // Measures how fast Rangix reads and rewrites large archives, next to grep and
-// cp on the same file, and how much memory loading the largest one takes.
+// cp on the same file, how much memory loading the largest one takes, how long
+// importing a disc and starting the program keep the user waiting.
 
 #include "BancLigneCommande.h"
 #include "BancExportation.h"
@@ -7,9 +8,13 @@
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/ModuleArchive.h"
+#include "disque/DatesLocales.h"
 #include "disque/ExplorateurDisque.h"
 #include "disque/TexteImport.h"
+#include "fenetres/import/FeuilleImport.h"
+#include "fenetres/import/ModeleImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/principale/ListeNoms.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/DossierApplication.h"
@@ -27,16 +32,20 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTextStream>
 
 #include <algorithm>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -52,9 +61,16 @@ void attendRemise(FiltreRapide& filtre) {
         boucle.exec();
 }
 
-// The shortest of several runs: on a shared machine, noise only ever adds time.
-double meilleur(int fois, const std::function<void()>& preparation,
-                const std::function<void()>& action) {
+double mediane(std::vector<double> temps) {
+    std::sort(temps.begin(), temps.end());
+    const size_t n = temps.size();
+    return n % 2 ? temps[n / 2] : (temps[n / 2 - 1] + temps[n / 2]) / 2;
+}
+
+// The median of several runs: what a user meets on a machine as busy as this
+// one, neither its luckiest nor its unluckiest run.
+double mediane(int fois, const std::function<void()>& preparation,
+               const std::function<void()>& action) {
     std::vector<double> temps;
     for (int i = 0; i < fois; ++i) {
         if (preparation)
@@ -64,7 +80,15 @@ double meilleur(int fois, const std::function<void()>& preparation,
         action();
         temps.push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e9);
     }
-    return *std::min_element(temps.begin(), temps.end());
+    return mediane(std::move(temps));
+}
+
+// Where the commands run write their output: a file of this process's own,
+// since other benches may run at the same time.
+QByteArray fichierSortie() {
+    static const QByteArray chemin =
+        QByteArray("/tmp/rangix-bench-sortie-") + QByteArray::number(getpid()) + ".txt";
+    return chemin;
 }
 
 // Runs the command to its end.
@@ -79,7 +103,7 @@ void lance(const QStringList& commande) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Not /dev/null: grep stops at its first match when it writes there.
-    posix_spawn_file_actions_addopen(&actions, 1, "/tmp/rangix-bench-sortie.txt",
+    posix_spawn_file_actions_addopen(&actions, 1, fichierSortie().constData(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // Qt's warnings under the offscreen platform would bury the tables.
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -94,7 +118,7 @@ void lance(const QStringList& commande) {
 // A value that a timed start prints on its way out (its peak memory in kB,
 // the moment it was ready in ns).
 qint64 valeurAnnoncee(const QByteArray& nom) {
-    QFile sortieEnfant(QStringLiteral("/tmp/rangix-bench-sortie.txt"));
+    QFile sortieEnfant(QString::fromLocal8Bit(fichierSortie()));
     if (!sortieEnfant.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& ligne : sortieEnfant.readAll().split('\n')) {
@@ -113,6 +137,10 @@ qint64 maintenantNs() {
 QString secondes(double s) {
     return s < 0.001 ? QString::number(s * 1e6, 'f', 0) + QStringLiteral(" µs")
                      : QString::number(s, 'f', 4) + QStringLiteral(" s");
+}
+
+QString millisecondes(double s) {
+    return QString::number(s * 1e3, 'f', s < 0.01 ? 2 : 1) + QStringLiteral(" ms");
 }
 
 QString rapport(double valeur, double reference) {
@@ -154,9 +182,9 @@ void ecritPicMemoire() {
     }
 }
 
-QString picMemoire(const QString& fichier, const QString& quoi) {
+QString picMemoire(const QStringList& arguments) {
     QProcess enfant;
-    enfant.start(QCoreApplication::applicationFilePath(), {quoi, fichier});
+    enfant.start(QCoreApplication::applicationFilePath(), arguments);
     enfant.waitForFinished(-1);
     return QString::fromLocal8Bit(enfant.readAllStandardOutput()).trimmed();
 }
@@ -165,20 +193,23 @@ QString picMemoire(const QString& fichier, const QString& quoi) {
 // the table, as ratios to grep.
 void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
     int lignes = 0;
-    const auto rangee = [&](const QString& operation, double temps, const QString& cible) {
+    const auto rangee = [&](const QString& operation, double temps, const QString& cible,
+                            bool enMs = false) {
         sortie << "| " << operation << " (" << QStringLiteral("%L1").arg(lignes) << " lignes) | "
-               << secondes(temps) << " | " << rapport(temps, grep) << " × grep | " << cible << " |"
-               << Qt::endl;
+               << (enMs ? millisecondes(temps) : secondes(temps)) << " | " << rapport(temps, grep)
+               << " × grep | " << cible << " |" << Qt::endl;
     };
+    // These keystrokes filter lines already in memory: they read no file.
+    const QString enMemoire = QStringLiteral(", lignes en mémoire, aucun fichier lu");
     const std::atomic<bool> jamais{false};
-    const double filtre = meilleur(fois, {}, [&] {
+    const double filtre = mediane(fois, {}, [&] {
         const auto r = ResultatsRecherche::filtre(feuille.cheminArchive(), {}, jamais);
         lignes = static_cast<int>(r->nombre());
     });
     rangee(QStringLiteral("filtre seul, boîtes vides, sans fenêtre"), filtre, QString());
 
     FeuilleRecherche* rapide = nullptr;
-    const double ouverture = meilleur(
+    const double ouverture = mediane(
         fois,
         [&] {
             delete rapide;
@@ -197,7 +228,7 @@ void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
     // keystrokes, so that the second one reads the file again.
     const auto frappe = [&](const QString& avant, const QString& apres,
                             bool fichierChange = false) {
-        return meilleur(
+        return mediane(
             fois,
             [&] {
                 rapide->NomRubriques->setText(avant);
@@ -214,19 +245,22 @@ void mesureRecherche(FeuillePrincipale& feuille, double grep, int fois) {
     };
     const double tout = frappe(QStringLiteral("x"), QString());
     lignes = rapide->modele().rowCount();
-    rangee(QStringLiteral("frappe qui rend toute l'archive"), tout, QStringLiteral("≤ 3"));
+    rangee(QStringLiteral("frappe qui rend toute l'archive") + enMemoire, tout,
+           QStringLiteral("≤ 3"), true);
     const double jeux = frappe(QStringLiteral("Je"), QStringLiteral("J"));
     lignes = rapide->modele().rowCount();
-    rangee(QStringLiteral("frappe « J » dans la rubrique"), jeux, QStringLiteral("≤ 1,2"));
+    rangee(QStringLiteral("frappe « J » dans la rubrique") + enMemoire, jeux,
+           QStringLiteral("≤ 1,2"), true);
     const double relue = frappe(QStringLiteral("Je"), QStringLiteral("J"), true);
     lignes = rapide->modele().rowCount();
-    rangee(QStringLiteral("frappe « J » après un changement du fichier"), relue, QString());
+    rangee(QStringLiteral("frappe « J » après un changement du fichier, relu"), relue, QString(),
+           true);
     delete rapide;
 
     auto* approfondie = new RechercheComplette(feuille);
     const auto cherche = [&](const QString& texte) {
         approfondie->TexteARechercher->setText(texte);
-        const double t = meilleur(fois, {}, [&] { approfondie->BouttonRecherCher->click(); });
+        const double t = mediane(fois, {}, [&] { approfondie->BouttonRecherCher->click(); });
         lignes = approfondie->modele().rowCount();
         return t;
     };
@@ -249,13 +283,13 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     const QString mot = GenerateurArchive::motPresent();
 
     lance({QStringLiteral("cat"), fichier});
-    const double grep = meilleur(fois, {}, [&] {
+    const double grep = mediane(fois, {}, [&] {
         lance({QStringLiteral("grep"), QStringLiteral("-c"), QStringLiteral("-i"),
                QStringLiteral("-F"), mot, fichier});
     });
-    const double cp = meilleur(fois, {}, [&] { lance({QStringLiteral("cp"), fichier, copie}); });
+    const double cp = mediane(fois, {}, [&] { lance({QStringLiteral("cp"), fichier, copie}); });
 
-    const double lecture = meilleur(fois, {}, [&] {
+    const double lecture = mediane(fois, {}, [&] {
         LecteurArchive lecteur(fichier);
         Enregistrement e;
         while (!lecteur.finFichier())
@@ -265,24 +299,23 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     FeuillePrincipale feuille;
     DossierApplication::fixeDossierApplication(dossier);
     feuille.fixeCheminArchive(fichier);
-    const double charge = meilleur(fois, {}, [&] { ModuleArchive::ChargeArchive(feuille); });
-    const double choix =
-        meilleur(fois, {}, [&] { feuille.choisit(ListesCatalogue::Rubriques, 1); });
+    const double charge = mediane(fois, {}, [&] { ModuleArchive::ChargeArchive(feuille); });
+    const double choix = mediane(fois, {}, [&] { feuille.choisit(ListesCatalogue::Rubriques, 1); });
     const QString rubrique = feuille.rubriqueCourante();
     const QString categorie = feuille.categorieCourante();
     const QString contenu = feuille.texte(ListesCatalogue::Contenus, 0);
 
-    const double compter = meilleur(fois, {}, [&] { CompteurArchive::compte(fichier); });
+    const double compter = mediane(fois, {}, [&] { CompteurArchive::compte(fichier); });
 
     const auto prepare = [&] {
         QFile::remove(travail);
         QFile::copy(fichier, travail);
         lance({QStringLiteral("cat"), travail});
     };
-    const double effacement = meilleur(fois, prepare, [&] {
+    const double effacement = mediane(fois, prepare, [&] {
         ModuleArchive::EffaceContenu(travail, rubrique, categorie, contenu);
     });
-    const double ajout = meilleur(fois, {}, [&] {
+    const double ajout = mediane(fois, {}, [&] {
         ModuleArchive::AjouteEnregistrement(rubrique, categorie, QStringLiteral("Nouveau"), {}, {},
                                             {}, {}, travail);
     });
@@ -318,126 +351,181 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
         sortie << Qt::endl
                << "Pic de mémoire du processus qui charge cette archive dans la fenêtre "
                   "principale : "
-               << picMemoire(fichier, QStringLiteral("--memoire")) << " (cible ≤ 120 Mio)"
+               << picMemoire({QStringLiteral("--memoire"), fichier}) << " (cible ≤ 120 Mio)"
                << Qt::endl;
         sortie << Qt::endl
                << "Pic de mémoire avec la recherche rapide ouverte sur toute l'archive : "
-               << picMemoire(fichier, QStringLiteral("--memoire-recherche")) << " (cible ≤ 150 Mio)"
-               << Qt::endl;
+               << picMemoire({QStringLiteral("--memoire-recherche"), fichier})
+               << " (cible ≤ 150 Mio)" << Qt::endl;
         sortie << Qt::endl
                << "Pic de mémoire après une recherche approfondie de « "
                << GenerateurArchive::motPresent()
-               << " » : " << picMemoire(fichier, QStringLiteral("--memoire-approfondie"))
+               << " » : " << picMemoire({QStringLiteral("--memoire-approfondie"), fichier})
                << " (cible ≤ 40 Mio plus 8 octets par ligne trouvée)" << Qt::endl;
     }
     sortie.flush();
 }
 
+// The time from spawning the command to its end.
+double dureeProcessus(const QStringList& commande) {
+    const qint64 debut = maintenantNs();
+    lance(commande);
+    return static_cast<double>(maintenantNs() - debut) / 1e9;
+}
+
 // The real program started as a user starts it, each time in a process of its
-// own under the offscreen platform, from exec until its window is painted with
-// the lists filled and nothing is left to do; next to grep on the same file.
-void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles) {
-    const QString programme =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("rangix"));
+// own, next to a bare Qt window with one list view started the same way: each
+// ends once its window is painted and nothing is left to do (the program with
+// its lists filled and its working copy made), and the time runs from spawning
+// it to its end, the same for both. The runs take turns, so that the load of
+// the machine weighs on each the same.
+void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles,
+                     const QString& plateforme) {
+    const QDir dossierProgrammes(QCoreApplication::applicationDirPath());
+    const QString programme = dossierProgrammes.filePath(QStringLiteral("rangix"));
+    const QString nue = dossierProgrammes.filePath(QStringLiteral("rangix_fenetre_nue"));
     struct Cas {
         QString titre;
-        qint64 nombre;
-        GenerateurArchive::Repartition repartition;
+        qint64 nombre = 0;
+        GenerateurArchive::Repartition repartition = GenerateurArchive::Repartition::Dispersee;
         QString cibleTemps;
         QString cibleMemoire;
+        QString fichier;
+        double grep = 0;
+        std::vector<double> temps;
+        qint64 picKo = 0;
     };
-    // The empty archive shows what starting Qt and showing the window cost.
-    QList<Cas> cas{{QStringLiteral("archive vide"), 0, GenerateurArchive::Repartition::Dispersee,
-                    QString(), QString()}};
+    std::vector<Cas> cas;
+    const auto ajoute = [&](const QString& titre, qint64 nombre,
+                            GenerateurArchive::Repartition repartition, const QString& cibleTemps,
+                            const QString& cibleMemoire) {
+        Cas c;
+        c.titre = titre;
+        c.nombre = nombre;
+        c.repartition = repartition;
+        c.cibleTemps = cibleTemps;
+        c.cibleMemoire = cibleMemoire;
+        cas.push_back(std::move(c));
+    };
+    // The empty archive is the program's floor: starting Qt, taking the
+    // archive and showing the window.
+    ajoute(QStringLiteral("archive vide"), 0, GenerateurArchive::Repartition::Dispersee,
+           QStringLiteral("≤ 1,3 × fenêtre nue"), QString());
     for (qint64 nombre : tailles) {
         if (nombre >= 100000)
-            cas.append({QStringLiteral("%L1 contenus").arg(nombre), nombre,
-                        GenerateurArchive::Repartition::Dispersee,
-                        nombre >= 1000000 ? QStringLiteral("≤ 2,5") : QString(),
-                        nombre >= 1000000 ? QStringLiteral("≤ 120") : QString()});
+            ajoute(QStringLiteral("%L1 contenus").arg(nombre), nombre,
+                   GenerateurArchive::Repartition::Dispersee,
+                   nombre >= 1000000 ? QStringLiteral("≤ 1 × grep") : QString(),
+                   nombre >= 1000000 ? QStringLiteral("≤ 120") : QString());
     }
-    cas.append({QStringLiteral("300 000 contenus dans la première catégorie"), 300000,
-                GenerateurArchive::Repartition::PremiereCategorie, QStringLiteral("≤ 3"),
-                QStringLiteral("≤ 60")});
+    ajoute(QStringLiteral("300 000 contenus dans la première catégorie"), 300000,
+           GenerateurArchive::Repartition::PremiereCategorie, QStringLiteral("≤ 1 × grep"),
+           QStringLiteral("≤ 60"));
 
-    sortie << Qt::endl
-           << "### Démarrage du programme (processus à part, plate-forme offscreen)" << Qt::endl
-           << Qt::endl
-           << "| archive | `grep -c -i -F` | fenêtre affichée | fenêtre prête | rapport | cible | "
-              "fin du processus | pic de mémoire | cible (Mio) |"
-           << Qt::endl
-           << "|---|---|---|---|---|---|---|---|---|" << Qt::endl;
-    for (const Cas& c : cas) {
+    int fois = 9;
+    for (Cas& c : cas) {
         const bool uneCategorie =
             c.repartition == GenerateurArchive::Repartition::PremiereCategorie;
-        const QString fichier = QDir(dossier).filePath(
+        c.fichier = QDir(dossier).filePath(
             (uneCategorie ? QStringLiteral("categorie-%1.arv") : QStringLiteral("archive-%1.arv"))
                 .arg(c.nombre));
         if (c.nombre == 0) {
-            QFile vide(fichier);
+            QFile vide(c.fichier);
             vide.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        } else if (!QFileInfo::exists(fichier)) {
-            GenerateurArchive::genere(fichier, 1234, c.nombre, c.repartition);
+        } else if (!QFileInfo::exists(c.fichier)) {
+            GenerateurArchive::genere(c.fichier, 1234, c.nombre, c.repartition);
         }
-        // Start-ups are short and the machine shared: more runs than elsewhere.
-        const int fois = c.nombre >= 1000000 ? 9 : 15;
-        const QStringList grep{QStringLiteral("grep"),
-                               QStringLiteral("-c"),
-                               QStringLiteral("-i"),
-                               QStringLiteral("-F"),
-                               GenerateurArchive::motPresent(),
-                               fichier};
-        lance({QStringLiteral("cat"), fichier});
-        const double tempsGrep = meilleur(fois, {}, [&] { lance(grep); });
-        qint64 picKo = 0;
-        // Each start finds no working copy, as after a normal end. The time
-        // runs to the moment the program says its window is ready; the end
-        // of the process, which nobody waits for, is given apart.
-        const QString copie = ModuleArchive::NomCopieTravail(fichier);
-        double demarrage = 1e9;
-        double affichage = 1e9;
-        const double processus = meilleur(
-            fois, [&] { QFile::remove(copie); },
-            [&] {
-                const qint64 debut = maintenantNs();
-                lance({programme, QStringLiteral("--mesure-demarrage"), fichier});
-                picKo = std::max(picKo, valeurAnnoncee("VmHWM:"));
-                demarrage =
-                    std::min(demarrage, static_cast<double>(valeurAnnoncee("Pret:") - debut) / 1e9);
-                affichage = std::min(
-                    affichage, static_cast<double>(valeurAnnoncee("Affichee:") - debut) / 1e9);
-            });
-        QFile::remove(copie);
-        const QString rapportGrep =
-            c.nombre == 0 ? QString() : rapport(demarrage, tempsGrep) + QStringLiteral(" × grep");
+        if (c.nombre >= 1000000)
+            fois = 7;
+    }
+    for (Cas& c : cas) {
+        lance({QStringLiteral("cat"), c.fichier});
+        c.grep = mediane(fois, {}, [&] {
+            lance({QStringLiteral("grep"), QStringLiteral("-c"), QStringLiteral("-i"),
+                   QStringLiteral("-F"), GenerateurArchive::motPresent(), c.fichier});
+        });
+    }
+    // One start of each first, unmeasured, so that every run finds the
+    // libraries and fonts in the cache, as a user's second start does.
+    lance({nue});
+    std::vector<double> tempsNue;
+    for (int passe = -1; passe < fois; ++passe) {
+        const double t = dureeProcessus({nue});
+        if (passe >= 0)
+            tempsNue.push_back(t);
+        for (Cas& c : cas) {
+            // Each start finds no working copy, as after a normal end.
+            QFile::remove(ModuleArchive::NomCopieTravail(c.fichier));
+            const double d =
+                dureeProcessus({programme, QStringLiteral("--mesure-demarrage"), c.fichier});
+            if (passe < 0)
+                continue;
+            c.temps.push_back(d);
+            c.picKo = std::max(c.picKo, valeurAnnoncee("VmHWM:"));
+        }
+    }
+    for (Cas& c : cas)
+        QFile::remove(ModuleArchive::NomCopieTravail(c.fichier));
+    const double plancherNu = mediane(tempsNue);
+    const double plancher = mediane(cas.front().temps);
+
+    sortie << Qt::endl
+           << "### Démarrage du programme (processus à part, plate-forme " << plateforme
+           << ", médiane de " << fois << " passes)" << Qt::endl
+           << Qt::endl
+           << "| archive | `grep -c -i -F` | fenêtre prête, fin du processus | au-dessus de "
+              "l'archive vide | rapport | cible | pic de mémoire | cible (Mio) |"
+           << Qt::endl
+           << "|---|---|---|---|---|---|---|---|" << Qt::endl;
+    sortie << "| fenêtre Qt nue avec une liste (construite par le banc) | | "
+           << secondes(plancherNu) << " | | | | | |" << Qt::endl;
+    for (const Cas& c : cas) {
+        const double t = mediane(c.temps);
+        const bool vide = c.nombre == 0;
         sortie << "| " << c.titre << " ("
-               << QString::number(QFileInfo(fichier).size() / 1e6, 'f', 1) << " Mo) | "
-               << secondes(tempsGrep) << " | " << secondes(affichage) << " | "
-               << secondes(demarrage) << " | " << rapportGrep << " | " << c.cibleTemps << " | "
-               << secondes(processus) << " | "
-               << QString::number(static_cast<double>(picKo) / 1024.0, 'f', 1) << " Mio | "
+               << QString::number(QFileInfo(c.fichier).size() / 1e6, 'f', 1) << " Mo) | "
+               << (vide ? QString() : secondes(c.grep)) << " | " << secondes(t) << " | "
+               << (vide ? QString() : secondes(t - plancher)) << " | "
+               << (vide ? rapport(t, plancherNu) + QStringLiteral(" × fenêtre nue")
+                        : rapport(t - plancher, c.grep) + QStringLiteral(" × grep"))
+               << " | " << c.cibleTemps << " | "
+               << QString::number(static_cast<double>(c.picKo) / 1024.0, 'f', 1) << " Mio | "
                << c.cibleMemoire << " |" << Qt::endl;
     }
     sortie.flush();
 }
 
-// A disc of 50 000 files: 50 folders of 10 sub-folders of 100 files, with
-// accents and spaces in the names.
+constexpr int FichiersDisque = 200000;
+
+// A disc of 200 000 files: 200 folders of 10 sub-folders of 100 files, with
+// accents and spaces in the names, each name different, and dates spread over twenty years, as on
+// a disc of files gathered over time.
 QString genereDisque(const QString& dossier) {
-    const QString racine = QDir(dossier).filePath(QStringLiteral("disque-50000"));
+    const QString racine = QDir(dossier).filePath(QStringLiteral("disque-%1").arg(FichiersDisque));
     const QString temoin = racine + QStringLiteral(".complet");
     if (QFileInfo::exists(temoin))
         return racine;
     QDir(racine).removeRecursively();
-    for (int d = 0; d < 50; ++d) {
+    constexpr qint64 An2000 = 946684800;
+    constexpr qint64 VingtAns = 20LL * 365 * 86400;
+    qint64 numero = 0;
+    for (int d = 0; d < FichiersDisque / 1000; ++d) {
         for (int s = 0; s < 10; ++s) {
             const QString sous = QDir(racine).filePath(
                 QStringLiteral("Dossier %1 été/Sous-dossier %2").arg(d).arg(s));
             QDir().mkpath(sous);
-            for (int f = 0; f < 100; ++f) {
-                QFile fichier(QDir(sous).filePath(QStringLiteral("Fichier n° %1.txt").arg(f)));
+            for (int f = 0; f < 100; ++f, ++numero) {
+                // Each name once: an import proposes no name twice.
+                const QString chemin =
+                    QDir(sous).filePath(QStringLiteral("Fichier n° %1.txt").arg(numero));
+                QFile fichier(chemin);
                 if (fichier.open(QIODevice::WriteOnly))
                     fichier.write(QByteArray((d * 7 + s * 3 + f) % 200 + 1, 'x'));
+                fichier.close();
+                const timespec date{
+                    static_cast<time_t>(An2000 + (numero * 2654435761LL) % VingtAns), 0};
+                const timespec dates[2]{date, date};
+                utimensat(AT_FDCWD, QFile::encodeName(chemin).constData(), dates, 0);
             }
         }
     }
@@ -445,67 +533,275 @@ QString genereDisque(const QString& dossier) {
     return racine;
 }
 
-// Listing a disc next to find, and appending its records next to cp.
+// The archive an import goes into: its first catégorie holds some contents
+// already, among which the new names take their places.
+QString archiveImport(const QString& dossier) {
+    const QString fichier = QDir(dossier).filePath(QStringLiteral("archive-import.arv"));
+    if (!QFileInfo::exists(fichier))
+        GenerateurArchive::genere(fichier, 4321, 20000,
+                                  GenerateurArchive::Repartition::PremiereCategorie);
+    return fichier;
+}
+
+// Handles events until the import window has built the rows of its listing.
+void attendListe(FeuilleImport& fenetre) {
+    QEventLoop boucle;
+    QObject::connect(fenetre.modele(), &QAbstractItemModel::modelReset, &boucle, &QEventLoop::quit);
+    while (fenetre.lectureEnCours() || fenetre.modele()->rowCount() == 0)
+        boucle.exec();
+    fenetre.TableContenus->repaint();
+}
+
+// The import window on the main window, as the user meets it: it lists the
+// disc, and "Importer" appends every file and updates the main window's lists.
+struct Import {
+    FeuillePrincipale feuille;
+    FeuilleImport* fenetre = nullptr;
+
+    Import(const QString& archive, const QString& copie) {
+        QFile::remove(copie);
+        QFile::copy(archive, copie);
+        DossierApplication::fixeDossierApplication(QFileInfo(copie).absolutePath());
+        feuille.fixeCheminArchive(copie);
+        ModuleArchive::ChargeArchive(feuille);
+        feuille.show();
+        fenetre = new FeuilleImport(feuille);
+        fenetre->show();
+    }
+    ~Import() { delete fenetre; }
+    void liste(const QString& racine) {
+        fenetre->lit(racine);
+        attendListe(*fenetre);
+    }
+    void importe() {
+        fenetre->BoutonImporter->click();
+        feuille.ListeContenu->repaint();
+    }
+};
+
+// The process that lists the disc in the import window and imports it, alone,
+// so that its peak memory is the program's own.
+int mesureMemoireImport(const QString& archive, const QString& racine) {
+    const QString copie = archive + QStringLiteral(".memoire");
+    {
+        Import import(archive, copie);
+        import.liste(racine);
+        import.importe();
+        ecritPicMemoire();
+    }
+    QFile::remove(copie);
+    return 0;
+}
+
+// Writes the bytes to a new file and syncs it, as the least an import that
+// keeps its records safe must do.
+void ecritAvecFsync(const QString& chemin, const QByteArray& octets) {
+    const int fd =
+        ::open(QFile::encodeName(chemin).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return;
+    qsizetype ecrits = 0;
+    while (ecrits < octets.size()) {
+        const ssize_t n =
+            ::write(fd, octets.constData() + ecrits, static_cast<size_t>(octets.size() - ecrits));
+        if (n <= 0)
+            break;
+        ecrits += n;
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Listing a disc in the import window next to find printing each file's size,
+// date and path; "Importer" to the lists updated next to writing the same
+// bytes with fsync.
 void mesureImport(const QString& dossier) {
     const QString racine = genereDisque(dossier);
-    const int fois = 9;
-    lance({QStringLiteral("find"), racine, QStringLiteral("-type"), QStringLiteral("f")});
-    const double find = meilleur(fois, {}, [&] {
-        lance({QStringLiteral("sh"), QStringLiteral("-c"),
-               QStringLiteral("find '%1' -type f | wc -l").arg(racine)});
-    });
-    qsizetype nombre = 0;
-    const double liste = meilleur(fois, {}, [&] {
-        ExplorateurDisque explorateur(racine);
-        explorateur.explore();
-        nombre = explorateur.fichiers().size();
-    });
+    const QString archive = archiveImport(dossier);
+    const QString copie = QDir(dossier).filePath(QStringLiteral("import.arv"));
+    const QString temoin = QDir(dossier).filePath(QStringLiteral("import-temoin.bin"));
+    const int fois = 7;
+    const QStringList find{QStringLiteral("find"), racine, QStringLiteral("-printf"),
+                           QStringLiteral("%s %T@ %p\n")};
+    lance(find);
+    const double tempsFind = mediane(fois, {}, [&] { lance(find); });
 
+    std::vector<double> listes;
+    std::vector<double> imports;
+    qsizetype lignes = 0;
+    QByteArray ajoutes;
+    for (int i = 0; i < fois; ++i) {
+        Import import(archive, copie);
+        QElapsedTimer chrono;
+        chrono.start();
+        import.liste(racine);
+        listes.push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e9);
+        lignes = import.fenetre->modele()->rowCount();
+        const qint64 avant = QFileInfo(copie).size();
+        chrono.restart();
+        import.importe();
+        imports.push_back(static_cast<double>(chrono.nsecsElapsed()) / 1e9);
+        if (ajoutes.isEmpty()) {
+            QFile f(copie);
+            if (f.open(QIODevice::ReadOnly) && f.seek(avant))
+                ajoutes = f.readAll();
+        }
+    }
+    QFile::remove(copie);
+    QFile::remove(ModuleArchive::NomCopieTravail(copie));
+    const double tempsFsync = mediane(
+        fois, [&] { QFile::remove(temoin); }, [&] { ecritAvecFsync(temoin, ajoutes); });
+    QFile::remove(temoin);
+
+    // The write alone, from the records the click makes.
     ExplorateurDisque explorateur(racine);
     explorateur.explore();
     QList<Enregistrement> enregistrements;
+    enregistrements.reserve(explorateur.fichiers().size());
+    DatesLocales dates;
     for (const ExplorateurDisque::Element& e : explorateur.fichiers()) {
         const QString nom = e.chemin.mid(e.chemin.lastIndexOf(QLatin1Char('/')) + 1);
         enregistrements.append(
             {QStringLiteral("Archives"), QStringLiteral("Disque"), TexteImport::sansExtension(nom),
              QString(), TexteImport::nomFichier(e.chemin),
-             TexteImport::commentaire(e.taille, e.date), QStringLiteral("DISQUE")});
+             TexteImport::commentaire(e.taille, e.date, dates), QStringLiteral("DISQUE")});
     }
-    const QString ajout = QDir(dossier).filePath(QStringLiteral("import.arv"));
-    const QString copie = QDir(dossier).filePath(QStringLiteral("import-copie.arv"));
-    const double ecriture = meilleur(
+    const QString ajout = QDir(dossier).filePath(QStringLiteral("import-seul.arv"));
+    const double ecriture = mediane(
         fois, [&] { QFile::remove(ajout); },
         [&] { ModuleArchive::AjouteEnregistrements(enregistrements, ajout); });
-    const double cp = meilleur(
-        fois, [&] { QFile::remove(copie); },
-        [&] {
-            lance({QStringLiteral("cp"), ajout, copie});
-        });
-    const double taille = static_cast<double>(QFileInfo(ajout).size());
     QFile::remove(ajout);
-    QFile::remove(copie);
+    const QString pic = picMemoire({QStringLiteral("--memoire-import"), archive, racine});
 
+    const double liste = mediane(listes);
+    const double clic = mediane(imports);
     sortie << Qt::endl
-           << QStringLiteral("### Import d'un disque de %L1 fichiers (%2 Mo d'enregistrements)")
-                  .arg(nombre)
-                  .arg(QString::number(taille / 1e6, 'f', 1))
+           << QStringLiteral("### Import d'un disque de %L1 fichiers (%2 Mo d'enregistrements, "
+                             "médiane de %3 passes)")
+                  .arg(lignes)
+                  .arg(QString::number(static_cast<double>(ajoutes.size()) / 1e6, 'f', 1))
+                  .arg(fois)
            << Qt::endl
            << Qt::endl;
     sortie << "| opération | temps | rapport | cible |" << Qt::endl;
     sortie << "|---|---|---|---|" << Qt::endl;
-    sortie << "| `find DIR -type f \\| wc -l` | " << secondes(find) << " | | |" << Qt::endl;
-    sortie << "| `cp` des enregistrements | " << secondes(cp) << " | | |" << Qt::endl;
-    sortie << "| lecture du disque | " << secondes(liste) << " | " << rapport(liste, find)
-           << " × find | ≤ 2 |" << Qt::endl;
-    sortie << "| ajout de tous les enregistrements | " << secondes(ecriture) << " | "
-           << rapport(ecriture, cp) << " × cp | ≤ 1,2 |" << Qt::endl;
+    sortie << "| `find DIR -printf '%s %T@ %p\\n'` vers un fichier | " << secondes(tempsFind)
+           << " | | |" << Qt::endl;
+    sortie << "| écriture des mêmes octets, puis `fsync` | " << secondes(tempsFsync) << " | | |"
+           << Qt::endl;
+    sortie << "| liste de la fenêtre d'import, lignes construites | " << secondes(liste) << " | "
+           << rapport(liste, tempsFind) << " × find | ≤ 1,5 |" << Qt::endl;
+    sortie << "| « Importer », jusqu'aux listes à jour | " << secondes(clic) << " | "
+           << rapport(clic, tempsFsync) << " × écriture avec fsync | ≤ 3 |" << Qt::endl;
+    sortie << "| dont l'écriture des enregistrements dans l'archive | " << secondes(ecriture)
+           << " | " << rapport(ecriture, tempsFsync) << " × écriture avec fsync | |" << Qt::endl;
+    sortie << Qt::endl
+           << "Pic de mémoire du processus qui liste ce disque dans la fenêtre d'import et "
+              "l'importe : "
+           << pic << " (cible ≤ 150 Mo)" << Qt::endl;
     sortie.flush();
+}
+// The display the windows are measured on, as a user meets them: the one
+// set, or else an Xvfb of the bench's own; the offscreen platform only when
+// asked for, or when there is neither.
+class Ecran {
+public:
+    Ecran() {
+        const QByteArray demande = qgetenv("QT_QPA_PLATFORM");
+        if (!demande.isEmpty() && demande != "xcb") {
+            m_description = QString::fromLocal8Bit(demande) + QStringLiteral(" (demandée)");
+            return;
+        }
+        if (!qgetenv("DISPLAY").isEmpty()) {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            m_description =
+                QStringLiteral("xcb, écran ") + QString::fromLocal8Bit(qgetenv("DISPLAY"));
+            return;
+        }
+        if (const auto numero = lanceXvfb()) {
+            qputenv("DISPLAY", ":" + QByteArray::number(*numero));
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            m_description = QStringLiteral("xcb, sur un Xvfb du banc");
+            return;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_description = QStringLiteral("offscreen, faute d'écran et de Xvfb");
+    }
+    ~Ecran() {
+        if (m_xvfb > 0) {
+            kill(m_xvfb, SIGTERM);
+            waitpid(m_xvfb, nullptr, 0);
+        }
+    }
+    Ecran(const Ecran&) = delete;
+    Ecran& operator=(const Ecran&) = delete;
+    const QString& description() const { return m_description; }
+
+private:
+    // Xvfb chooses a free display and writes its number once it accepts
+    // clients.
+    std::optional<int> lanceXvfb() {
+        int tube[2];
+        if (pipe(tube) != 0)
+            return std::nullopt;
+        const QByteArray fd = QByteArray::number(tube[1]);
+        std::vector<const char*> arguments{"Xvfb",      "-displayfd",   fd.constData(),
+                                           "-nolisten", "tcp",          "-screen",
+                                           "0",         "1920x1080x24", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, tube[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int erreur = posix_spawnp(&m_xvfb, arguments[0], &actions, nullptr,
+                                        const_cast<char* const*>(arguments.data()), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(tube[1]);
+        if (erreur != 0) {
+            m_xvfb = 0;
+            ::close(tube[0]);
+            return std::nullopt;
+        }
+        QByteArray lu;
+        char c = 0;
+        while (::read(tube[0], &c, 1) == 1 && c != '\n')
+            lu.append(c);
+        ::close(tube[0]);
+        bool nombre = false;
+        const int numero = lu.toInt(&nombre);
+        if (!nombre) {
+            kill(m_xvfb, SIGTERM);
+            waitpid(m_xvfb, nullptr, 0);
+            m_xvfb = 0;
+            return std::nullopt;
+        }
+        return numero;
+    }
+
+    pid_t m_xvfb = 0;
+    QString m_description;
+};
+
+QString charge() {
+    QFile moyenne(QStringLiteral("/proc/loadavg"));
+    if (!moyenne.open(QIODevice::ReadOnly))
+        return QString();
+    const QList<QByteArray> champs = moyenne.readAll().split(' ');
+    return champs.size() < 3 ? QString()
+                             : QString::fromLatin1(champs[0] + ' ' + champs[1] + ' ' + champs[2]);
 }
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before Qt starts: the memory measures run in children of this process,
+    // and find the display set.
+    const bool enfant = argc > 1 && QByteArray(argv[1]).startsWith("--memoire");
+    std::optional<Ecran> ecran;
+    if (!enfant)
+        ecran.emplace();
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("--memoire-import"))
+        return mesureMemoireImport(arguments[2], arguments[3]);
     if (arguments.size() == 3 && arguments[1].startsWith(QLatin1String("--memoire")))
         return mesureMemoire(arguments[2], arguments[1]);
 
@@ -530,14 +826,18 @@ int main(int argc, char** argv) {
         }
     }
     QDir().mkpath(dossier);
-    sortie << "Archives générées dans " << dossier << " ; meilleur temps de plusieurs passes, "
-           << "fichier en cache." << Qt::endl;
+    sortie << "Archives générées dans " << dossier << " ; médiane de plusieurs passes, "
+           << "fichier en cache ; fenêtres sur la plate-forme " << ecran->description() << "."
+           << Qt::endl
+           << "Charge de la machine (uptime) au début : " << charge() << Qt::endl;
     for (qsizetype i = 0; i < tailles.size() && !demarrageSeul; ++i)
         mesure(dossier, tailles[i], i + 1 == tailles.size());
     if (import && !demarrageSeul)
         mesureImport(dossier);
     if (!demarrageSeul)
         BancLigneCommande::mesure(dossier, tailles);
-    mesureDemarrage(dossier, tailles);
+    mesureDemarrage(dossier, tailles, ecran->description());
+    sortie << Qt::endl << "Charge de la machine (uptime) à la fin : " << charge() << Qt::endl;
+    QFile::remove(QString::fromLocal8Bit(fichierSortie()));
     return 0;
 }

@@ -567,6 +567,23 @@ std::vector<quint32> OrdreNoms::ordreOctets(qsizetype nombre,
     return ordonne(nombre, nom, [&](qsizetype i) { return CodageArchive::decode(nom(i)); });
 }
 
+std::vector<quint32>
+OrdreNoms::fusionneOctets(qsizetype nombreTries, qsizetype nombre,
+                          const std::function<QByteArrayView(qsizetype)>& nom) {
+    const TexteEntier texte = [&](qsizetype i) { return CodageArchive::decode(nom(i)); };
+    Lot tries;
+    tries.prevoit(nombreTries);
+    for (qsizetype i = 0; i < nombreTries; ++i)
+        tries.ajouteOctets(nom(i));
+    Lot nouveaux;
+    nouveaux.prevoit(nombre - nombreTries);
+    for (qsizetype i = nombreTries; i < nombre; ++i)
+        nouveaux.ajouteOctets(nom(i));
+    nouveaux.trie([&](qsizetype i) { return texte(nombreTries + i); });
+    // On a tie the first lot goes first: the names there stay before their equals.
+    return fusionne({&tries, &nouveaux}, texte);
+}
+
 void OrdreNoms::trie(QStringList& noms) {
     // The order is total: only equal names tie, so an unstable sort will do.
     const std::vector<quint32> indices =

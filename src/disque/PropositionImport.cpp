@@ -1,5 +1,6 @@
 #include "disque/PropositionImport.h"
 
+#include "disque/DatesLocales.h"
 #include "disque/ExplorateurDisque.h"
 #include "disque/TexteImport.h"
 #include "plateforme/VolumesMontes.h"
@@ -59,8 +60,9 @@ void PropositionImport::evalue(QList<Ligne>& lignes, const QSet<QString>& exista
 }
 
 Enregistrement PropositionImport::enregistrement(const Ligne& ligne, const QString& rubrique,
-                                                 const QString& categorie, const QString& nomCd) {
+                                                 const QString& categorie, const QString& nomCd,
+                                                 DatesLocales& dates) {
     return {rubrique,  categorie,        ligne.nom,
-            QString(), ligne.nomFichier, TexteImport::commentaire(ligne.taille, ligne.date),
+            QString(), ligne.nomFichier, TexteImport::commentaire(ligne.taille, ligne.date, dates),
             nomCd};
 }

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+class DatesLocales;
 class ExplorateurDisque;
 
 // What an import proposes: one content per file (or per entry of the folder
@@ -42,5 +43,6 @@ public:
     static void evalue(QList<Ligne>& lignes, const QSet<QString>& existants);
 
     static Enregistrement enregistrement(const Ligne& ligne, const QString& rubrique,
-                                         const QString& categorie, const QString& nomCd);
+                                         const QString& categorie, const QString& nomCd,
+                                         DatesLocales& dates);
 };

@@ -1,8 +1,7 @@
 #include "disque/TexteImport.h"
 
 #include "archive/Texte.h"
-
-#include <QDateTime>
+#include "disque/DatesLocales.h"
 
 #include <array>
 #include <cmath>
@@ -26,17 +25,27 @@ QString TexteImport::taille(qint64 octets) {
 }
 
 QString TexteImport::date(qint64 secondesDepuisEpoque) {
+    DatesLocales dates;
+    return date(secondesDepuisEpoque, dates);
+}
+
+QString TexteImport::date(qint64 secondesDepuisEpoque, DatesLocales& dates) {
     static const std::array<const char*, 12> mois{"janvier",   "février", "mars",     "avril",
                                                   "mai",       "juin",    "juillet",  "août",
                                                   "septembre", "octobre", "novembre", "décembre"};
-    const QDate jour = QDateTime::fromSecsSinceEpoch(secondesDepuisEpoque).date();
+    const QDate jour = dates.jour(secondesDepuisEpoque);
     const QString numero = jour.day() == 1 ? QStringLiteral("1er") : QString::number(jour.day());
     return numero + QLatin1Char(' ') + QString::fromUtf8(mois[jour.month() - 1]) +
            QLatin1Char(' ') + QString::number(jour.year());
 }
 
 QString TexteImport::commentaire(qint64 octets, qint64 secondesDepuisEpoque) {
-    return taille(octets) + QStringLiteral(" \u2014 ") + date(secondesDepuisEpoque);
+    DatesLocales dates;
+    return commentaire(octets, secondesDepuisEpoque, dates);
+}
+
+QString TexteImport::commentaire(qint64 octets, qint64 secondesDepuisEpoque, DatesLocales& dates) {
+    return taille(octets) + QStringLiteral(" \u2014 ") + date(secondesDepuisEpoque, dates);
 }
 
 QString TexteImport::nomFichier(const QString& cheminRelatif) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DatesLocales;
+
 // How an imported file is written into a record: its name, its path in the
 // catalogue's drive-letter form, and the comment made of its size and date.
 class TexteImport {
@@ -13,8 +15,11 @@ public:
     static QString taille(qint64 octets);
     // "2 mars 1999", "1er mai 2003", in local time.
     static QString date(qint64 secondesDepuisEpoque);
+    // The same, for many dates converted one after the other.
+    static QString date(qint64 secondesDepuisEpoque, DatesLocales& dates);
     // "12,3 Mo — 2 mars 1999".
     static QString commentaire(qint64 octets, qint64 secondesDepuisEpoque);
+    static QString commentaire(qint64 octets, qint64 secondesDepuisEpoque, DatesLocales& dates);
     // "D:\dossier\fichier.ext" from "dossier/fichier.ext".
     static QString nomFichier(const QString& cheminRelatif);
     // The name less its last extension; a name that is all extension stays whole.

@@ -6,6 +6,7 @@
 #include "archive/ModuleArchive.h"
 #include "archive/SessionArchive.h"
 #include "archive/VerrouArchive.h"
+#include "disque/DatesLocales.h"
 #include "disque/ExplorateurDisque.h"
 #include "disque/PropositionImport.h"
 #include "disque/TexteImport.h"
@@ -595,9 +596,11 @@ int LigneCommandeCatalogue::importer(const Demande& demande) {
 
     const QString cd = demande.options.value(QStringLiteral("--cd"), source.nomCd);
     QList<Enregistrement> enregistrements;
+    enregistrements.reserve(lignes.size());
+    DatesLocales dates;
     for (const PropositionImport::Ligne& ligne : lignes) {
         if (ligne.coche)
-            enregistrements << PropositionImport::enregistrement(ligne, rubrique, categorie, cd);
+            enregistrements << PropositionImport::enregistrement(ligne, rubrique, categorie, cd, dates);
         else
             dit(m_erreurs, Programme + QStringLiteral(" : laissé de côté, ") + ligne.raison +
                                QStringLiteral(" : ") + guillemets(ligne.nom) + QLatin1Char(' ') +

@@ -4,6 +4,7 @@
 #include "archive/ModuleArchive.h"
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
+#include "disque/DatesLocales.h"
 #include "disque/ExplorateurDisque.h"
 #include "disque/PropositionImport.h"
 #include "disque/TexteImport.h"
@@ -341,13 +342,17 @@ void FeuilleImport::BoutonImporter_Click() {
         return;
     // The box keeps out what a field cannot hold.
     const QString cd = NomCd->text();
+    const int coches = m_modele->nombreCoches();
     QList<Enregistrement> enregistrements;
+    enregistrements.reserve(coches);
     QStringList noms;
+    noms.reserve(coches);
+    DatesLocales dates;
     for (const ModeleImport::Ligne& ligne : m_modele->lignes()) {
         if (!ligne.coche)
             continue;
         enregistrements.append(
-            PropositionImport::enregistrement(ligne, m_rubrique, m_categorie, cd));
+            PropositionImport::enregistrement(ligne, m_rubrique, m_categorie, cd, dates));
         noms << ligne.nom;
     }
     if (enregistrements.isEmpty())

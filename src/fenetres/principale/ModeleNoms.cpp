@@ -49,8 +49,7 @@ void ModeleNoms::ajoute(BlocNoms&& noms) {
     if (noms.estVide())
         return;
     if (!m_lignes.empty()) {
-        for (qsizetype i = 0; i < noms.nombre(); ++i)
-            insere(noms.texte(i));
+        fusionne(std::move(noms));
         return;
     }
     // A whole list arrives at once: one sort, one signal.
@@ -69,6 +68,40 @@ void ModeleNoms::ajoute(BlocNoms&& noms) {
     m_noms = std::move(noms);
     m_lignes = std::move(lignes);
     endInsertRows();
+}
+
+void ModeleNoms::fusionne(BlocNoms&& noms) {
+    const auto avant = m_lignes.size();
+    const auto premier = static_cast<quint32>(m_noms.nombre());
+    const auto nouveaux = static_cast<size_t>(noms.nombre());
+    beginInsertRows(QModelIndex(), static_cast<int>(avant), static_cast<int>(avant + nouveaux) - 1);
+    m_noms.ajoute(std::move(noms));
+    m_lignes.reserve(avant + nouveaux);
+    for (size_t i = 0; i < nouveaux; ++i)
+        m_lignes.push_back(premier + static_cast<quint32>(i));
+    endInsertRows();
+    if (m_ordre != Trie)
+        return;
+    // Added at the end, then moved to their places in one pass: the lines
+    // chosen follow their names.
+    const std::vector<quint32> ordre = OrdreNoms::fusionneOctets(
+        static_cast<qsizetype>(avant), static_cast<qsizetype>(m_lignes.size()),
+        [&](qsizetype ligne) { return m_noms.octets(m_lignes[static_cast<size_t>(ligne)]); });
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<quint32> place(ordre.size());
+    std::vector<quint32> lignes(ordre.size());
+    for (size_t i = 0; i < ordre.size(); ++i) {
+        place[ordre[i]] = static_cast<quint32>(i);
+        lignes[i] = m_lignes[ordre[i]];
+    }
+    const QModelIndexList anciens = persistentIndexList();
+    QModelIndexList nouveauxIndices;
+    nouveauxIndices.reserve(anciens.size());
+    for (const QModelIndex& ancien : anciens)
+        nouveauxIndices << index(static_cast<int>(place[static_cast<size_t>(ancien.row())]));
+    changePersistentIndexList(anciens, nouveauxIndices);
+    m_lignes = std::move(lignes);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int ModeleNoms::insere(QStringView nouveau) {

@@ -39,6 +39,7 @@ public:
     void vide();
 
 private:
+    void fusionne(BlocNoms&& noms);
     QString nom(int ligne) const { return m_noms.texte(m_lignes[static_cast<size_t>(ligne)]); }
 
     Ordre m_ordre;

@@ -1,3 +1,4 @@
+#include "archive/OrdreNoms.h"
 #include "fenetres/principale/ModeleNoms.h"
 
 #include <QSignalSpy>
@@ -18,6 +19,7 @@ private slots:
     void vide();
     void donneesDeLaVue();
     void unBlocDejaTrieNEstPasTrieDeNouveau();
+    void nomsAjoutesFusionnesSansPerdreLeChoix();
 };
 
 void TestModeleNoms::ajouteTrieUneFois_data() {
@@ -125,6 +127,36 @@ void TestModeleNoms::unBlocDejaTrieNEstPasTrieDeNouveau() {
     ModeleNoms modele(ModeleNoms::Trie);
     modele.ajoute(std::move(bloc));
     QCOMPARE(modele.noms(), (R{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
+}
+
+void TestModeleNoms::nomsAjoutesFusionnesSansPerdreLeChoix() {
+    ModeleNoms modele(ModeleNoms::Trie);
+    const R anciens{QStringLiteral("Été"), QStringLiteral("canard"), QStringLiteral("Zèbre"),
+                    QStringLiteral("abc"), QStringLiteral("mer")};
+    modele.ajoute(anciens);
+    const QPersistentModelIndex choisi(
+        modele.index(static_cast<int>(modele.noms().indexOf(QStringLiteral("canard")))));
+    const QPersistentModelIndex dernier(modele.index(modele.nombre() - 1));
+    // Before, between and after the names there, equal to one of them, in
+    // another case, with accents, and in no order.
+    const R nouveaux{QStringLiteral("zz"),  QStringLiteral("canard"), QStringLiteral("été"),
+                     QStringLiteral("Abc"), QStringLiteral("b"),      QStringLiteral("0"),
+                     QStringLiteral("Mer"), QStringLiteral("ète"),    QStringLiteral("canards"),
+                     QStringLiteral("œuf")};
+    modele.ajoute(nouveaux);
+    R tous = anciens + nouveaux;
+    OrdreNoms::trie(tous);
+    QCOMPARE(modele.noms(), tous);
+    // The line chosen keeps its name; a new equal comes after it.
+    QCOMPARE(modele.texte(choisi.row()), QStringLiteral("canard"));
+    QCOMPARE(modele.texte(choisi.row() + 1), QStringLiteral("canard"));
+    QCOMPARE(modele.texte(dernier.row()), QStringLiteral("Zèbre"));
+    QCOMPARE(dernier.row(), static_cast<int>(tous.indexOf(QStringLiteral("Zèbre"))));
+
+    ModeleNoms parAjout(ModeleNoms::OrdreDAjout);
+    parAjout.ajoute(anciens);
+    parAjout.ajoute(nouveaux);
+    QCOMPARE(parAjout.noms(), anciens + nouveaux);
 }
 
 QTEST_GUILESS_MAIN(TestModeleNoms)
