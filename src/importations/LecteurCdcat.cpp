@@ -103,6 +103,12 @@ private:
                 break;
             }
         }
+        // The last piece given, the document must be whole.
+        if (fin && (m_xml.hasError() || !m_pile.isEmpty()))
+            throw SourceCatalogue::erreur(m_fichier, QStringLiteral("s'arrête avant la fin de son "
+                                                                    "XML, ") +
+                                                         ligne(m_xml) +
+                                                         QStringLiteral(" : il est tronqué."));
     }
 
     void ouvre() {
@@ -123,7 +129,8 @@ private:
         const QXmlStreamAttributes attributs = m_xml.attributes();
         if (nom == u"media" && parent.sorte == Sorte::Catalogue) {
             if (m_catalogue.disques.size() >= SourceCatalogue::MaxDisques)
-                throw SourceCatalogue::tropDeDisques(m_fichier, ligne(m_xml));
+                throw SourceCatalogue::tropDeDisques(
+                    m_fichier, QStringLiteral("à la ligne %1").arg(m_xml.lineNumber()));
             m_catalogue.ajouteDisque(attributs.value(QLatin1String("name")).toString());
             ouvert.sorte = Sorte::Disque;
             m_dossier = -1;
@@ -151,13 +158,14 @@ private:
         } else if (nom == u"mp3tag" && parent.sorte == Sorte::Fichier) {
             ouvert.sorte = Sorte::Mp3;
             m_tampon.clear();
+            m_etiquette.clear();
             for (const char* cle : {"artist", "title", "album", "year"}) {
                 const QStringView valeur = attributs.value(QLatin1String(cle)).trimmed();
                 if (valeur.isEmpty() || valeur == u"Unknown")
                     continue;
-                if (!m_tampon.isEmpty())
-                    m_tampon += QStringLiteral(", ");
-                m_tampon += valeur;
+                if (!m_etiquette.isEmpty())
+                    m_etiquette += QStringLiteral(", ");
+                m_etiquette += valeur;
             }
             m_texte = &m_tampon;
         }
@@ -177,7 +185,9 @@ private:
         case Sorte::Pret:
         case Sorte::Mp3: {
             m_texte = nullptr;
-            const QString texte = m_tampon.simplified();
+            QString texte = m_tampon.simplified();
+            if (ouvert.sorte == Sorte::Mp3 && !m_etiquette.isEmpty())
+                texte = texte.isEmpty() ? m_etiquette : m_etiquette + QStringLiteral(", ") + texte;
             if (texte.isEmpty() || !parent)
                 break;
             ajouteTexte(*parent, ouvert.sorte, texte);
@@ -235,6 +245,8 @@ private:
     QList<Ouvert> m_pile;
     qint32 m_dossier = -1;
     QString m_tampon;
+    // An MP3 tag's artist, title, album and year, before its comment.
+    QString m_etiquette;
     QString* m_texte = nullptr;
     bool m_racineVue = false;
 };

@@ -95,7 +95,7 @@ private:
         if (m_catalogue.disques.size() >= SourceCatalogue::MaxDisques)
             throw SourceCatalogue::tropDeDisques(
                 m_fichier,
-                QStringLiteral("au disque « %1 »").arg(disque.value(u"name").toString()));
+                QStringLiteral("le disque « %1 »").arg(disque.value(u"name").toString()));
         // gocatcli keeps tags in a list and a free note in "meta"; catcli
         // keeps its tags in "attr", separated by commas.
         QStringList etiquettes;

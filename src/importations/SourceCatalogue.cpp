@@ -49,7 +49,7 @@ ErreurRangix SourceCatalogue::annulation() {
 
 ErreurRangix SourceCatalogue::tropDeDisques(const QString& fichier, const QString& ou) {
     const QLocale francais(QLocale::French);
-    return erreur(fichier, QStringLiteral("compte plus de %1 disques (le suivant commence %2) : "
+    return erreur(fichier, QStringLiteral("compte plus de %1 disques (le suivant est %2) : "
                                           "Rangix n'en importe pas autant d'un coup.")
                                .arg(francais.toString(MaxDisques), ou));
 }

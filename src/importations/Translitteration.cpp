@@ -212,7 +212,7 @@ bool ajoute(char32_t c, QString& sortie) {
     // A letter with marks the code page lacks keeps the marks it has (ǘ → ü)
     // or none (č → c); a compatibility form (ﬁ, ｆ, ²) its plain letters.
     const QString decompose = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
-    if (decompose.size() == 1 && decompose.at(0).unicode() == c)
+    if (decompose == QString::fromUcs4(&c, 1))
         return false;
     QString lettres;
     for (const char32_t partie : decompose.toUcs4()) {
