@@ -3,7 +3,7 @@
 
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # To build and run the program.
-paquets=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev fonts-dejavu-core fonts-liberation2)
+paquets=(cmake g++ make qt6-base-dev qt6-translations-l10n libgl-dev zlib1g-dev fonts-dejavu-core fonts-liberation2)
 # The tests also check the desktop entry and the AppStream file.
 paquets_tests=(desktop-file-utils appstream)
 # CPack looks up the package's dependencies with these.

@@ -12,6 +12,7 @@
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/principale/CommandeExporter.h"
+#include "fenetres/importcatalogue/FeuilleImportCatalogue.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/AppelsSysteme.h"
@@ -278,6 +279,11 @@ void FeuillePrincipale::construitMenus() {
     QAction* importer = entree(outils, QStringLiteral("Importer un disque…"), "MenuOutilsImporter");
     importer->setStatusTip(QStringLiteral("Remplir la catégorie choisie depuis un disque"));
     Plateforme::relie(importer, [this] { FeuilleImport::ouvre(*this); });
+    QAction* importerCatalogue =
+        entree(outils, QStringLiteral("Importer un catalogue…"), "MenuOutilsImporterCatalogue");
+    importerCatalogue->setStatusTip(
+        QStringLiteral("Ajouter les disques du catalogue d'un autre programme"));
+    Plateforme::relie(importerCatalogue, [this] { FeuilleImportCatalogue::ouvre(*this); });
 
     QMenu* aide = menuBar()->addMenu(QStringLiteral("?"));
     aide->setObjectName(QStringLiteral("MenuAide"));

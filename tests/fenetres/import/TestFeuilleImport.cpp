@@ -142,7 +142,7 @@ void TestFeuilleImport::leMenuOutils() {
     auto* outils = banc.feuille->findChild<QMenu*>(QStringLiteral("MenuOutils"));
     QVERIFY(outils);
     QCOMPARE(outils->title(), QStringLiteral("Outils"));
-    QCOMPARE(outils->actions(), QList<QAction*>{entree});
+    QCOMPARE(outils->actions().constFirst(), entree);
     VERIFIE_DIALOGUES(banc);
 }
 

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "importations/CatalogueImporte.h"
+#include "importations/ExistantArchive.h"
+#include "importations/SuiviLecture.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <memory>
+
+class CommandesPrincipales;
+class ModeleCatalogue;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QThread;
+
+// Reads the catalogue of another program (CdCat, gocatcli), proposes its
+// files as contents in the rubrique and catégories chosen, and appends the
+// ticked ones in one write.
+class FeuilleImportCatalogue : public QDialog {
+    Q_OBJECT
+public:
+    explicit FeuilleImportCatalogue(CommandesPrincipales& principale);
+    ~FeuilleImportCatalogue() override;
+
+    // The main window's command: opens the window modally.
+    static void ouvre(CommandesPrincipales& principale);
+
+    // Reads the file in the format chosen, on a worker thread.
+    void lit(const QString& fichier);
+    bool lectureEnCours() const;
+    ModeleCatalogue* modele() const { return m_modele; }
+
+    void BoutonParcourir_Click();
+    void BoutonAnnulerLecture_Click();
+    void BoutonTranslitterer_Click();
+    void BoutonTranslittererTout_Click();
+    void BoutonImporter_Click();
+
+    QComboBox* ComboFormat;
+    QLineEdit* CheminFichier;
+    QPushButton* BoutonParcourir;
+    QLineEdit* NomRubrique;
+    QComboBox* ComboCategorie;
+    QLineEdit* NomCategorie;
+    QRadioButton* ChoixFichiers;
+    QRadioButton* ChoixEntrees;
+    QTableView* TableContenus;
+    QProgressBar* BarreProgression;
+    QPushButton* BoutonAnnulerLecture;
+    QLabel* EtatLecture;
+    QPushButton* BoutonTranslitterer;
+    QPushButton* BoutonTranslittererTout;
+    QLabel* EtatCoches;
+    QPushButton* BoutonImporter;
+    QPushButton* BoutonFermer;
+
+public slots:
+    void reject() override;
+
+private:
+    void construitControles();
+    void arreteLecture();
+    void suitLecture();
+    void lectureTerminee();
+    void proposeContenus();
+    void majBoutons();
+
+    CommandesPrincipales& m_principale;
+    ModeleCatalogue* m_modele;
+    QThread* m_fil = nullptr;
+    int m_generation = 0;
+    QTimer m_minuterie;
+    std::unique_ptr<SuiviLecture> m_suivi;
+    // What the worker leaves: the catalogue and the archive's names, or the error.
+    std::shared_ptr<const CatalogueImporte> m_catalogue;
+    std::shared_ptr<CatalogueImporte> m_lu;
+    ExistantArchive m_existant;
+    QString m_erreur;
+    bool m_annulee = false;
+};

@@ -1,0 +1,132 @@
+#include "importations/FluxGzip.h"
+
+#include "plateforme/ErreurRangix.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr qsizetype Morceau = 1 << 18;
+
+QString nomAffiche(const QString& fichier) {
+    return QStringLiteral("« ") + fichier + QStringLiteral(" »");
+}
+} // namespace
+
+FluxGzip::FluxGzip(const QString& fichier) : m_fichier(fichier) {
+    m_fd = ::open(QFile::encodeName(fichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd < 0)
+        throw ErreurRangix::depuisErrno(errno, fichier);
+    struct stat etat {};
+    if (::fstat(m_fd, &etat) != 0) {
+        const int erreur = errno;
+        ::close(m_fd);
+        throw ErreurRangix::depuisErrno(erreur, fichier);
+    }
+    if (!S_ISREG(etat.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw ErreurRangix::pasUnFichier(fichier);
+    }
+    m_taille = etat.st_size;
+    if (m_taille == 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw ErreurRangix(ErreurRangix::FormatNonValide,
+                           QStringLiteral("Le fichier ") + nomAffiche(fichier) +
+                               QStringLiteral(" est vide (0 octet) : il n'y a rien à importer."));
+    }
+    remplit();
+    m_compresse = m_entree.size() >= 2 && static_cast<unsigned char>(m_entree.at(0)) == 0x1F &&
+                  static_cast<unsigned char>(m_entree.at(1)) == 0x8B;
+    if (m_compresse && inflateInit2(&m_flux, 15 + 16) != Z_OK) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw ErreurRangix(ErreurRangix::ErreurEntreeSortie,
+                           QStringLiteral("La décompression de ") + nomAffiche(fichier) +
+                               QStringLiteral(" n'a pas pu commencer."));
+    }
+    if (m_compresse) {
+        m_flux.next_in = reinterpret_cast<Bytef*>(m_entree.data());
+        m_flux.avail_in = static_cast<uInt>(m_entree.size());
+    }
+}
+
+FluxGzip::~FluxGzip() {
+    if (m_compresse)
+        inflateEnd(&m_flux);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FluxGzip::remplit() {
+    m_entree.resize(Morceau);
+    qsizetype lus = 0;
+    while (lus < Morceau) {
+        const ssize_t n = ::read(m_fd, m_entree.data() + lus, static_cast<size_t>(Morceau - lus));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw ErreurRangix::depuisErrno(errno, m_fichier);
+        }
+        if (n == 0) {
+            m_finFichier = true;
+            break;
+        }
+        lus += n;
+    }
+    m_entree.resize(lus);
+    m_lus += lus;
+    return lus > 0;
+}
+
+QByteArray FluxGzip::suivant() {
+    if (!m_compresse) {
+        if (m_entree.isEmpty() && !m_finFichier)
+            remplit();
+        QByteArray morceau = std::move(m_entree);
+        m_entree = QByteArray();
+        m_donnes += morceau.size();
+        return morceau;
+    }
+    QByteArray sortie;
+    if (m_finFlux)
+        return sortie;
+    sortie.resize(Morceau);
+    m_flux.next_out = reinterpret_cast<Bytef*>(sortie.data());
+    m_flux.avail_out = static_cast<uInt>(sortie.size());
+    while (m_flux.avail_out > 0) {
+        if (m_flux.avail_in == 0) {
+            if (m_finFichier || !remplit()) {
+                // The member's end never came: the file was cut.
+                throw ErreurRangix(ErreurRangix::FinDeFichier,
+                                   QStringLiteral("Le fichier ") + nomAffiche(m_fichier) +
+                                       QStringLiteral(" est tronqué : la compression gzip "
+                                                      "s'arrête à l'octet %1 sans sa fin.")
+                                           .arg(m_lus));
+            }
+            m_flux.next_in = reinterpret_cast<Bytef*>(m_entree.data());
+            m_flux.avail_in = static_cast<uInt>(m_entree.size());
+        }
+        const int etat = inflate(&m_flux, Z_NO_FLUSH);
+        if (etat == Z_STREAM_END) {
+            m_finFlux = true;
+            break;
+        }
+        if (etat != Z_OK && etat != Z_BUF_ERROR) {
+            const qint64 octet = m_lus - m_flux.avail_in;
+            throw ErreurRangix(ErreurRangix::FormatNonValide,
+                               QStringLiteral("Le fichier ") + nomAffiche(m_fichier) +
+                                   QStringLiteral(" est abîmé : la décompression gzip échoue "
+                                                  "vers l'octet %1.")
+                                       .arg(octet));
+        }
+    }
+    sortie.resize(sortie.size() - m_flux.avail_out);
+    m_donnes += sortie.size();
+    return sortie;
+}

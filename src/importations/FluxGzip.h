@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <zlib.h>
+
+// Reads a file through gzip a piece at a time, or as it stands when it is not
+// gzip: the whole catalogue is never held.
+class FluxGzip {
+public:
+    explicit FluxGzip(const QString& fichier);
+    ~FluxGzip();
+    FluxGzip(const FluxGzip&) = delete;
+    FluxGzip& operator=(const FluxGzip&) = delete;
+
+    // The next piece of the decompressed text; empty at the end. A damaged or
+    // cut stream raises an error naming the file and the byte it broke at.
+    QByteArray suivant();
+    bool compresse() const { return m_compresse; }
+    // Bytes of the file read so far, and its size: for a progress bar.
+    qint64 octetsLus() const { return m_lus; }
+    qint64 taille() const { return m_taille; }
+    // The decompressed bytes given so far.
+    qint64 octetsDonnes() const { return m_donnes; }
+
+private:
+    bool remplit();
+
+    QString m_fichier;
+    int m_fd = -1;
+    qint64 m_taille = 0;
+    qint64 m_lus = 0;
+    qint64 m_donnes = 0;
+    bool m_compresse = false;
+    bool m_finFichier = false;
+    bool m_finFlux = false;
+    z_stream m_flux{};
+    QByteArray m_entree;
+};

@@ -1,0 +1,283 @@
+#include "importations/LecteurCdcat.h"
+
+#include "importations/DateSource.h"
+#include "importations/FluxGzip.h"
+#include "importations/SourceCatalogue.h"
+#include "importations/SuiviLecture.h"
+#include "plateforme/ErreurRangix.h"
+
+#include <QList>
+#include <QXmlStreamReader>
+
+namespace {
+// Where the reader stands, for a message.
+QString ligne(const QXmlStreamReader& xml) {
+    return QStringLiteral("à la ligne %1, colonne %2")
+        .arg(xml.lineNumber())
+        .arg(xml.columnNumber());
+}
+
+class Analyse {
+public:
+    Analyse(const QString& fichier, SuiviLecture* suivi) : m_fichier(fichier), m_suivi(suivi) {}
+
+    CatalogueImporte lit() {
+        FluxGzip flux(m_fichier);
+        if (m_suivi)
+            m_suivi->octetsTotal = flux.taille();
+        bool premier = true;
+        while (true) {
+            QByteArray morceau = flux.suivant();
+            if (m_suivi) {
+                if (m_suivi->annule)
+                    throw SourceCatalogue::annulation();
+                m_suivi->octetsLus = flux.octetsLus();
+            }
+            if (premier && !morceau.isEmpty()) {
+                verifieDebut(morceau, flux.compresse());
+                premier = false;
+            }
+            if (morceau.isEmpty()) {
+                m_xml.addData(QByteArray());
+                analyse(true);
+                break;
+            }
+            m_xml.addData(morceau);
+            analyse(false);
+        }
+        if (!m_racineVue)
+            throw SourceCatalogue::erreur(m_fichier,
+                                          QStringLiteral("n'a pas d'élément « catalog » : ce "
+                                                         "n'est pas un catalogue CdCat."));
+        return std::move(m_catalogue);
+    }
+
+private:
+    // CdCat can encrypt a catalogue; its text is then no XML at all.
+    void verifieDebut(const QByteArray& debut, bool compresse) {
+        qsizetype i = 0;
+        if (debut.startsWith("\xEF\xBB\xBF"))
+            i = 3;
+        while (i < debut.size() && (debut.at(i) == ' ' || debut.at(i) == '\t' ||
+                                    debut.at(i) == '\r' || debut.at(i) == '\n'))
+            ++i;
+        if (i < debut.size() && debut.at(i) == '<')
+            return;
+        throw SourceCatalogue::erreur(
+            m_fichier, compresse ? QStringLiteral("ne contient pas de XML une fois décompressé : "
+                                                  "c'est un catalogue CdCat chiffré, ou un autre "
+                                                  "fichier. Rangix ne lit pas les catalogues "
+                                                  "chiffrés : enregistrez-le sans chiffrement "
+                                                  "dans CdCat, puis importez-le.")
+                                 : QStringLiteral("n'est ni compressé par gzip ni du XML : ce "
+                                                  "n'est pas un catalogue CdCat lisible (un "
+                                                  "catalogue chiffré ne peut pas être importé)."));
+    }
+
+    void analyse(bool fin) {
+        while (!m_xml.atEnd()) {
+            const QXmlStreamReader::TokenType jeton = m_xml.readNext();
+            switch (jeton) {
+            case QXmlStreamReader::StartElement:
+                ouvre();
+                break;
+            case QXmlStreamReader::EndElement:
+                ferme();
+                break;
+            case QXmlStreamReader::Characters:
+                if (m_texte)
+                    m_texte->append(m_xml.text());
+                break;
+            case QXmlStreamReader::Invalid:
+                if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                    if (!fin)
+                        return;
+                    throw SourceCatalogue::erreur(
+                        m_fichier, QStringLiteral("s'arrête avant la fin de son XML, ") +
+                                       ligne(m_xml) + QStringLiteral(" : il est tronqué."));
+                }
+                throw SourceCatalogue::erreur(
+                    m_fichier, QStringLiteral("n'est pas un XML valable ") + ligne(m_xml) +
+                                   QStringLiteral(" : ") + m_xml.errorString());
+            default:
+                break;
+            }
+        }
+        // The last piece given, the document must be whole.
+        if (fin && (m_xml.hasError() || !m_pile.isEmpty()))
+            throw SourceCatalogue::erreur(m_fichier, QStringLiteral("s'arrête avant la fin de son "
+                                                                    "XML, ") +
+                                                         ligne(m_xml) +
+                                                         QStringLiteral(" : il est tronqué."));
+    }
+
+    void ouvre() {
+        const QStringView nom = m_xml.name();
+        m_pile.append(Ouvert{});
+        Ouvert& ouvert = m_pile.last();
+        if (m_pile.size() == 1) {
+            if (nom != u"catalog")
+                throw SourceCatalogue::erreur(
+                    m_fichier, QStringLiteral("commence par l'élément « %1 » %2 au lieu de "
+                                              "« catalog » : ce n'est pas un catalogue CdCat.")
+                                   .arg(nom.toString(), ligne(m_xml)));
+            m_racineVue = true;
+            ouvert.sorte = Sorte::Catalogue;
+            return;
+        }
+        const Ouvert& parent = m_pile.at(m_pile.size() - 2);
+        const QXmlStreamAttributes attributs = m_xml.attributes();
+        if (nom == u"media" && parent.sorte == Sorte::Catalogue) {
+            if (m_catalogue.disques.size() >= SourceCatalogue::MaxDisques)
+                throw SourceCatalogue::tropDeDisques(
+                    m_fichier, QStringLiteral("à la ligne %1").arg(m_xml.lineNumber()));
+            m_catalogue.ajouteDisque(attributs.value(QLatin1String("name")).toString());
+            ouvert.sorte = Sorte::Disque;
+            m_dossier = -1;
+        } else if ((nom == u"directory" || nom == u"file") &&
+                   (parent.sorte == Sorte::Disque || parent.sorte == Sorte::Dossier)) {
+            const bool dossier = nom == u"directory";
+            const qint64 taille =
+                dossier ? CatalogueImporte::TailleInconnue
+                        : LecteurCdcat::taille(attributs.value(QLatin1String("size")));
+            ouvert.element = m_catalogue.ajoute(
+                attributs.value(QLatin1String("name")), m_dossier, dossier, taille,
+                DateSource::cdcat(attributs.value(QLatin1String("time"))));
+            ouvert.sorte = dossier ? Sorte::Dossier : Sorte::Fichier;
+            if (dossier)
+                m_dossier = ouvert.element;
+            if (m_suivi)
+                ++m_suivi->elements;
+        } else if ((nom == u"comment" || nom == u"category" || nom == u"borrow") &&
+                   parent.sorte != Sorte::Autre) {
+            ouvert.sorte = nom == u"comment"    ? Sorte::Commentaire
+                           : nom == u"category" ? Sorte::Categorie
+                                                : Sorte::Pret;
+            m_tampon.clear();
+            m_texte = &m_tampon;
+        } else if (nom == u"mp3tag" && parent.sorte == Sorte::Fichier) {
+            ouvert.sorte = Sorte::Mp3;
+            m_tampon.clear();
+            m_etiquette.clear();
+            for (const char* cle : {"artist", "title", "album", "year"}) {
+                const QStringView valeur = attributs.value(QLatin1String(cle)).trimmed();
+                if (valeur.isEmpty() || valeur == u"Unknown")
+                    continue;
+                if (!m_etiquette.isEmpty())
+                    m_etiquette += QStringLiteral(", ");
+                m_etiquette += valeur;
+            }
+            m_texte = &m_tampon;
+        }
+    }
+
+    void ferme() {
+        if (m_pile.isEmpty())
+            return;
+        const Ouvert ouvert = m_pile.takeLast();
+        const Ouvert* parent = m_pile.isEmpty() ? nullptr : &m_pile.last();
+        switch (ouvert.sorte) {
+        case Sorte::Dossier:
+            m_dossier = m_catalogue.elements.at(ouvert.element).parent;
+            break;
+        case Sorte::Commentaire:
+        case Sorte::Categorie:
+        case Sorte::Pret:
+        case Sorte::Mp3: {
+            m_texte = nullptr;
+            QString texte = m_tampon.simplified();
+            if (ouvert.sorte == Sorte::Mp3 && !m_etiquette.isEmpty())
+                texte = texte.isEmpty() ? m_etiquette : m_etiquette + QStringLiteral(", ") + texte;
+            if (texte.isEmpty() || !parent)
+                break;
+            ajouteTexte(*parent, ouvert.sorte, texte);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    enum class Sorte {
+        Autre,
+        Catalogue,
+        Disque,
+        Dossier,
+        Fichier,
+        Commentaire,
+        Categorie,
+        Pret,
+        Mp3
+    };
+    struct Ouvert {
+        Sorte sorte = Sorte::Autre;
+        qint32 element = -1;
+    };
+
+    void ajouteTexte(const Ouvert& parent, Sorte sorte, const QString& texte) {
+        if (parent.sorte == Sorte::Disque) {
+            CatalogueImporte::Disque& disque = m_catalogue.disques.last();
+            if (sorte == Sorte::Categorie)
+                disque.categorie = texte;
+            else
+                disque.commentaire =
+                    joint(disque.commentaire,
+                          sorte == Sorte::Pret ? QStringLiteral("prêté à ") + texte : texte);
+            return;
+        }
+        if (parent.element < 0)
+            return;
+        if (sorte == Sorte::Categorie)
+            m_catalogue.fixeCategorie(parent.element, texte);
+        else
+            m_catalogue.fixeCommentaire(parent.element,
+                                        joint(m_catalogue.commentaire(parent.element), texte));
+    }
+
+    static QString joint(const QString& avant, const QString& texte) {
+        return avant.isEmpty() ? texte : avant + QStringLiteral(" ; ") + texte;
+    }
+
+    QString m_fichier;
+    SuiviLecture* m_suivi;
+    QXmlStreamReader m_xml;
+    CatalogueImporte m_catalogue;
+    QList<Ouvert> m_pile;
+    qint32 m_dossier = -1;
+    QString m_tampon;
+    // An MP3 tag's artist, title, album and year, before its comment.
+    QString m_etiquette;
+    QString* m_texte = nullptr;
+    bool m_racineVue = false;
+};
+} // namespace
+
+CatalogueImporte LecteurCdcat::lit(const QString& fichier, SuiviLecture* suivi) {
+    return Analyse(fichier, suivi).lit();
+}
+
+qint64 LecteurCdcat::taille(QStringView texte) {
+    texte = texte.trimmed();
+    const qsizetype espace = texte.indexOf(u' ');
+    if (espace <= 0)
+        return CatalogueImporte::TailleInconnue;
+    bool ok = false;
+    const double valeur = texte.left(espace).toDouble(&ok);
+    if (!ok || valeur < 0)
+        return CatalogueImporte::TailleInconnue;
+    const QStringView unite = texte.mid(espace + 1).trimmed();
+    double facteur = 0;
+    if (unite == u"byte")
+        facteur = 1;
+    else if (unite == u"Kb")
+        facteur = 1024.0;
+    else if (unite == u"Mb")
+        facteur = 1024.0 * 1024.0;
+    else if (unite == u"Gb")
+        facteur = 1024.0 * 1024.0 * 1024.0;
+    else if (unite == u"Tb")
+        facteur = 1024.0 * 1024.0 * 1024.0 * 1024.0;
+    else
+        return CatalogueImporte::TailleInconnue;
+    return static_cast<qint64>(valeur * facteur + 0.5);
+}

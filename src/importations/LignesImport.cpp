@@ -1,0 +1,242 @@
+#include "importations/LignesImport.h"
+
+#include "archive/Texte.h"
+#include "disque/TexteImport.h"
+#include "importations/Translitteration.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+QString enLettresArchive(const QString& texte) {
+    return Translitteration::translittere(texte).value_or(texte);
+}
+} // namespace
+
+LignesImport::LignesImport(std::shared_ptr<const CatalogueImporte> catalogue,
+                           const Correspondance& correspondance, ExistantArchive existant)
+    : m_catalogue(std::move(catalogue)), m_correspondance(correspondance),
+      m_existant(std::move(existant)) {
+    const CatalogueImporte& c = *m_catalogue;
+    QHash<QString, qint32> indices;
+    const auto indice = [&](const QString& nom) {
+        const auto trouve = indices.constFind(nom);
+        if (trouve != indices.constEnd())
+            return trouve.value();
+        m_categories.append(nom);
+        return indices.insert(nom, static_cast<qint32>(m_categories.size() - 1)).value();
+    };
+    for (qint32 i = 0; i < c.elements.size(); ++i) {
+        const CatalogueImporte::Element& element = c.elements.at(i);
+        if (correspondance.parFichier ? element.dossier : element.parent >= 0)
+            continue;
+        const CatalogueImporte::Disque& disque = c.disques.at(element.disque);
+        QString nomCategorie;
+        switch (correspondance.categorie) {
+        case Correspondance::Categorie::NomDuDisque:
+            nomCategorie = disque.nom;
+            break;
+        case Correspondance::Categorie::CategorieSource:
+            for (qint32 j = i; j >= 0 && nomCategorie.isEmpty(); j = c.elements.at(j).parent)
+                nomCategorie = c.categorie(j);
+            if (nomCategorie.isEmpty())
+                nomCategorie = disque.categorie.isEmpty() ? disque.nom : disque.categorie;
+            break;
+        case Correspondance::Categorie::PremierDossier: {
+            const qint32 racine = c.entreeRacine(i);
+            nomCategorie = racine != i || element.dossier ? c.nom(racine).toString() : disque.nom;
+            break;
+        }
+        case Correspondance::Categorie::Fixe:
+            nomCategorie = correspondance.categorieFixe;
+            break;
+        }
+        m_lignes.append({i, indice(nomCategorie), true, false, false});
+    }
+    evalue();
+}
+
+LignesImport::Textes LignesImport::textes(qsizetype ligne) const {
+    const Ligne& l = m_lignes.at(ligne);
+    const CatalogueImporte& c = *m_catalogue;
+    const CatalogueImporte::Element& element = c.elements.at(l.element);
+    Textes t;
+    t.cd = c.disques.at(element.disque).nom;
+    t.categorie = m_categories.at(l.categorie);
+    const QString nom = c.nom(l.element).toString();
+    t.nom = element.dossier ? nom : TexteImport::sansExtension(nom);
+    t.nomFichier = TexteImport::nomFichier(c.chemin(l.element));
+    QStringList parties;
+    if (const QString source = c.commentaire(l.element); !source.isEmpty())
+        parties << source;
+    if (element.taille >= 0)
+        parties << TexteImport::taille(element.taille);
+    if (element.date != CatalogueImporte::DateInconnue)
+        parties << TexteImport::date(element.date);
+    t.commentaire = parties.join(QStringLiteral(" \u2014 "));
+    if (l.translitteree) {
+        for (QString* texte : {&t.cd, &t.categorie, &t.nom, &t.nomFichier, &t.commentaire})
+            *texte = enLettresArchive(*texte);
+    }
+    return t;
+}
+
+QString LignesImport::raisonTextes(const Textes& t, const Ligne& ligne) const {
+    const QString rubrique = ligne.translitteree ? enLettresArchive(m_correspondance.rubrique)
+                                                 : m_correspondance.rubrique;
+    if (t.nom.trimmed().isEmpty())
+        return QStringLiteral("nom vide");
+    if (rubrique.trimmed().isEmpty())
+        return QStringLiteral("rubrique vide");
+    if (t.categorie.trimmed().isEmpty())
+        return QStringLiteral("catégorie vide");
+    const std::pair<const QString*, const char*> champs[] = {
+        {&t.nom, "le nom"},      {&t.nomFichier, "le chemin"},   {&t.commentaire, "le commentaire"},
+        {&t.cd, "le nom du CD"}, {&t.categorie, "la catégorie"}, {&rubrique, "la rubrique"}};
+    for (const auto& [texte, quoi] : champs) {
+        const QString refus = TexteImport::refus(*texte, QString::fromUtf8(quoi));
+        if (!refus.isEmpty())
+            return ligne.translitteree ? refus + QStringLiteral(", sans translittération") : refus;
+    }
+    if (m_existant.aContenu(rubrique, t.categorie, t.nom))
+        return QStringLiteral("déjà dans la catégorie");
+    if (ligne.double_)
+        return QStringLiteral("nom en double dans la liste");
+    return QString();
+}
+
+void LignesImport::evalue() {
+    // The first line of a name in its catégorie is kept; the others are
+    // doubles. Names are compared by a 64-bit key, and equal keys by text.
+    QHash<quint64, qsizetype> premieres;
+    premieres.reserve(m_lignes.size());
+    m_coches = 0;
+    for (qsizetype i = 0; i < m_lignes.size(); ++i) {
+        Ligne& ligne = m_lignes[i];
+        const Textes t = textes(i);
+        ligne.double_ = false;
+        const quint64 cle = ExistantArchive::cle(QString(), t.categorie, t.nom);
+        const auto trouve = premieres.constFind(cle);
+        if (trouve == premieres.constEnd()) {
+            premieres.insert(cle, i);
+        } else {
+            const Textes autre = textes(trouve.value());
+            ligne.double_ = autre.categorie == t.categorie && autre.nom == t.nom;
+        }
+        if (!raisonTextes(t, ligne).isEmpty())
+            ligne.coche = false;
+        m_coches += ligne.coche ? 1 : 0;
+    }
+}
+
+QString LignesImport::cd(qsizetype ligne) const {
+    return textes(ligne).cd;
+}
+
+QString LignesImport::rubrique(qsizetype ligne) const {
+    return m_lignes.at(ligne).translitteree ? enLettresArchive(m_correspondance.rubrique)
+                                            : m_correspondance.rubrique;
+}
+
+QString LignesImport::categorie(qsizetype ligne) const {
+    return textes(ligne).categorie;
+}
+
+QString LignesImport::nom(qsizetype ligne) const {
+    return textes(ligne).nom;
+}
+
+QString LignesImport::nomFichier(qsizetype ligne) const {
+    return textes(ligne).nomFichier;
+}
+
+QString LignesImport::commentaire(qsizetype ligne) const {
+    return textes(ligne).commentaire;
+}
+
+QString LignesImport::raison(qsizetype ligne) const {
+    return raisonTextes(textes(ligne), m_lignes.at(ligne));
+}
+
+bool LignesImport::translitterable(qsizetype ligne) const {
+    if (m_lignes.at(ligne).translitteree)
+        return false;
+    const Textes t = textes(ligne);
+    for (const QString* texte :
+         {&t.cd, &t.categorie, &t.nom, &t.nomFichier, &t.commentaire, &m_correspondance.rubrique})
+        if (!Texte::refuses(*texte).isEmpty())
+            return true;
+    return false;
+}
+
+bool LignesImport::fixeCoche(qsizetype ligne, bool coche) {
+    Ligne& l = m_lignes[ligne];
+    if (coche == l.coche)
+        return true;
+    if (coche && !raison(ligne).isEmpty())
+        return false;
+    l.coche = coche;
+    m_coches += coche ? 1 : -1;
+    return true;
+}
+
+bool LignesImport::translittere(qsizetype ligne) {
+    if (!translitterable(ligne))
+        return m_lignes.at(ligne).coche;
+    m_lignes[ligne].translitteree = true;
+    m_lignes[ligne].coche = true;
+    // A new name can take another line's name.
+    evalue();
+    return m_lignes.at(ligne).coche;
+}
+
+qsizetype LignesImport::translittereTout() {
+    QList<qsizetype> changees;
+    for (qsizetype i = 0; i < m_lignes.size(); ++i)
+        if (translitterable(i)) {
+            m_lignes[i].translitteree = true;
+            m_lignes[i].coche = true;
+            changees << i;
+        }
+    evalue();
+    qsizetype devenues = 0;
+    for (const qsizetype i : changees)
+        devenues += m_lignes.at(i).coche ? 1 : 0;
+    return devenues;
+}
+
+QList<Enregistrement> LignesImport::enregistrements() const {
+    QList<Enregistrement> rubriques;
+    QList<Enregistrement> categories;
+    QList<Enregistrement> contenus;
+    contenus.reserve(m_coches);
+    QSet<QString> rubriquesVues;
+    QSet<QString> categoriesVues;
+    for (qsizetype i = 0; i < m_lignes.size(); ++i) {
+        if (!m_lignes.at(i).coche)
+            continue;
+        const Textes t = textes(i);
+        const QString r = rubrique(i);
+        if (!m_existant.aRubrique(r) && !rubriquesVues.contains(r)) {
+            rubriquesVues.insert(r);
+            rubriques.append({r, {}, {}, {}, {}, {}, {}});
+        }
+        const QString cleCategorie = r + QChar(0x1F) + t.categorie;
+        if (!m_existant.aCategorie(r, t.categorie) && !categoriesVues.contains(cleCategorie)) {
+            categoriesVues.insert(cleCategorie);
+            categories.append({r, t.categorie, {}, {}, {}, {}, {}});
+        }
+        contenus.append({r, t.categorie, t.nom, QString(), t.nomFichier, t.commentaire, t.cd});
+    }
+    return rubriques + categories + contenus;
+}
+
+QStringList LignesImport::nouvellesRubriques() const {
+    QStringList noms;
+    for (const Enregistrement& e : enregistrements()) {
+        if (e.sorte() != Enregistrement::Sorte::Rubrique)
+            break;
+        noms << e.Rubrique;
+    }
+    return noms;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "archive/Enregistrement.h"
+#include "importations/CatalogueImporte.h"
+#include "importations/Correspondance.h"
+#include "importations/ExistantArchive.h"
+
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+// The contents an import proposes, one line each, with their seven fields:
+// what the window shows and what is written. A line's texts are made when
+// asked, from the catalogue read: a million lines cost little more than the
+// catalogue itself.
+class LignesImport {
+public:
+    LignesImport() = default;
+    LignesImport(std::shared_ptr<const CatalogueImporte> catalogue,
+                 const Correspondance& correspondance, ExistantArchive existant = {});
+
+    qsizetype nombre() const { return m_lignes.size(); }
+    qsizetype nombreCoches() const { return m_coches; }
+
+    QString cd(qsizetype ligne) const;
+    QString rubrique(qsizetype ligne) const;
+    QString categorie(qsizetype ligne) const;
+    QString nom(qsizetype ligne) const;
+    // "D:\dossier\fichier.ext".
+    QString nomFichier(qsizetype ligne) const;
+    // The source's own comment, then the size and the date.
+    QString commentaire(qsizetype ligne) const;
+    // Why the line cannot be written, or an empty text.
+    QString raison(qsizetype ligne) const;
+    bool coche(qsizetype ligne) const { return m_lignes.at(ligne).coche; }
+    bool translitteree(qsizetype ligne) const { return m_lignes.at(ligne).translitteree; }
+    // Whether a character of the line lies outside what the archive holds,
+    // which a transliteration could mend.
+    bool translitterable(qsizetype ligne) const;
+
+    // False, and nothing changes, for a line with a reason.
+    bool fixeCoche(qsizetype ligne, bool coche);
+    // Writes the line's texts in the archive's letters; a line that becomes
+    // writable is ticked. Returns whether it is.
+    bool translittere(qsizetype ligne);
+    // The same for every line that needs it; returns how many became writable.
+    qsizetype translittereTout();
+
+    // The ticked lines as records, each new rubrique and catégorie first.
+    QList<Enregistrement> enregistrements() const;
+    // The rubriques and catégories that enregistrements() makes.
+    QStringList nouvellesRubriques() const;
+
+private:
+    struct Ligne {
+        qint32 element = 0;
+        qint32 categorie = 0;
+        bool coche = false;
+        bool translitteree = false;
+        bool double_ = false;
+    };
+    struct Textes {
+        QString cd, categorie, nom, nomFichier, commentaire;
+    };
+    Textes textes(qsizetype ligne) const;
+    QString raisonTextes(const Textes& t, const Ligne& ligne) const;
+    // Finds the lines that repeat a name of their catégorie, and the ticks.
+    void evalue();
+
+    std::shared_ptr<const CatalogueImporte> m_catalogue;
+    Correspondance m_correspondance;
+    ExistantArchive m_existant;
+    QStringList m_categories;
+    QList<Ligne> m_lignes;
+    qsizetype m_coches = 0;
+};

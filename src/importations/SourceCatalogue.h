@@ -1,0 +1,42 @@
+#pragma once
+
+#include "importations/CatalogueImporte.h"
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+class ErreurRangix;
+struct SuiviLecture;
+
+// The other programs whose catalogues Rangix reads, and the one way to read
+// any of them: what a window or the command line calls.
+class SourceCatalogue {
+public:
+    enum Format { Cdcat, Gocatcli };
+    static constexpr int NombreFormats = 2;
+
+    // More discs than that is no catalogue of discs kept at home: a file
+    // read as the wrong format, most likely, and as many catégories to make.
+    static constexpr int MaxDisques = 10000;
+
+    // "cdcat", "gocatcli" (or "catcli"), in any case.
+    static std::optional<Format> source(QStringView nom);
+    static QString nom(Format format);
+    // "CdCat (.hcf)", as the window shows it.
+    static QString libelle(Format format);
+    // The file dialog's filter.
+    static QString filtre(Format format);
+
+    // Reads the whole catalogue, or raises an error naming the file and where
+    // it broke (line, or byte).
+    static CatalogueImporte lit(Format format, const QString& fichier,
+                                SuiviLecture* suivi = nullptr);
+
+    // An error about the file: "Le fichier « … » " followed by the text.
+    static ErreurRangix erreur(const QString& fichier, const QString& texte);
+    // Raised when a reading is cancelled.
+    static ErreurRangix annulation();
+    // Raised by the readers at the disc past MaxDisques; ou says where it is.
+    static ErreurRangix tropDeDisques(const QString& fichier, const QString& ou);
+};

@@ -1,0 +1,394 @@
+#include "DossierTest.h"
+#include "importations/CatalogueImporte.h"
+#include "importations/LecteurCdcat.h"
+#include "importations/LignesImport.h"
+#include "importations/SourceCatalogue.h"
+#include "importations/SuiviLecture.h"
+#include "importations/Translitteration.h"
+#include "plateforme/ErreurRangix.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class TestImportations : public QObject {
+    Q_OBJECT
+private slots:
+    void source_data();
+    void source();
+    void cdcat();
+    void cdcatNonCompresse();
+    void gocatcli();
+    void catcli();
+    void correspondances_data();
+    void correspondances();
+    void parEntree();
+    void taillesCdcat_data();
+    void taillesCdcat();
+    void mauvaisFichiers_data();
+    void mauvaisFichiers();
+    void annulation();
+    void translitteration_data();
+    void translitteration();
+    void lignesHorsWindows1252();
+    void doublesEtExistants();
+    void enregistrements();
+};
+
+namespace {
+using R = QStringList;
+
+QString donnee(const QString& nom) {
+    return QStringLiteral(DOSSIER_DONNEES "/") + nom;
+}
+
+QByteArray octets(const QString& nom) {
+    QFile f(donnee(nom));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("fixture introuvable");
+    return f.readAll();
+}
+
+std::shared_ptr<const CatalogueImporte> lit(SourceCatalogue::Format format, const QString& nom) {
+    return std::make_shared<const CatalogueImporte>(SourceCatalogue::lit(format, donnee(nom)));
+}
+
+qint64 secondes(int a, int m, int j, int h, int mi) {
+    return QDateTime(QDate(a, m, j), QTime(h, mi)).toSecsSinceEpoch();
+}
+
+QStringList colonne(const LignesImport& lignes, QString (LignesImport::*champ)(qsizetype) const) {
+    QStringList textes;
+    for (qsizetype i = 0; i < lignes.nombre(); ++i)
+        textes << (lignes.*champ)(i);
+    return textes;
+}
+
+// A catalogue of one disc whose files are named as given, at its root.
+std::shared_ptr<const CatalogueImporte> disque(const QString& nomDisque, const QStringList& noms) {
+    auto catalogue = std::make_shared<CatalogueImporte>();
+    catalogue->ajouteDisque(nomDisque);
+    for (const QString& nom : noms)
+        catalogue->ajoute(nom, -1, false, 10, CatalogueImporte::DateInconnue);
+    return catalogue;
+}
+} // namespace
+
+void TestImportations::source_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<int>("format");
+    QTest::newRow("cdcat") << "cdcat" << int(SourceCatalogue::Cdcat);
+    QTest::newRow("majuscules") << "CdCat" << int(SourceCatalogue::Cdcat);
+    QTest::newRow("gocatcli") << "gocatcli" << int(SourceCatalogue::Gocatcli);
+    QTest::newRow("catcli") << "catcli" << int(SourceCatalogue::Gocatcli);
+    QTest::newRow("inconnu") << "wii" << -1;
+    QTest::newRow("vide") << "" << -1;
+}
+
+void TestImportations::source() {
+    QFETCH(QString, nom);
+    QFETCH(int, format);
+    const auto trouve = SourceCatalogue::source(nom);
+    QCOMPARE(trouve ? int(*trouve) : -1, format);
+    if (trouve)
+        QCOMPARE(SourceCatalogue::source(SourceCatalogue::nom(*trouve)), trouve);
+}
+
+void TestImportations::cdcat() {
+    const auto catalogue = lit(SourceCatalogue::Cdcat, QStringLiteral("exemple-cdcat.hcf"));
+    QCOMPARE(catalogue->disques.size(), 2);
+    // ISO-8859-2 decoded: the Polish letters are there as they were.
+    QCOMPARE(catalogue->disques.at(1).nom, QStringLiteral("Łódź 2"));
+    QCOMPARE(catalogue->disques.at(0).commentaire,
+             QStringLiteral("Disque de vacances ; prêté à Le voisin"));
+    QCOMPARE(catalogue->disques.at(0).categorie, QStringLiteral("Musique"));
+
+    const LignesImport lignes(catalogue, Correspondance{});
+    QCOMPARE(colonne(lignes, &LignesImport::nom),
+             (R{"The look", "pochette", "lisez-moi", "Wąż", "Győr"}));
+    QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+             (R{"D:\\Roxette\\The look.mp3", "D:\\Roxette\\pochette.jpg", "D:\\lisez-moi.txt",
+                "D:\\Zdjęcia\\Wąż.jpg", "D:\\Győr.txt"}));
+    QCOMPARE(colonne(lignes, &LignesImport::cd),
+             (R{"Musique 1", "Musique 1", "Musique 1", "Łódź 2", "Łódź 2"}));
+    QCOMPARE(colonne(lignes, &LignesImport::categorie),
+             (R{"Musique 1", "Musique 1", "Musique 1", "Łódź 2", "Łódź 2"}));
+    QCOMPARE(lignes.rubrique(0), QStringLiteral("Import"));
+    QCOMPARE(lignes.commentaire(0),
+             QStringLiteral("Roxette, The look, Look Sharp!, 1988, Un commentaire d'étiquette "
+                            "\u2014 1,1 Mo \u2014 22 juin 2003"));
+    QCOMPARE(lignes.commentaire(1),
+             QStringLiteral("La pochette \u2014 20,0 Ko \u2014 22 juin 2003"));
+    // The first versions' dates.
+    QCOMPARE(lignes.commentaire(2), QStringLiteral("512 octets \u2014 22 juin 2003"));
+    QCOMPARE(catalogue->elements.at(1).date, secondes(2003, 6, 22, 12, 36));
+}
+
+void TestImportations::cdcatNonCompresse() {
+    const auto compresse = lit(SourceCatalogue::Cdcat, QStringLiteral("exemple-cdcat.hcf"));
+    const auto texte = lit(SourceCatalogue::Cdcat, QStringLiteral("exemple-cdcat.xml"));
+    const LignesImport a(compresse, Correspondance{});
+    const LignesImport b(texte, Correspondance{});
+    QCOMPARE(colonne(a, &LignesImport::nomFichier), colonne(b, &LignesImport::nomFichier));
+    QCOMPARE(colonne(a, &LignesImport::commentaire), colonne(b, &LignesImport::commentaire));
+}
+
+void TestImportations::gocatcli() {
+    const auto catalogue = lit(SourceCatalogue::Gocatcli, QStringLiteral("exemple-gocatcli.json"));
+    QCOMPARE(catalogue->disques.size(), 1);
+    QCOMPARE(catalogue->disques.at(0).commentaire,
+             QStringLiteral("le CD bleu ; étiquettes : photos, famille"));
+    const LignesImport lignes(catalogue, Correspondance{});
+    // The files inside the archive are not files of the disc.
+    QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+             (R{"D:\\Été\\plage.jpg", "D:\\Été\\Москва.jpg", "D:\\photos.zip"}));
+    QCOMPARE(lignes.commentaire(0), QStringLiteral("2,0 Ko \u2014 5 août 2019"));
+}
+
+void TestImportations::catcli() {
+    const auto catalogue = lit(SourceCatalogue::Gocatcli, QStringLiteral("exemple-catcli.json"));
+    QCOMPARE(catalogue->disques.size(), 1);
+    QCOMPARE(catalogue->disques.at(0).nom, QStringLiteral("sauvegarde"));
+    QCOMPARE(catalogue->disques.at(0).categorie, QStringLiteral("travail"));
+    const LignesImport lignes(catalogue, Correspondance{});
+    QCOMPARE(colonne(lignes, &LignesImport::nomFichier), R{"D:\\notes.txt"});
+    QCOMPARE(lignes.commentaire(0), QStringLiteral("100 octets \u2014 31 décembre 2019"));
+}
+
+void TestImportations::correspondances_data() {
+    QTest::addColumn<int>("categorie");
+    QTest::addColumn<QStringList>("attendues");
+    QTest::newRow("nom du disque") << int(Correspondance::Categorie::NomDuDisque)
+                                   << R{"Musique 1", "Musique 1", "Musique 1", "Łódź 2", "Łódź 2"};
+    // The folder's category, else the disc's, else the disc's name.
+    QTest::newRow("catégorie de la source") << int(Correspondance::Categorie::CategorieSource)
+                                            << R{"Pop", "Pop", "Musique", "Łódź 2", "Łódź 2"};
+    QTest::newRow("premier dossier") << int(Correspondance::Categorie::PremierDossier)
+                                     << R{"Roxette", "Roxette", "Musique 1", "Zdjęcia", "Łódź 2"};
+    QTest::newRow("la même") << int(Correspondance::Categorie::Fixe)
+                             << R{"Vieux CD", "Vieux CD", "Vieux CD", "Vieux CD", "Vieux CD"};
+}
+
+void TestImportations::correspondances() {
+    QFETCH(int, categorie);
+    QFETCH(QStringList, attendues);
+    Correspondance correspondance;
+    correspondance.categorie = Correspondance::Categorie(categorie);
+    correspondance.categorieFixe = QStringLiteral("Vieux CD");
+    const LignesImport lignes(lit(SourceCatalogue::Cdcat, QStringLiteral("exemple-cdcat.hcf")),
+                              correspondance);
+    QCOMPARE(colonne(lignes, &LignesImport::categorie), attendues);
+}
+
+void TestImportations::parEntree() {
+    Correspondance correspondance;
+    correspondance.parFichier = false;
+    const LignesImport lignes(lit(SourceCatalogue::Cdcat, QStringLiteral("exemple-cdcat.hcf")),
+                              correspondance);
+    QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+             (R{"D:\\Roxette", "D:\\lisez-moi.txt", "D:\\Zdjęcia", "D:\\Győr.txt"}));
+    // A folder keeps its extension-like name and has the size of its files.
+    QCOMPARE(lignes.nom(0), QStringLiteral("Roxette"));
+    QCOMPARE(lignes.commentaire(0), QStringLiteral("1,1 Mo \u2014 22 juin 2003"));
+}
+
+void TestImportations::taillesCdcat_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<qint64>("octets");
+    QTest::newRow("octets") << "512.00 byte" << qint64(512);
+    QTest::newRow("Ko") << "20.00 Kb" << qint64(20480);
+    QTest::newRow("Mo") << "1.10 Mb" << qint64(1153434);
+    QTest::newRow("Go") << "4.00 Gb" << qint64(4) * 1024 * 1024 * 1024;
+    QTest::newRow("unité inconnue") << "3 parsecs" << qint64(-1);
+    QTest::newRow("sans unité") << "12" << qint64(-1);
+    QTest::newRow("négatif") << "-1.00 Kb" << qint64(-1);
+}
+
+void TestImportations::taillesCdcat() {
+    QFETCH(QString, texte);
+    QFETCH(qint64, octets);
+    QCOMPARE(LecteurCdcat::taille(texte), octets);
+}
+
+void TestImportations::mauvaisFichiers_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("debutMessage");
+    const QByteArray hcf = octets(QStringLiteral("exemple-cdcat.hcf"));
+    const QByteArray xml = octets(QStringLiteral("exemple-cdcat.xml"));
+    const int cdcat = SourceCatalogue::Cdcat;
+    const int json = SourceCatalogue::Gocatcli;
+    QTest::newRow("vide") << cdcat << QByteArray()
+                          << "est vide (0 octet) : il n'y a rien à importer.";
+    QTest::newRow("vide, JSON") << json << QByteArray()
+                                << "est vide (0 octet) : il n'y a rien à importer.";
+    QTest::newRow("gzip tronqué")
+        << cdcat << hcf.left(hcf.size() / 2)
+        << QStringLiteral("est tronqué : la compression gzip s'arrête à l'octet %1 sans sa fin.")
+               .arg(hcf.size() / 2);
+    QByteArray abime = hcf;
+    for (qsizetype i = 20; i < 60; ++i)
+        abime[i] = char(0xFF);
+    QTest::newRow("gzip abîmé") << cdcat << abime
+                                << "est abîmé : la décompression gzip échoue vers l'octet";
+    QTest::newRow("XML tronqué")
+        << cdcat << xml.left(xml.indexOf("</media>"))
+        << "s'arrête avant la fin de son XML, à la ligne 25, colonne 1 : il est tronqué.";
+    QByteArray malForme = xml;
+    malForme.replace("</directory>", "</dossier>");
+    QTest::newRow("XML mal formé")
+        << cdcat << malForme << "n'est pas un XML valable à la ligne 22, colonne 12 : ";
+    QTest::newRow("autre XML") << cdcat << QByteArray("<?xml version=\"1.0\"?>\n<html></html>")
+                               << "commence par l'élément « html » à la ligne 2, colonne 6 au "
+                                  "lieu de « catalog » : ce n'est pas un catalogue CdCat.";
+    QTest::newRow("chiffré") << cdcat << QByteArray("Salted__\x01\x02\x03\x04 chiffre")
+                             << "n'est ni compressé par gzip ni du XML";
+    QTest::newRow("JSON mal formé")
+        << json << QByteArray("{\n  \"storages\": [\n    {\"name\": \"a\",,}\n  ]\n}")
+        << "n'est pas un JSON valable à la ligne 3, colonne 19 (octet 36)";
+    QTest::newRow("JSON d'autre chose")
+        << json << QByteArray("{\"a\": 1}") << "n'a ni « storages » (gocatcli) ni nœud « top »";
+    QByteArray beaucoup("<?xml version=\"1.0\"?>\n<catalog name=\"x\">\n");
+    for (int i = 0; i < 100000; ++i)
+        beaucoup += "<media name=\"d\" type=\"CD\"/>\n";
+    beaucoup += "</catalog>\n";
+    QTest::newRow("100 000 disques")
+        << cdcat << beaucoup
+        << QStringLiteral("compte plus de 10\u202F000 disques (le suivant est à la "
+                          "ligne 10003) : Rangix n'en importe pas autant d'un coup.");
+}
+
+void TestImportations::mauvaisFichiers() {
+    QFETCH(int, format);
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, debutMessage);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("catalogue"), contenu);
+    const QString fichier = dossier.chemin(QStringLiteral("catalogue"));
+    try {
+        SourceCatalogue::lit(SourceCatalogue::Format(format), fichier);
+        QFAIL("lu sans erreur");
+    } catch (const ErreurRangix& erreur) {
+        const QString attendu =
+            QStringLiteral("Le fichier « ") + fichier + QStringLiteral(" » ") + debutMessage;
+        QVERIFY2(erreur.description().startsWith(attendu), qPrintable(erreur.description()));
+    }
+}
+
+void TestImportations::annulation() {
+    SuiviLecture suivi;
+    suivi.annule = true;
+    try {
+        SourceCatalogue::lit(SourceCatalogue::Cdcat, donnee(QStringLiteral("exemple-cdcat.hcf")),
+                             &suivi);
+        QFAIL("lu malgré l'annulation");
+    } catch (const ErreurRangix& erreur) {
+        QCOMPARE(erreur.numero(), int(ErreurRangix::Annulation));
+    }
+}
+
+void TestImportations::translitteration_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<bool>("possible");
+    QTest::newRow("déjà bon") << "Été à Noël"
+                              << "Été à Noël" << true;
+    QTest::newRow("polonais") << "Łódź, Wąż"
+                              << "Lódz, Waz" << true;
+    // The caron letters Windows-1252 has stay as they are.
+    QTest::newRow("tchèque") << "Čeština, Šárka, Žižkov"
+                             << "Ceština, Šárka, Žižkov" << true;
+    QTest::newRow("hongrois") << "Győr, Fűzfő"
+                              << "Györ, Füzfö" << true;
+    QTest::newRow("croate") << "Đorđe"
+                            << "Dorde" << true;
+    QTest::newRow("russe") << "Москва, Щука"
+                           << "Moskva, Shchuka" << true;
+    QTest::newRow("ukrainien") << "Київ"
+                               << "Kiiv" << true;
+    QTest::newRow("grec") << "Αθήνα"
+                          << "Athina" << true;
+    QTest::newRow("ligature") << "ﬁchier"
+                              << "fichier" << true;
+    QTest::newRow("marque gardée") << "ǘ"
+                                   << "ü" << true;
+    QTest::newRow("guillemet") << "dit \"oui\""
+                               << "dit ''oui''" << true;
+    QTest::newRow("chinois") << "北京.txt"
+                             << "" << false;
+    QTest::newRow("émoji") << "photo 😀"
+                           << "" << false;
+}
+
+void TestImportations::translitteration() {
+    QFETCH(QString, texte);
+    QFETCH(QString, attendu);
+    QFETCH(bool, possible);
+    const std::optional<QString> resultat = Translitteration::translittere(texte);
+    QCOMPARE(resultat.has_value(), possible);
+    if (possible)
+        QCOMPARE(*resultat, attendu);
+}
+
+void TestImportations::lignesHorsWindows1252() {
+    auto catalogue =
+        disque(QStringLiteral("Москва"), {QStringLiteral("ok.txt"), QStringLiteral("北京.txt")});
+    LignesImport lignes(catalogue, Correspondance{});
+    QCOMPARE(lignes.nombreCoches(), 0);
+    QCOMPARE(lignes.raison(0),
+             QStringLiteral("caractère « М » hors Windows-1252 dans le nom du CD"));
+    QVERIFY(!lignes.fixeCoche(0, true));
+    QVERIFY(lignes.translitterable(0));
+    QVERIFY(lignes.translittere(0));
+    QCOMPARE(lignes.cd(0), QStringLiteral("Moskva"));
+    QCOMPARE(lignes.categorie(0), QStringLiteral("Moskva"));
+    QVERIFY(lignes.coche(0));
+    // Nothing stands for Chinese: the line stays unticked, never written with "?".
+    QVERIFY(!lignes.translittere(1));
+    QCOMPARE(lignes.raison(1), QStringLiteral("caractère « 北 » hors Windows-1252 dans le nom, "
+                                              "sans translittération"));
+    QVERIFY(!lignes.fixeCoche(1, true));
+    QCOMPARE(lignes.nombreCoches(), 1);
+    const QList<Enregistrement> ecrits = lignes.enregistrements();
+    for (const Enregistrement& e : ecrits)
+        for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+            QVERIFY2(!e.champ(i).contains(QLatin1Char('?')), qPrintable(e.champ(i)));
+}
+
+void TestImportations::doublesEtExistants() {
+    auto catalogue = disque(QStringLiteral("CD"), {QStringLiteral("a.txt"), QStringLiteral("a.doc"),
+                                                   QStringLiteral("b.txt")});
+    ExistantArchive existant;
+    existant.ajoute(QStringLiteral("Import"), QStringLiteral("CD"), QStringLiteral("b"));
+    LignesImport lignes(catalogue, Correspondance{}, existant);
+    QCOMPARE(colonne(lignes, &LignesImport::raison),
+             (R{"", "nom en double dans la liste", "déjà dans la catégorie"}));
+    QCOMPARE(lignes.nombreCoches(), 1);
+    QVERIFY(lignes.fixeCoche(0, false));
+    QCOMPARE(lignes.nombreCoches(), 0);
+}
+
+void TestImportations::enregistrements() {
+    auto catalogue = std::make_shared<CatalogueImporte>();
+    catalogue->ajouteDisque(QStringLiteral("Un"));
+    catalogue->ajoute(QStringLiteral("x.txt"), -1, false, 1, CatalogueImporte::DateInconnue);
+    catalogue->ajouteDisque(QStringLiteral("Deux"));
+    catalogue->ajoute(QStringLiteral("y.txt"), -1, false, 2, CatalogueImporte::DateInconnue);
+    ExistantArchive existant;
+    existant.ajoute(QStringLiteral("Import"), QString(), QString());
+    existant.ajoute(QStringLiteral("Import"), QStringLiteral("Un"), QString());
+    const LignesImport lignes(catalogue, Correspondance{}, existant);
+    const QList<Enregistrement> attendus{
+        {"Import", "Deux", "", "", "", "", ""},
+        {"Import", "Un", "x", "", "D:\\x.txt", "1 octet", "Un"},
+        {"Import", "Deux", "y", "", "D:\\y.txt", "2 octets", "Deux"},
+    };
+    QCOMPARE(lignes.enregistrements(), attendus);
+    QCOMPARE(lignes.nouvellesRubriques(), R{});
+    const LignesImport nouvelles(catalogue, Correspondance{});
+    QCOMPARE(nouvelles.nouvellesRubriques(), R{"Import"});
+    QCOMPARE(nouvelles.enregistrements().size(), 5);
+}
+
+QTEST_GUILESS_MAIN(TestImportations)
+#include "TestImportations.moc"
