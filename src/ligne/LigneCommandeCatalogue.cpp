@@ -397,12 +397,8 @@ int LigneCommandeCatalogue::chercher(const Demande& demande) {
     SortieLigne sortie(m_sortie, lu->format, lu->code);
     sortie.commence(ColonnesEnregistrement);
     qsizetype trouves = 0;
-    QStringList ligne;
     resultats.parcourt([&](const LecteurArchive::ChampsBruts& bruts) {
-        ligne.resize(Enregistrement::NombreChamps);
-        for (std::size_t k = 0; k < bruts.size(); ++k)
-            CodageArchive::decode(bruts[k], ligne[static_cast<qsizetype>(k)]);
-        sortie.ligne(ligne);
+        sortie.ligne(bruts);
         ++trouves;
     });
     if (!sortie.termine())
