@@ -197,8 +197,10 @@ constexpr char Script[] = R"html(</script>
     arbre.hidden = aiguille !== "";
     resultats.hidden = aiguille === "";
     if (aiguille === "") return;
+    const debut = performance.now();
     const trouves = cherche(aiguille);
     compte.dataset.nombre = String(trouves.length);
+    compte.dataset.millisecondes = String(Math.round(performance.now() - debut));
     compte.textContent = trouves.length === 0 ? "Aucun résultat" : pluriel(trouves.length, "résultat");
     parPages(liste, trouves.length, k => {
       const e = enregistrements[trouves[k]];
@@ -220,6 +222,7 @@ constexpr char Script[] = R"html(</script>
   const demande = new URLSearchParams(location.search).get("filtre");
   if (demande) { boite.value = demande; filtre(demande); }
   document.body.dataset.pret = "oui";
+  document.body.dataset.millisecondes = String(Math.round(performance.now()));
 })();
 </script>
 </body>

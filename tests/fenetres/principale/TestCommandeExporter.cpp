@@ -36,6 +36,7 @@ private slots:
     void annulerNeFaitRien();
     void abandonnerLaisseLeFichier();
     void dossierIntrouvable();
+    void archiveIllisible();
 };
 
 void TestCommandeExporter::cleanup() {
@@ -163,6 +164,25 @@ void TestCommandeExporter::dossierIntrouvable() {
     exporte(banc);
     QCOMPARE(banc.dialogues.messages(),
              QStringList{QStringLiteral("Exporter|16|Chemin introuvable : %1").arg(chemin)});
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandeExporter::archiveIllisible() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    const QString archive = banc.dossier.chemin(QStringLiteral("Archive.arv"));
+    QVERIFY(QFile::remove(archive));
+    const QStringList avant = QDir(banc.dossier.chemin(QString())).entryList(QDir::Files);
+    banc.dialogues.repondFichier(banc.dossier.chemin(QStringLiteral("liste.csv")));
+    banc.dialogues.repondAttente(true);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    exporte(banc);
+    QCOMPARE(banc.dialogues.messages(),
+             QStringList{QStringLiteral("Exporter|16|L'archive « %1 » ne peut pas être lue : "
+                                        "Fichier introuvable : %1")
+                             .arg(archive)});
+    // Nothing is left where the export was to go.
+    QCOMPARE(QDir(banc.dossier.chemin(QString())).entryList(QDir::Files), avant);
     VERIFIE_DIALOGUES(banc);
 }
 
