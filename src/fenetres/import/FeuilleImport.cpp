@@ -115,7 +115,9 @@ void FeuilleImport::construitControles() {
     TableContenus->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     TableContenus->horizontalHeader()->setStretchLastSection(true);
     // A long path keeps its drive and its file name; the whole of it is in the tooltip.
+    // Words wrapped onto lines the row cannot show would be cut at the end.
     TableContenus->setTextElideMode(Qt::ElideMiddle);
+    TableContenus->setWordWrap(false);
     TableContenus->setColumnWidth(ModeleImport::ColonneNom, 180);
     TableContenus->setColumnWidth(ModeleImport::ColonneChemin, 240);
     TableContenus->setColumnWidth(ModeleImport::ColonneTaille, 80);

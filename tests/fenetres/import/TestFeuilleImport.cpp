@@ -486,6 +486,8 @@ void TestFeuilleImport::longsCheminsCoupesAuMilieu() {
     QCOMPARE(m.data(index, Qt::ToolTipRole).toString(), chemin);
     // Drawn in a narrow column, the path keeps its drive and its file name.
     QCOMPARE(f.TableContenus->textElideMode(), Qt::ElideMiddle);
+    // Wrapped at its spaces, a path would be cut after the line the row shows.
+    QVERIFY(!f.TableContenus->wordWrap());
     VERIFIE_DIALOGUES(p.banc);
 }
 
