@@ -91,3 +91,8 @@ void CatalogueImporte::sommeDossiers() {
             elements[racines.at(i)].taille += element.taille;
     }
 }
+
+void CatalogueImporte::reserve(qsizetype nombre, qsizetype caracteres) {
+    elements.reserve(nombre);
+    m_noms.reserve(caracteres);
+}

@@ -23,6 +23,11 @@ public:
 
     CatalogueImporte lit() {
         FluxGzip flux(m_fichier);
+        // A file takes some 90 bytes of the text, its name some 20 characters:
+        // room made once saves copying the entries as they grow.
+        const qsizetype estimes =
+            static_cast<qsizetype>(std::min<qint64>(flux.tailleAnnoncee() / 90, 50'000'000));
+        m_catalogue.reserve(estimes, estimes * 20);
         if (m_suivi)
             m_suivi->octetsTotal = flux.taille();
         bool premier = true;
