@@ -24,9 +24,11 @@ public:
     CatalogueImporte lit() {
         FluxGzip flux(m_fichier);
         // A file takes some 90 bytes of the text, its name some 20 characters:
-        // room made once saves copying the entries as they grow.
-        const qsizetype estimes =
-            static_cast<qsizetype>(std::min<qint64>(flux.tailleAnnoncee() / 90, 50'000'000));
+        // room made once saves copying the entries as they grow. The trailer
+        // is only believed up to a ratio real catalogues do not pass, so that
+        // a forged one cannot make a small file take gigabytes.
+        const qint64 texte = std::min(flux.tailleAnnoncee(), flux.taille() * 64);
+        const auto estimes = static_cast<qsizetype>(texte / 90);
         m_catalogue.reserve(estimes, estimes * 20);
         if (m_suivi)
             m_suivi->octetsTotal = flux.taille();
