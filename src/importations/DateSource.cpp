@@ -30,7 +30,7 @@ int mois(QStringView nom) {
 
 qint64 DateSource::depuis(int annee, int mois, int jour, int heure, int minute, int seconde) {
     const QDate date(annee, mois, jour);
-    if (!date.isValid() || !QTime::isValid(heure, minute, seconde))
+    if (annee < 1 || annee > 9999 || !date.isValid() || !QTime::isValid(heure, minute, seconde))
         return CatalogueImporte::DateInconnue;
     // The local time's rules are looked up once an hour of the catalogue:
     // asking the system for each of a million files reads the zone file as

@@ -286,5 +286,7 @@ qint64 LecteurCdcat::taille(QStringView texte) {
         facteur = 1024.0 * 1024.0 * 1024.0 * 1024.0;
     else
         return CatalogueImporte::TailleInconnue;
-    return static_cast<qint64>(valeur * facteur + 0.5);
+    const double octets = valeur * facteur + 0.5;
+    // Past what a qint64 holds, the number means nothing.
+    return octets < 4.0e18 ? static_cast<qint64>(octets) : CatalogueImporte::TailleInconnue;
 }
