@@ -82,10 +82,17 @@ void CatalogueImporte::sommeDossiers() {
     for (Element& element : elements)
         if (element.dossier && element.parent < 0)
             element.taille = 0;
+    // A folder comes before what it holds: each entry's root is its folder's.
+    QList<qint32> racines(elements.size());
     for (qint32 i = 0; i < elements.size(); ++i) {
         const Element& element = elements.at(i);
-        if (element.dossier || element.taille < 0 || element.parent < 0)
-            continue;
-        elements[entreeRacine(i)].taille += element.taille;
+        racines[i] = element.parent < 0 ? i : racines.at(element.parent);
+        if (!element.dossier && element.taille >= 0 && element.parent >= 0)
+            elements[racines.at(i)].taille += element.taille;
     }
+}
+
+void CatalogueImporte::reserve(qsizetype nombre, qsizetype caracteres) {
+    elements.reserve(nombre);
+    m_noms.reserve(caracteres);
 }

@@ -39,6 +39,9 @@ public:
     QList<Disque> disques;
     QList<Element> elements;
 
+    // Room for about that many entries, named with that many characters.
+    void reserve(qsizetype elements, qsizetype caracteres);
+
     // Returns the new disc's index.
     qint32 ajouteDisque(const QString& nom, const QString& commentaire = QString(),
                         const QString& categorie = QString());

@@ -3,6 +3,7 @@
 #include "importations/CatalogueImporte.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace {
 // Reads the digits at position; -1 when there are none.
@@ -29,10 +30,20 @@ int mois(QStringView nom) {
 
 qint64 DateSource::depuis(int annee, int mois, int jour, int heure, int minute, int seconde) {
     const QDate date(annee, mois, jour);
-    const QTime heureDuJour(heure, minute, seconde);
-    if (!date.isValid() || !heureDuJour.isValid())
+    if (annee < 1 || annee > 9999 || !date.isValid() || !QTime::isValid(heure, minute, seconde))
         return CatalogueImporte::DateInconnue;
-    return QDateTime(date, heureDuJour).toSecsSinceEpoch();
+    // The local time's rules are looked up once an hour of the catalogue:
+    // asking the system for each of a million files reads the zone file as
+    // many times. Within one hour the offset does not change.
+    thread_local QHash<qint64, qint64> heures;
+    const qint64 cle = date.toJulianDay() * 24 + heure;
+    auto trouve = heures.constFind(cle);
+    if (trouve == heures.constEnd()) {
+        if (heures.size() > 100000)
+            heures.clear();
+        trouve = heures.insert(cle, QDateTime(date, QTime(heure, 0)).toSecsSinceEpoch());
+    }
+    return trouve.value() + minute * 60 + seconde;
 }
 
 qint64 DateSource::cdcat(QStringView texte) {

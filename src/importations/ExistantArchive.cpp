@@ -37,12 +37,11 @@ bool ExistantArchive::aCategorie(const QString& rubrique, const QString& cat) co
     return m_categories.contains(categorie(rubrique, cat));
 }
 
-bool ExistantArchive::aContenu(const QString& rubrique, const QString& cat,
-                               const QString& contenu) const {
+bool ExistantArchive::aContenu(QStringView rubrique, QStringView cat, QStringView contenu) const {
     return m_contenus.contains(cle(rubrique, cat, contenu));
 }
 
-quint64 ExistantArchive::cle(const QString& rubrique, const QString& cat, const QString& contenu) {
+quint64 ExistantArchive::cle(QStringView rubrique, QStringView cat, QStringView contenu) {
     // 64 bits: two names of one archive practically never meet.
     return qHash(rubrique, qHash(cat, qHash(contenu, size_t(0x9E3779B97F4A7C15ull))));
 }

@@ -14,10 +14,10 @@ public:
     void ajoute(const QString& rubrique, const QString& categorie, const QString& contenu);
     bool aRubrique(const QString& rubrique) const;
     bool aCategorie(const QString& rubrique, const QString& categorie) const;
-    bool aContenu(const QString& rubrique, const QString& categorie, const QString& contenu) const;
+    bool aContenu(QStringView rubrique, QStringView categorie, QStringView contenu) const;
 
     // A content's three names as one number: an archive can hold millions.
-    static quint64 cle(const QString& rubrique, const QString& categorie, const QString& contenu);
+    static quint64 cle(QStringView rubrique, QStringView categorie, QStringView contenu);
 
 private:
     QSet<QString> m_rubriques;

@@ -50,6 +50,11 @@ FluxGzip::FluxGzip(const QString& fichier) : m_fichier(fichier) {
                            QStringLiteral("La décompression de ") + nomAffiche(fichier) +
                                QStringLiteral(" n'a pas pu commencer."));
     }
+    m_annoncee = m_taille;
+    unsigned char fin[4];
+    if (m_compresse && m_taille > 18 && ::pread(m_fd, fin, 4, m_taille - 4) == 4)
+        m_annoncee = static_cast<qint64>(fin[0]) | static_cast<qint64>(fin[1]) << 8 |
+                     static_cast<qint64>(fin[2]) << 16 | static_cast<qint64>(fin[3]) << 24;
     if (m_compresse) {
         m_flux.next_in = reinterpret_cast<Bytef*>(m_entree.data());
         m_flux.avail_in = static_cast<uInt>(m_entree.size());

@@ -20,6 +20,9 @@ public:
     // Bytes of the file read so far, and its size: for a progress bar.
     qint64 octetsLus() const { return m_lus; }
     qint64 taille() const { return m_taille; }
+    // The size the gzip trailer gives for the decompressed text (modulo
+    // 4 Gio, as the format keeps it), or the file's size when not compressed.
+    qint64 tailleAnnoncee() const { return m_annoncee; }
     // The decompressed bytes given so far.
     qint64 octetsDonnes() const { return m_donnes; }
 
@@ -31,6 +34,7 @@ private:
     qint64 m_taille = 0;
     qint64 m_lus = 0;
     qint64 m_donnes = 0;
+    qint64 m_annoncee = 0;
     bool m_compresse = false;
     bool m_finFichier = false;
     bool m_finFlux = false;

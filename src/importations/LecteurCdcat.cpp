@@ -23,6 +23,13 @@ public:
 
     CatalogueImporte lit() {
         FluxGzip flux(m_fichier);
+        // A file takes some 90 bytes of the text, its name some 20 characters:
+        // room made once saves copying the entries as they grow. The trailer
+        // is only believed up to a ratio real catalogues do not pass, so that
+        // a forged one cannot make a small file take gigabytes.
+        const qint64 texte = std::min(flux.tailleAnnoncee(), flux.taille() * 64);
+        const auto estimes = static_cast<qsizetype>(texte / 90);
+        m_catalogue.reserve(estimes, estimes * 20);
         if (m_suivi)
             m_suivi->octetsTotal = flux.taille();
         bool premier = true;
@@ -279,5 +286,7 @@ qint64 LecteurCdcat::taille(QStringView texte) {
         facteur = 1024.0 * 1024.0 * 1024.0 * 1024.0;
     else
         return CatalogueImporte::TailleInconnue;
-    return static_cast<qint64>(valeur * facteur + 0.5);
+    const double octets = valeur * facteur + 0.5;
+    // Past what a qint64 holds, the number means nothing.
+    return octets < 4.0e18 ? static_cast<qint64>(octets) : CatalogueImporte::TailleInconnue;
 }

@@ -32,14 +32,15 @@ qint64 secondes(const QJsonValue& valeur) {
     if (!valeur.isDouble())
         return CatalogueImporte::DateInconnue;
     const double v = valeur.toDouble();
-    return v > 0 && std::isfinite(v) ? static_cast<qint64>(v) : CatalogueImporte::DateInconnue;
+    // Up to the last second of the year 9999, which any date can still show.
+    return v > 0 && v < 253402300800.0 ? static_cast<qint64>(v) : CatalogueImporte::DateInconnue;
 }
 
 qint64 taille(const QJsonValue& valeur) {
     if (!valeur.isDouble())
         return CatalogueImporte::TailleInconnue;
     const double v = valeur.toDouble();
-    return v >= 0 && std::isfinite(v) ? static_cast<qint64>(v) : CatalogueImporte::TailleInconnue;
+    return v >= 0 && v < 4.0e18 ? static_cast<qint64>(v) : CatalogueImporte::TailleInconnue;
 }
 
 class Analyse {

@@ -56,7 +56,7 @@ LignesImport::LignesImport(std::shared_ptr<const CatalogueImporte> catalogue,
     evalue();
 }
 
-LignesImport::Textes LignesImport::textes(qsizetype ligne) const {
+LignesImport::Textes LignesImport::textes(qsizetype ligne, bool complet) const {
     const Ligne& l = m_lignes.at(ligne);
     const CatalogueImporte& c = *m_catalogue;
     const CatalogueImporte::Element& element = c.elements.at(l.element);
@@ -65,19 +65,22 @@ LignesImport::Textes LignesImport::textes(qsizetype ligne) const {
     t.categorie = m_categories.at(l.categorie);
     const QString nom = c.nom(l.element).toString();
     t.nom = element.dossier ? nom : TexteImport::sansExtension(nom);
-    t.nomFichier = TexteImport::nomFichier(c.chemin(l.element));
+    t.chemin = c.chemin(l.element);
+    t.commentaireSource = c.commentaire(l.element);
+    if (l.translitteree)
+        for (QString* texte : {&t.cd, &t.categorie, &t.nom, &t.chemin, &t.commentaireSource})
+            *texte = enLettresArchive(*texte);
+    if (!complet)
+        return t;
+    t.nomFichier = TexteImport::nomFichier(t.chemin);
     QStringList parties;
-    if (const QString source = c.commentaire(l.element); !source.isEmpty())
-        parties << source;
+    if (!t.commentaireSource.isEmpty())
+        parties << t.commentaireSource;
     if (element.taille >= 0)
         parties << TexteImport::taille(element.taille);
     if (element.date != CatalogueImporte::DateInconnue)
         parties << TexteImport::date(element.date);
     t.commentaire = parties.join(QStringLiteral(" \u2014 "));
-    if (l.translitteree) {
-        for (QString* texte : {&t.cd, &t.categorie, &t.nom, &t.nomFichier, &t.commentaire})
-            *texte = enLettresArchive(*texte);
-    }
     return t;
 }
 
@@ -106,6 +109,29 @@ QString LignesImport::raisonTextes(const Textes& t, const Ligne& ligne) const {
 }
 
 void LignesImport::evalue() {
+    const CatalogueImporte& c = *m_catalogue;
+    const auto refuse = [](QStringView texte) {
+        for (const QChar caractere : texte)
+            if (!Texte::admis(caractere.unicode()) || caractere.isSurrogate())
+                return true;
+        return false;
+    };
+    // Each text that many lines share is looked at once: the discs, the
+    // catégories, the rubrique, and each name with the folders above it.
+    QList<bool> cheminRefuse(c.elements.size());
+    for (qint32 i = 0; i < c.elements.size(); ++i) {
+        const qint32 parent = c.elements.at(i).parent;
+        cheminRefuse[i] = refuse(c.nom(i)) || (parent >= 0 && cheminRefuse.at(parent));
+    }
+    QList<bool> disqueRefuse;
+    for (const CatalogueImporte::Disque& disque : c.disques)
+        disqueRefuse << refuse(disque.nom);
+    QList<bool> categorieRefusee;
+    for (const QString& categorie : std::as_const(m_categories))
+        categorieRefusee << (refuse(categorie) || categorie.trimmed().isEmpty());
+    const bool rubriqueRefusee =
+        refuse(m_correspondance.rubrique) || m_correspondance.rubrique.trimmed().isEmpty();
+
     // The first line of a name in its catégorie is kept; the others are
     // doubles. Names are compared by a 64-bit key, and equal keys by text.
     QHash<quint64, qsizetype> premieres;
@@ -113,24 +139,50 @@ void LignesImport::evalue() {
     m_coches = 0;
     for (qsizetype i = 0; i < m_lignes.size(); ++i) {
         Ligne& ligne = m_lignes[i];
-        const Textes t = textes(i);
         ligne.double_ = false;
-        const quint64 cle = ExistantArchive::cle(QString(), t.categorie, t.nom);
-        const auto trouve = premieres.constFind(cle);
-        if (trouve == premieres.constEnd()) {
-            premieres.insert(cle, i);
-        } else {
-            const Textes autre = textes(trouve.value());
-            ligne.double_ = autre.categorie == t.categorie && autre.nom == t.nom;
+        if (ligne.translitteree) {
+            // Rare, and its texts change: the long way.
+            const Textes t = textes(i, false);
+            ligne.double_ = estDouble(premieres, i, t.categorie, t.nom);
+            if (!raisonTextes(t, ligne).isEmpty())
+                ligne.coche = false;
+            m_coches += ligne.coche ? 1 : 0;
+            continue;
         }
-        if (!raisonTextes(t, ligne).isEmpty())
+        const CatalogueImporte::Element& element = c.elements.at(ligne.element);
+        QStringView nom = c.nom(ligne.element);
+        if (!element.dossier) {
+            const qsizetype point = nom.lastIndexOf(QLatin1Char('.'));
+            if (point > 0)
+                nom = nom.left(point);
+        }
+        const QString& categorie = m_categories.at(ligne.categorie);
+        ligne.double_ = estDouble(premieres, i, categorie, nom);
+        const bool raison =
+            nom.trimmed().isEmpty() || rubriqueRefusee || categorieRefusee.at(ligne.categorie) ||
+            cheminRefuse.at(ligne.element) || disqueRefuse.at(element.disque) ||
+            (element.commentaire >= 0 && refuse(c.commentaire(ligne.element))) || ligne.double_ ||
+            m_existant.aContenu(m_correspondance.rubrique, categorie, nom);
+        if (raison)
             ligne.coche = false;
         m_coches += ligne.coche ? 1 : 0;
     }
 }
 
+bool LignesImport::estDouble(QHash<quint64, qsizetype>& premieres, qsizetype ligne,
+                             QStringView categorie, QStringView nom) const {
+    const quint64 cle = ExistantArchive::cle(QStringView(), categorie, nom);
+    const auto trouve = premieres.constFind(cle);
+    if (trouve == premieres.constEnd()) {
+        premieres.insert(cle, ligne);
+        return false;
+    }
+    const Textes autre = textes(trouve.value(), false);
+    return autre.categorie == categorie && autre.nom == nom;
+}
+
 QString LignesImport::cd(qsizetype ligne) const {
-    return textes(ligne).cd;
+    return textes(ligne, false).cd;
 }
 
 QString LignesImport::rubrique(qsizetype ligne) const {
@@ -139,11 +191,11 @@ QString LignesImport::rubrique(qsizetype ligne) const {
 }
 
 QString LignesImport::categorie(qsizetype ligne) const {
-    return textes(ligne).categorie;
+    return textes(ligne, false).categorie;
 }
 
 QString LignesImport::nom(qsizetype ligne) const {
-    return textes(ligne).nom;
+    return textes(ligne, false).nom;
 }
 
 QString LignesImport::nomFichier(qsizetype ligne) const {
@@ -155,15 +207,15 @@ QString LignesImport::commentaire(qsizetype ligne) const {
 }
 
 QString LignesImport::raison(qsizetype ligne) const {
-    return raisonTextes(textes(ligne), m_lignes.at(ligne));
+    return raisonTextes(textes(ligne, false), m_lignes.at(ligne));
 }
 
 bool LignesImport::translitterable(qsizetype ligne) const {
     if (m_lignes.at(ligne).translitteree)
         return false;
-    const Textes t = textes(ligne);
+    const Textes t = textes(ligne, false);
     for (const QString* texte :
-         {&t.cd, &t.categorie, &t.nom, &t.nomFichier, &t.commentaire, &m_correspondance.rubrique})
+         {&t.cd, &t.categorie, &t.nom, &t.chemin, &t.commentaireSource, &m_correspondance.rubrique})
         if (!Texte::refuses(*texte).isEmpty())
             return true;
     return false;
@@ -233,10 +285,12 @@ QList<Enregistrement> LignesImport::enregistrements() const {
 
 QStringList LignesImport::nouvellesRubriques() const {
     QStringList noms;
-    for (const Enregistrement& e : enregistrements()) {
-        if (e.sorte() != Enregistrement::Sorte::Rubrique)
-            break;
-        noms << e.Rubrique;
+    for (qsizetype i = 0; i < m_lignes.size(); ++i) {
+        if (!m_lignes.at(i).coche)
+            continue;
+        const QString r = rubrique(i);
+        if (!m_existant.aRubrique(r) && !noms.contains(r))
+            noms << r;
     }
     return noms;
 }

@@ -5,6 +5,7 @@
 #include "importations/Correspondance.h"
 #include "importations/ExistantArchive.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <memory>
@@ -60,12 +61,17 @@ private:
         bool double_ = false;
     };
     struct Textes {
-        QString cd, categorie, nom, nomFichier, commentaire;
+        QString cd, categorie, nom, chemin, commentaireSource;
+        // Made only when complet: the others tell the reasons alone.
+        QString nomFichier, commentaire;
     };
-    Textes textes(qsizetype ligne) const;
+    Textes textes(qsizetype ligne, bool complet = true) const;
     QString raisonTextes(const Textes& t, const Ligne& ligne) const;
     // Finds the lines that repeat a name of their catégorie, and the ticks.
     void evalue();
+    // Whether an earlier line has the name in the catégorie; else notes it.
+    bool estDouble(QHash<quint64, qsizetype>& premieres, qsizetype ligne, QStringView categorie,
+                   QStringView nom) const;
 
     std::shared_ptr<const CatalogueImporte> m_catalogue;
     Correspondance m_correspondance;

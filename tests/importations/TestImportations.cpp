@@ -28,6 +28,7 @@ private slots:
     void mauvaisFichiers_data();
     void mauvaisFichiers();
     void annulation();
+    void valeursDemesurees();
     void translitteration_data();
     void translitteration();
     void lignesHorsWindows1252();
@@ -202,6 +203,7 @@ void TestImportations::taillesCdcat_data() {
     QTest::newRow("unité inconnue") << "3 parsecs" << qint64(-1);
     QTest::newRow("sans unité") << "12" << qint64(-1);
     QTest::newRow("négatif") << "-1.00 Kb" << qint64(-1);
+    QTest::newRow("démesuré") << "1e30 Gb" << qint64(-1);
 }
 
 void TestImportations::taillesCdcat() {
@@ -285,6 +287,20 @@ void TestImportations::annulation() {
     } catch (const ErreurRangix& erreur) {
         QCOMPARE(erreur.numero(), int(ErreurRangix::Annulation));
     }
+}
+
+// Sizes and dates no qint64 or calendar holds are unknown, not garbage.
+void TestImportations::valeursDemesurees() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("c.json"),
+                  "{\"storages\": [{\"name\": \"d\", \"children\": ["
+                  "{\"name\": \"a\", \"filetype\": \"file\", \"size\": 1e300, \"maccess\": 1e300},"
+                  "{\"name\": \"b\", \"filetype\": \"file\", \"size\": -5, \"maccess\": -5}]}]}");
+    const auto catalogue = std::make_shared<const CatalogueImporte>(
+        SourceCatalogue::lit(SourceCatalogue::Gocatcli, dossier.chemin(QStringLiteral("c.json"))));
+    const LignesImport lignes(catalogue, Correspondance{});
+    QCOMPARE(colonne(lignes, &LignesImport::commentaire), (R{"", ""}));
+    QCOMPARE(colonne(lignes, &LignesImport::nomFichier), (R{"D:\\a", "D:\\b"}));
 }
 
 void TestImportations::translitteration_data() {
