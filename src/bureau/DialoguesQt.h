@@ -18,4 +18,7 @@ public:
 
     // Turns "description|pattern|..." into the filter list of a Qt file dialog.
     static QStringList filtresQt(const QString& filtre);
+    // The width a box needs for the window manager to show its whole title:
+    // the title in a title bar's font, with room for the icon and buttons.
+    static int largeurPourTitre(const QString& titre);
 };
