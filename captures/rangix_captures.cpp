@@ -1,5 +1,6 @@
 // Draws every window of Rangix, off screen, on a small sample catalogue and
-// writes one PNG per window: the pictures of the README.
+// writes one PNG per window: the pictures of the README. With --sombre, under
+// a dark desktop's palette, each name ending in "-sombre".
 
 #include "archive/ModuleArchive.h"
 #include "bureau/ApplicationRangix.h"
@@ -15,6 +16,7 @@
 #include "plateforme/VolumesMontes.h"
 #include "recherche/FiltreRapide.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -37,6 +39,7 @@ void attendRemise(FiltreRapide& filtre) {
 }
 
 QTextStream sortie(stdout);
+QString suffixe;
 
 struct Contenu {
     const char* rubrique;
@@ -67,7 +70,7 @@ const Contenu Catalogue[] = {
 };
 
 bool ecrit(QWidget& fenetre, const QDir& dossier, const QString& nom) {
-    const QString chemin = dossier.filePath(nom + QStringLiteral(".png"));
+    const QString chemin = dossier.filePath(nom + suffixe + QStringLiteral(".png"));
     const bool fait = fenetre.grab().save(chemin);
     sortie << (fait ? "écrit " : "échec ") << chemin << " (" << fenetre.width() << " x "
            << fenetre.height() << ")\n";
@@ -79,7 +82,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ApplicationRangix application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
+    if (arguments.removeAll(QStringLiteral("--sombre")) > 0) {
+        QApplication::setPalette(Dessin::paletteSombre());
+        suffixe = QStringLiteral("-sombre");
+    }
     QDir dossier(arguments.size() > 1 ? arguments[1] : QStringLiteral("docs/captures"));
     if (!dossier.mkpath(QStringLiteral("."))) {
         sortie << "dossier impossible à créer : " << dossier.path() << "\n";

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QPalette>
 #include <QRect>
 
 class QWidget;
@@ -36,4 +38,18 @@ public:
     static void ajustePolice(QWidget& controle, qreal tailleMinimale = 6);
     // The same for every label, button and check box of a window.
     static void ajustePolices(QWidget& fenetre);
+    // A caption as the control shows it: the '&' marking its mnemonic left out.
+    static QString sansMnemonique(const QString& legende);
+
+    // The design's light grey with the dark text drawn on it, in every role a
+    // control paints with, so that a dark desktop puts no light text on it.
+    static QPalette paletteGrise();
+    // Fills the control, and what it holds, with the design's grey.
+    static void peintEnGris(QWidget& controle);
+    // A dark desktop's palette (Fusion's dark colours), to look at the windows
+    // as such a desktop shows them.
+    static QPalette paletteSombre();
+    // A ring around whichever of these controls has the focus: some styles
+    // show none on a list or a combo box.
+    static void montreFocus(QWidget& fenetre, const QList<QWidget*>& controles);
 };

@@ -43,6 +43,12 @@ std::optional<QString> DialogueCommun::ChoisitFichierAOuvrir() {
     return choix;
 }
 
+void DialogueCommun::montreAideRangix() {
+    HelpCommand = 3;
+    HelpFile = QStringLiteral("Rangix.Hlp");
+    ShowHelp();
+}
+
 void DialogueCommun::ShowHelp() {
     // An installed program finds its help where it was installed.
     const QString chemin = QDir::current().absoluteFilePath(

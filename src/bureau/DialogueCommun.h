@@ -23,4 +23,6 @@ public:
     std::optional<QString> ChoisitFichierAOuvrir();
     // Opens the help viewer on HelpFile, looked for from the current folder.
     void ShowHelp();
+    // The program's help, as its menu "?" opens it.
+    void montreAideRangix();
 };

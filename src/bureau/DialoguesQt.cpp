@@ -4,9 +4,12 @@
 #include "plateforme/ErreurRangix.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -18,7 +21,36 @@ namespace {
 QWidget* fenetreActive() {
     return QApplication::activeWindow();
 }
+
+// The boxes set their own size from their layout when shown: the room goes
+// into the layout, under everything else.
+void elargitPourTitre(QDialog& boite) {
+    const int largeur = DialoguesQt::largeurPourTitre(boite.windowTitle());
+    auto* place = new QSpacerItem(largeur, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (auto* grille = qobject_cast<QGridLayout*>(boite.layout())) {
+        grille->addItem(place, grille->rowCount(), 0, 1, grille->columnCount());
+    } else if (auto* colonne = qobject_cast<QBoxLayout*>(boite.layout())) {
+        colonne->addItem(place);
+    } else {
+        delete place;
+        boite.setMinimumWidth(largeur);
+    }
+}
 } // namespace
+
+int DialoguesQt::largeurPourTitre(const QString& titre) {
+    QFont police = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    // Window managers draw titles bold, and most larger than the windows'
+    // 8 points.
+    constexpr qreal TailleTitre = 11;
+    if (police.pointSizeF() > 0 && police.pointSizeF() < TailleTitre)
+        police.setPointSizeF(TailleTitre);
+    police.setBold(true);
+    const QFontMetrics mesure(police);
+    // The icon, up to three buttons and the margins take about eight lines'
+    // height.
+    return mesure.horizontalAdvance(titre) + 8 * mesure.height();
+}
 
 int DialoguesQt::msgBox(const QString& prompt, int style, const QString& titre) {
     QMessageBox boite(fenetreActive());
@@ -44,6 +76,7 @@ int DialoguesQt::msgBox(const QString& prompt, int style, const QString& titre) 
         boite.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    elargitPourTitre(boite);
     switch (boite.exec()) {
     case QMessageBox::Yes:
         return ReponseOui;
@@ -57,10 +90,16 @@ int DialoguesQt::msgBox(const QString& prompt, int style, const QString& titre) 
 }
 
 QString DialoguesQt::inputBox(const QString& prompt, const QString& titre, const QString& defaut) {
-    bool ok = false;
-    const QString texte =
-        QInputDialog::getText(fenetreActive(), titre, prompt, QLineEdit::Normal, defaut, &ok);
-    return ok ? texte : QString();
+    QInputDialog boite(fenetreActive());
+    boite.setWindowTitle(titre);
+    boite.setLabelText(prompt);
+    boite.setTextEchoMode(QLineEdit::Normal);
+    boite.setTextValue(defaut);
+    // The box lays itself out when first measured: its layout must be there
+    // to take the room.
+    boite.sizeHint();
+    elargitPourTitre(boite);
+    return boite.exec() == QDialog::Accepted ? boite.textValue() : QString();
 }
 
 QString DialoguesQt::extensionParDefaut(const QString& filtre) {
@@ -169,6 +208,7 @@ bool DialoguesQt::attend(const QString& message, const QString& titre,
     boite.setWindowTitle(titre);
     boite.setWindowModality(Qt::ApplicationModal);
     boite.setMinimumDuration(0);
+    elargitPourTitre(boite);
     bool fini = false;
     QTimer montre;
     QObject::connect(&montre, &QTimer::timeout, &boite, [&] {

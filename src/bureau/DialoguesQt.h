@@ -22,4 +22,7 @@ public:
     static QStringList filtresQt(const QString& filtre);
     // The first pattern's extension ("arv" for "*.arv"), empty for "*.*".
     static QString extensionParDefaut(const QString& filtre);
+    // The width a box needs for the window manager to show its whole title:
+    // the title in a title bar's font, with room for the icon and buttons.
+    static int largeurPourTitre(const QString& titre);
 };

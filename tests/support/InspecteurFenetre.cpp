@@ -1,5 +1,7 @@
 #include "InspecteurFenetre.h"
 
+#include "bureau/Dessin.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -57,7 +59,9 @@ QStringList InspecteurFenetre::textesCoupes(const QWidget& fenetre) {
         const auto* bouton = qobject_cast<const QAbstractButton*>(controle);
         if ((!etiquette && !bouton) || !estDuDessin(*controle, fenetre))
             continue;
-        const QString texte = etiquette ? etiquette->text() : bouton->text();
+        // A button shows its caption without the mnemonic's '&'.
+        const QString texte =
+            etiquette ? etiquette->text() : Dessin::sansMnemonique(bouton->text());
         if (texte.isEmpty() || (etiquette && etiquette->wordWrap()))
             continue;
         const int largeur = controle->fontMetrics().horizontalAdvance(texte);

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -43,10 +44,7 @@ FormQuiLoad::FormQuiLoad(const QComboBox* rubriques, const QComboBox* categories
     setObjectName(QStringLiteral("FormQuiLoad"));
     setWindowTitle(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(p);
+    Dessin::peintEnGris(*this);
     setGeometry(Dessin::place(2220, 3030, 7725, 2955));
 
     Bordure = new QFrame(this);
@@ -70,6 +68,14 @@ FormQuiLoad::FormQuiLoad(const QComboBox* rubriques, const QComboBox* categories
     TexteLogo->setGeometry(Dessin::place(120, 840, 7215, 1815));
     TexteLogo->setAccessibleName(QStringLiteral("À propos de Rangix"));
     TexteLogo->installEventFilter(this);
+}
+
+void FormQuiLoad::keyPressEvent(QKeyEvent* evenement) {
+    if (evenement->key() == Qt::Key_Escape && evenement->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
 }
 
 void FormQuiLoad::resizeEvent(QResizeEvent* evenement) {

@@ -13,6 +13,7 @@
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurRangix.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -30,10 +31,7 @@ FeuilleAffichage::FeuilleAffichage(CommandesPrincipales& principale)
     setWindowTitle(QStringLiteral("Affichage du contenu"));
     setWindowIcon(principale.fenetre()->windowIcon());
     setModal(true);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(p);
+    Dessin::peintEnGris(*this);
     const QRect place = Dessin::place(990, 1275, 9195, 6195);
     move(place.topLeft());
     resize(place.size());
@@ -72,7 +70,7 @@ FeuilleAffichage::FeuilleAffichage(CommandesPrincipales& principale)
         return e;
     };
 
-    executer = bouton("executer", QStringLiteral("EXECUTER "), QStringLiteral("Exécuter"),
+    executer = bouton("executer", QStringLiteral("&EXECUTER "), QStringLiteral("Exécuter"),
                       Dessin::place(0, 0, 9135, 495));
     description =
         multiligne("description", QStringLiteral("Commentaire"), Dessin::place(0, 600, 9135, 2655));
@@ -82,13 +80,13 @@ FeuilleAffichage::FeuilleAffichage(CommandesPrincipales& principale)
     categorie = ligne("categorie", "Label1_3", QStringLiteral("---Catégorie"), 4800);
     rubrique = ligne("rubrique", "Label1_5", QStringLiteral("---Rubrique"), 5280);
     donnee = ligne("donnee", "Label1_4", QStringLiteral("---Contenu"), 5760);
-    OtherName = bouton("OtherName", QStringLiteral("Dernier nom"), QStringLiteral("Dernier nom"),
+    OtherName = bouton("OtherName", QStringLiteral("&Dernier nom"), QStringLiteral("Dernier nom"),
                        Dessin::place(8040, 3360, 1095, 375));
-    BoutonFileName = bouton("BoutonFileName", QStringLiteral("Parcourir ..."),
+    BoutonFileName = bouton("BoutonFileName", QStringLiteral("&Parcourir ..."),
                             QStringLiteral("Parcourir pour le nom du fichier"),
                             Dessin::place(8040, 3840, 1095, 375));
     BoutoOuvrirAvecParcourir =
-        bouton("BoutoOuvrirAvecParcourir", QStringLiteral("Parcourir ..."),
+        bouton("BoutoOuvrirAvecParcourir", QStringLiteral("Pa&rcourir ..."),
                QStringLiteral("Parcourir pour le programme"), Dessin::place(8040, 4320, 1095, 375));
     AfficheTexte = multiligne("AfficheTexte", QStringLiteral("Commande de lancement"),
                               Dessin::place(0, 0, 855, 615));
@@ -116,6 +114,11 @@ FeuilleAffichage::FeuilleAffichage(CommandesPrincipales& principale)
     relie(OtherName, &FeuilleAffichage::OtherName_Click);
     relie(BoutonFileName, &FeuilleAffichage::BoutonFileName_Click);
     relie(BoutoOuvrirAvecParcourir, &FeuilleAffichage::BoutoOuvrirAvecParcourir_Click);
+    // Open, the window keeps the keys from the main window: F1 is its own.
+    auto* aide = new QAction(this);
+    aide->setShortcut(Qt::Key_F1);
+    addAction(aide);
+    Plateforme::relie(aide, [this] { m_principale.dialogueCommun().montreAideRangix(); });
     Dessin::ajustePolices(*this);
 }
 

@@ -68,8 +68,8 @@ FeuilleSaisie::FeuilleSaisie(CommandesPrincipales& principale)
         ->setFont(Dessin::police(QStringLiteral("Arial"), 12, true));
     SaisieContenu =
         ligne("SaisieContenu", QStringLiteral("Contenu"), Dessin::place(1560, 240, 4695, 495));
-    parcourir =
-        bouton("parcourir", QStringLiteral("PARCOURIR ....."), Dessin::place(240, 1080, 1935, 495));
+    parcourir = bouton("parcourir", QStringLiteral("&PARCOURIR ....."),
+                       Dessin::place(240, 1080, 1935, 495));
     parcourir->setAccessibleName(QStringLiteral("Parcourir pour le chemin d'accès"));
     etiquette("Label3", QStringLiteral("Chemin d'accès"), Dessin::place(2400, 1080, 3735, 495))
         ->setFont(Dessin::police(QStringLiteral("MS Sans Serif"), 12, false));
@@ -88,7 +88,7 @@ FeuilleSaisie::FeuilleSaisie(CommandesPrincipales& principale)
     ouvriravec->setGeometry(Dessin::place(1440, 2760, 3255, 315));
     FiltreChamp::installe(ouvriravec);
     PARCOUR =
-        bouton("PARCOUR", QStringLiteral("parcourir ...."), Dessin::place(4800, 2640, 1455, 495));
+        bouton("PARCOUR", QStringLiteral("pa&rcourir ...."), Dessin::place(4800, 2640, 1455, 495));
     PARCOUR->setAccessibleName(QStringLiteral("Parcourir pour le programme"));
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
@@ -101,10 +101,10 @@ FeuilleSaisie::FeuilleSaisie(CommandesPrincipales& principale)
     // Drawn 4815 twips wide, the field ran past the window's edge: it ends
     // with the frames instead.
     nomcd = ligne("nomcd", QStringLiteral("Nom du CD"), Dessin::place(1680, 5040, 4695, 495));
-    BoutonOk = bouton("BoutonOk", QStringLiteral("O.K."), Dessin::place(360, 5880, 1695, 615));
+    BoutonOk = bouton("BoutonOk", QStringLiteral("&O.K."), Dessin::place(360, 5880, 1695, 615));
     BoutonNouveau =
-        bouton("BoutonNouveau", QStringLiteral("Nouveau"), Dessin::place(2280, 5880, 1815, 615));
-    BoutonEchap = bouton("BoutonEchap", QStringLiteral("Annuler (Echap)"),
+        bouton("BoutonNouveau", QStringLiteral("&Nouveau"), Dessin::place(2280, 5880, 1815, 615));
+    BoutonEchap = bouton("BoutonEchap", QStringLiteral("&Annuler (Echap)"),
                          Dessin::place(4320, 5880, 1815, 615));
 
     const QList<QWidget*> ordre{

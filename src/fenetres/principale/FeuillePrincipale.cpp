@@ -8,6 +8,7 @@
 #include "bureau/Dessin.h"
 #include "bureau/Dialogues.h"
 #include "bureau/IconeRangix.h"
+#include "bureau/MenuClavier.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/import/FeuilleImport.h"
@@ -88,10 +89,7 @@ void FeuillePrincipale::construitControles() {
         auto* l = new QLabel(texte, centre);
         l->setObjectName(QString::fromLatin1(nom));
         l->setAlignment(Qt::AlignCenter);
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-        l->setPalette(p);
+        Dessin::peintEnGris(*l);
         l->setFont(Dessin::police(QStringLiteral("Arial"), 11.25, true));
         l->setGeometry(place);
         return l;
@@ -125,16 +123,16 @@ void FeuillePrincipale::construitControles() {
         return b;
     };
     BoutonRubriqueAjout =
-        bouton("BoutonRubriqueAjout", QStringLiteral("Ajouter"),
+        bouton("BoutonRubriqueAjout", QStringLiteral("&Ajouter"),
                QStringLiteral("Ajouter une rubrique"), Dessin::place(840, 1560, 1572, 372));
     BoutonRubriqueSuppr =
-        bouton("BoutonRubriqueSuppr", QStringLiteral("Supprimer"),
+        bouton("BoutonRubriqueSuppr", QStringLiteral("&Supprimer"),
                QStringLiteral("Supprimer la rubrique"), Dessin::place(840, 2160, 1572, 372));
     BoutonCategorieAjout =
-        bouton("BoutonCategorieAjout", QStringLiteral("Ajouter"),
+        bouton("BoutonCategorieAjout", QStringLiteral("A&jouter"),
                QStringLiteral("Ajouter une catégorie"), Dessin::place(3960, 1560, 1572, 372));
     BoutonCategorieSuppr =
-        bouton("BoutonCategorieSuppr", QStringLiteral("Supprimer"),
+        bouton("BoutonCategorieSuppr", QStringLiteral("Su&pprimer"),
                QStringLiteral("Supprimer la catégorie"), Dessin::place(3960, 2160, 1572, 372));
 
     ListeContenu = new ListeNoms(ModeleNoms::Trie, centre);
@@ -145,19 +143,19 @@ void FeuillePrincipale::construitControles() {
     ListeContenu->viewport()->installEventFilter(this);
 
     BouttonDeCommandPourChercherUnContenu =
-        bouton("BouttonDeCommandPourChercherUnContenu", QStringLiteral("Recherche"),
+        bouton("BouttonDeCommandPourChercherUnContenu", QStringLiteral("R&echerche"),
                QStringLiteral("Recherche"), Dessin::place(4545, 3360, 1575, 375));
     BoutonContenuAjout =
-        bouton("BoutonContenuAjout", QStringLiteral("Ajouter"),
+        bouton("BoutonContenuAjout", QStringLiteral("Ajou&ter"),
                QStringLiteral("Ajouter un contenu"), Dessin::place(4560, 3840, 1575, 375));
     BoutonContenuEfface =
-        bouton("BoutonContenuEfface", QStringLiteral("Supprimer"),
+        bouton("BoutonContenuEfface", QStringLiteral("Suppri&mer"),
                QStringLiteral("Supprimer le contenu"), Dessin::place(4560, 4320, 1575, 375));
     BoutonContenuAfficher =
-        bouton("BoutonContenuAfficher", QStringLiteral("Afficher"),
+        bouton("BoutonContenuAfficher", QStringLiteral("Affic&her"),
                QStringLiteral("Afficher le contenu"), Dessin::place(4545, 4800, 1575, 375));
     BoutonContenuExecuter =
-        bouton("BoutonContenuExecuter", QStringLiteral("Exécuter"),
+        bouton("BoutonContenuExecuter", QStringLiteral("E&xécuter"),
                QStringLiteral("Exécuter le contenu"), Dessin::place(4560, 5280, 1575, 375));
 
     nomfichierarchive = new QLabel(ModuleArchive::ArchiveParDefaut, centre);
@@ -176,6 +174,7 @@ void FeuillePrincipale::construitControles() {
                                 BoutonContenuAfficher, BoutonContenuExecuter};
     for (qsizetype i = 0; i + 1 < ordre.size(); ++i)
         setTabOrder(ordre[i], ordre[i + 1]);
+    Dessin::montreFocus(*centre, {ComboRubrique, ComboCategorie, ListeContenu});
     ComboRubrique->setFocus();
 
     connect(ComboRubrique, &QComboBox::activated, this,
@@ -214,14 +213,15 @@ void FeuillePrincipale::construitMenus() {
         Plateforme::relie(action, [this, methode] { (this->*methode)(); });
     };
 
-    QMenu* fichier = menuBar()->addMenu(QStringLiteral("Fichier"));
+    QMenu* fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
     fichier->setObjectName(QStringLiteral("menufichier"));
-    commande(entree(fichier, QStringLiteral("Ouvrir"), "menufichierouvrirunnouveaufichier",
+    fichier->setAccessibleName(QStringLiteral("Fichier"));
+    commande(entree(fichier, QStringLiteral("&Ouvrir"), "menufichierouvrirunnouveaufichier",
                     QKeySequence(Qt::CTRL | Qt::Key_O)),
              &FeuillePrincipale::Ouvrir);
-    commande(entree(fichier, QStringLiteral("Enregistrer"), "MenuFichierSaveNow"),
+    commande(entree(fichier, QStringLiteral("&Enregistrer"), "MenuFichierSaveNow"),
              &FeuillePrincipale::Enregistrer);
-    commande(entree(fichier, QStringLiteral("Enregistrer sous ..."), "MenuFichierSaveAs"),
+    commande(entree(fichier, QStringLiteral("Enregistrer &sous ..."), "MenuFichierSaveAs"),
              &FeuillePrincipale::EnregistrerSous);
     QAction* exporter = entree(fichier, QStringLiteral("Exporter…"), "MenuFichierExporter");
     exporter->setStatusTip(QStringLiteral("Écrire le catalogue en CSV, JSON ou page HTML"));
@@ -273,10 +273,11 @@ void FeuillePrincipale::construitMenus() {
     commande(entree(Menucontenu, QStringLiteral("Compter"), "Menucontenucompter"),
              &FeuillePrincipale::Compter);
 
-    QMenu* outils = menuBar()->addMenu(QStringLiteral("Outils"));
+    QMenu* outils = menuBar()->addMenu(QStringLiteral("O&utils"));
     outils->setObjectName(QStringLiteral("MenuOutils"));
     outils->setAccessibleName(QStringLiteral("Outils"));
-    QAction* importer = entree(outils, QStringLiteral("Importer un disque…"), "MenuOutilsImporter");
+    QAction* importer =
+        entree(outils, QStringLiteral("&Importer un disque…"), "MenuOutilsImporter");
     importer->setStatusTip(QStringLiteral("Remplir la catégorie choisie depuis un disque"));
     Plateforme::relie(importer, [this] { FeuilleImport::ouvre(*this); });
     QAction* importerCatalogue =
@@ -285,9 +286,13 @@ void FeuillePrincipale::construitMenus() {
         QStringLiteral("Ajouter les disques du catalogue d'un autre programme"));
     Plateforme::relie(importerCatalogue, [this] { FeuilleImportCatalogue::ouvre(*this); });
 
-    QMenu* aide = menuBar()->addMenu(QStringLiteral("?"));
+    QMenu* aide = menuBar()->addMenu(QStringLiteral("&?"));
     aide->setObjectName(QStringLiteral("MenuAide"));
-    commande(entree(aide, QStringLiteral("Aide"), "MenuAideAide"), &FeuillePrincipale::Aide);
+    aide->setAccessibleName(QStringLiteral("?"));
+    QAction* aideAide = entree(aide, QStringLiteral("&Aide"), "MenuAideAide", Qt::Key_F1);
+    // F1 is the help's key in every window of the program.
+    aideAide->setShortcutContext(Qt::ApplicationShortcut);
+    commande(aideAide, &FeuillePrincipale::Aide);
     aide->addSeparator();
     connect(entree(aide, QStringLiteral("A &propos de Rangix"), "MenuAideApropos"),
             &QAction::triggered, this, &FeuillePrincipale::AfficheAPropos);
@@ -411,9 +416,7 @@ void FeuillePrincipale::ouvre(const std::optional<QString>& depose) {
 }
 
 void FeuillePrincipale::Aide() {
-    Dialog.HelpCommand = 3;
-    Dialog.HelpFile = QStringLiteral("Rangix.Hlp");
-    Dialog.ShowHelp();
+    Dialog.montreAideRangix();
 }
 
 void FeuillePrincipale::Compter() {
@@ -437,6 +440,8 @@ FormQuiLoad* FeuillePrincipale::AfficheAPropos() {
         m_aPropos = new FormQuiLoad(ComboRubrique, ComboCategorie, this);
     m_aPropos->show();
     m_aPropos->raise();
+    // Escape closes it: the keys must come to it.
+    m_aPropos->activateWindow();
     return m_aPropos;
 }
 
@@ -531,6 +536,9 @@ void FeuillePrincipale::resizeEvent(QResizeEvent* evenement) {
 }
 
 bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
+    if ((objet == ListeContenu || objet == ListeContenu->viewport()) &&
+        MenuClavier::ouvreSurTouche(*evenement, *ListeContenu, *Menucontenu))
+        return true;
     if (objet == ListeContenu && evenement->type() == QEvent::KeyPress) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
         if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {

@@ -2,6 +2,7 @@
 
 #include "bureau/Dessin.h"
 #include "bureau/Dialogues.h"
+#include "bureau/MenuClavier.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/principale/FeuillePrincipale.h"
@@ -155,6 +156,9 @@ bool FenetreRecherche::eventFilter(QObject* objet, QEvent* evenement) {
         place();
         return false;
     }
+    if ((objet == m_liste || objet == m_liste->viewport()) &&
+        MenuClavier::ouvreSurTouche(*evenement, *m_liste, *m_menu))
+        return true;
     if (objet == m_liste && evenement->type() == QEvent::KeyPress) {
         const auto* touche = static_cast<QKeyEvent*>(evenement);
         if (touche->key() == Qt::Key_Return || touche->key() == Qt::Key_Enter) {

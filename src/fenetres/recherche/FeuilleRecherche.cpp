@@ -16,10 +16,7 @@ FeuilleRecherche::FeuilleRecherche(CommandesPrincipales& principale)
     : FenetreRecherche(principale, "Contenus", principale.fenetre()) {
     setObjectName(QStringLiteral("FeuilleRecherche"));
     setWindowTitle(QStringLiteral("Rechercher un contenu"));
-    QPalette fond = palette();
-    fond.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(fond);
-    setAutoFillBackground(true);
+    Dessin::peintEnGris(*this);
 
     QWidget* surface = centralWidget();
     const QStringList titres{QStringLiteral("Rubrique"), QStringLiteral("Categorie"),

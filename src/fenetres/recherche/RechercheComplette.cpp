@@ -36,10 +36,7 @@ RechercheComplette::RechercheComplette(CommandesPrincipales& principale)
                            surface);
     LabelAide->setObjectName(QStringLiteral("LabelAide"));
     LabelAide->setAccessibleName(QStringLiteral("Aide de la recherche"));
-    LabelAide->setAutoFillBackground(true);
-    QPalette gris = LabelAide->palette();
-    gris.setColor(QPalette::Window, QColor(192, 192, 192));
-    LabelAide->setPalette(gris);
+    Dessin::peintEnGris(*LabelAide);
     LabelAide->setFont(Dessin::police(QStringLiteral("Times New Roman"), 8.25));
     LabelAide->setGeometry(Dessin::place(0, 0, 8175, 375));
 

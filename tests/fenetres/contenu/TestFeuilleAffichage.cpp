@@ -87,7 +87,7 @@ void TestFeuilleAffichage::chargeLePremierEnregistrement() {
         vus = champs(f);
         titre = f.windowTitle();
         QVERIFY(!f.AfficheTexte->isVisibleTo(&f));
-        QCOMPARE(f.executer->text(), QStringLiteral("EXECUTER "));
+        QCOMPARE(f.executer->text(), QStringLiteral("&EXECUTER "));
     });
     QCOMPARE(titre, QStringLiteral("Affichage du contenu"));
     QCOMPARE(vus, (R{QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"),

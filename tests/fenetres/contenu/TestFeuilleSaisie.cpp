@@ -78,10 +78,10 @@ void TestFeuilleSaisie::laFenetre() {
     QVERIFY(!s->isModal());
     QCOMPARE(s->windowTitle(), QStringLiteral("création d'un nouveau contenu"));
     QCOMPARE(s->size(), QSize(430, 450));
-    QCOMPARE(s->BoutonOk->text(), QStringLiteral("O.K."));
-    QCOMPARE(s->BoutonEchap->text(), QStringLiteral("Annuler (Echap)"));
-    QCOMPARE(s->parcourir->text(), QStringLiteral("PARCOURIR ....."));
-    QCOMPARE(s->PARCOUR->text(), QStringLiteral("parcourir ...."));
+    QCOMPARE(s->BoutonOk->text(), QStringLiteral("&O.K."));
+    QCOMPARE(s->BoutonEchap->text(), QStringLiteral("&Annuler (Echap)"));
+    QCOMPARE(s->parcourir->text(), QStringLiteral("&PARCOURIR ....."));
+    QCOMPARE(s->PARCOUR->text(), QStringLiteral("pa&rcourir ...."));
     QCOMPARE(s->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
              QStringLiteral("NOM DU CD -------"));
     R programmes;

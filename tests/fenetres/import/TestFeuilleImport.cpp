@@ -138,10 +138,10 @@ void TestFeuilleImport::leMenuOutils() {
     banc.demarre(Catalogue);
     auto* entree = banc.feuille->findChild<QAction*>(QStringLiteral("MenuOutilsImporter"));
     QVERIFY(entree);
-    QCOMPARE(entree->text(), QStringLiteral("Importer un disque\u2026"));
+    QCOMPARE(entree->text(), QStringLiteral("&Importer un disque\u2026"));
     auto* outils = banc.feuille->findChild<QMenu*>(QStringLiteral("MenuOutils"));
     QVERIFY(outils);
-    QCOMPARE(outils->title(), QStringLiteral("Outils"));
+    QCOMPARE(outils->title(), QStringLiteral("O&utils"));
     QCOMPARE(outils->actions().constFirst(), entree);
     VERIFIE_DIALOGUES(banc);
 }

@@ -4,6 +4,7 @@
 #include "archive/OrdreNoms.h"
 #include "archive/SessionArchive.h"
 #include "archive/Texte.h"
+#include "bureau/Dessin.h"
 #include "bureau/Dialogues.h"
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
@@ -126,7 +127,8 @@ void TestFeuillePrincipale::controles() {
     auto* dessine = dessin.findChild<QWidget*>(nom);
     QCOMPARE(dessine->geometry(), place);
     if (auto* b = qobject_cast<QPushButton*>(controle)) {
-        QCOMPARE(b->text(), texte);
+        // The caption as shown; the mnemonics are checked with the keyboard.
+        QCOMPARE(Dessin::sansMnemonique(b->text()), texte);
         QCOMPARE(dessine->font().pointSizeF(), 11.25);
         QVERIFY(b->font().bold());
     }
@@ -144,10 +146,10 @@ void TestFeuillePrincipale::menus_data() {
     const auto ligne = [](const char* nom, const QString& texte, const QKeySequence& raccourci) {
         QTest::newRow(nom) << QString::fromLatin1(nom) << texte << raccourci;
     };
-    ligne("menufichierouvrirunnouveaufichier", QStringLiteral("Ouvrir"),
+    ligne("menufichierouvrirunnouveaufichier", QStringLiteral("&Ouvrir"),
           QKeySequence(QStringLiteral("Ctrl+O")));
-    ligne("MenuFichierSaveNow", QStringLiteral("Enregistrer"), QKeySequence());
-    ligne("MenuFichierSaveAs", QStringLiteral("Enregistrer sous ..."), QKeySequence());
+    ligne("MenuFichierSaveNow", QStringLiteral("&Enregistrer"), QKeySequence());
+    ligne("MenuFichierSaveAs", QStringLiteral("Enregistrer &sous ..."), QKeySequence());
     ligne("menufichierquitter", QStringLiteral("&Quitter"), QKeySequence());
     ligne("MenuRubriqueAjout", QStringLiteral("Ajouter"), QKeySequence(QStringLiteral("Ctrl+A")));
     ligne("MenuRubriqueEfface", QStringLiteral("Supprimer"),
@@ -165,7 +167,7 @@ void TestFeuillePrincipale::menus_data() {
     ligne("Menucontenuexecuter", QStringLiteral("Exécuter"),
           QKeySequence(QStringLiteral("Ctrl+W")));
     ligne("Menucontenucompter", QStringLiteral("Compter"), QKeySequence());
-    ligne("MenuAideAide", QStringLiteral("Aide"), QKeySequence());
+    ligne("MenuAideAide", QStringLiteral("&Aide"), QKeySequence(Qt::Key_F1));
     ligne("MenuAideApropos", QStringLiteral("A &propos de Rangix"), QKeySequence());
 }
 
@@ -182,9 +184,9 @@ void TestFeuillePrincipale::menus() {
     QStringList titres;
     for (QAction* menu : banc.feuille->menuBar()->actions())
         titres << menu->text();
-    QCOMPARE(titres, (QStringList{QStringLiteral("Fichier"), QStringLiteral("&Rubrique"),
+    QCOMPARE(titres, (QStringList{QStringLiteral("&Fichier"), QStringLiteral("&Rubrique"),
                                   QStringLiteral("&Catégorie"), QStringLiteral("C&ontenu"),
-                                  QStringLiteral("Outils"), QStringLiteral("?")}));
+                                  QStringLiteral("O&utils"), QStringLiteral("&?")}));
 }
 
 void TestFeuillePrincipale::lesMenusPressentLesBoutons_data() {
