@@ -243,7 +243,6 @@ void TestInstallation::completionDeLaLigneDeCommande() {
     QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).trimmed(), propositions);
 }
 
-
 void TestInstallation::lAideDitOuEstLArchive() {
     // The folder an installed program keeps its data in, as the user writes it.
     qunsetenv("XDG_DATA_HOME");
@@ -326,10 +325,10 @@ void TestInstallation::paquetDebian() {
             QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QString::fromLatin1(nom)});
         return valeur ? QString::fromUtf8(*valeur).trimmed() : QString();
     };
-    const QStringList permis{QStringLiteral("libc6"),          QStringLiteral("libgcc-s1"),
-                             QStringLiteral("libstdc++6"),     QStringLiteral("libqt6core6"),
-                             QStringLiteral("libqt6gui6"),     QStringLiteral("libqt6widgets6"),
-                             QStringLiteral("qt6-qpa-plugins")};
+    const QStringList permis{QStringLiteral("libc6"),           QStringLiteral("libgcc-s1"),
+                             QStringLiteral("libstdc++6"),      QStringLiteral("libqt6core6"),
+                             QStringLiteral("libqt6gui6"),      QStringLiteral("libqt6widgets6"),
+                             QStringLiteral("qt6-qpa-plugins"), QStringLiteral("zlib1g")};
     QStringList dependances;
     for (const QString& dependance : champ("Depends").split(QLatin1Char(','))) {
         const QString nom = dependance.trimmed().section(QLatin1Char(' '), 0, 0);

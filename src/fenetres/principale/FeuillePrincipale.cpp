@@ -12,8 +12,8 @@
 #include "bureau/Plateforme.h"
 #include "fenetres/apropos/FormQuiLoad.h"
 #include "fenetres/import/FeuilleImport.h"
-#include "fenetres/principale/CommandeExporter.h"
 #include "fenetres/importcatalogue/FeuilleImportCatalogue.h"
+#include "fenetres/principale/CommandeExporter.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
 #include "plateforme/AppelsSysteme.h"
@@ -223,7 +223,7 @@ void FeuillePrincipale::construitMenus() {
              &FeuillePrincipale::Enregistrer);
     commande(entree(fichier, QStringLiteral("Enregistrer &sous ..."), "MenuFichierSaveAs"),
              &FeuillePrincipale::EnregistrerSous);
-    QAction* exporter = entree(fichier, QStringLiteral("Exporter…"), "MenuFichierExporter");
+    QAction* exporter = entree(fichier, QStringLiteral("E&xporter…"), "MenuFichierExporter");
     exporter->setStatusTip(QStringLiteral("Écrire le catalogue en CSV, JSON ou page HTML"));
     Plateforme::relie(exporter, [this] { CommandeExporter::exporte(cheminArchive()); });
     fichier->addSeparator();
@@ -281,7 +281,7 @@ void FeuillePrincipale::construitMenus() {
     importer->setStatusTip(QStringLiteral("Remplir la catégorie choisie depuis un disque"));
     Plateforme::relie(importer, [this] { FeuilleImport::ouvre(*this); });
     QAction* importerCatalogue =
-        entree(outils, QStringLiteral("Importer un catalogue…"), "MenuOutilsImporterCatalogue");
+        entree(outils, QStringLiteral("Importer un &catalogue…"), "MenuOutilsImporterCatalogue");
     importerCatalogue->setStatusTip(
         QStringLiteral("Ajouter les disques du catalogue d'un autre programme"));
     Plateforme::relie(importerCatalogue, [this] { FeuilleImportCatalogue::ouvre(*this); });

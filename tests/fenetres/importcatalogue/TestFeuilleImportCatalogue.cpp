@@ -74,7 +74,7 @@ void TestFeuilleImportCatalogue::leMenuOutils() {
     banc.demarre(Catalogue);
     auto* entree = banc.feuille->findChild<QAction*>(QStringLiteral("MenuOutilsImporterCatalogue"));
     QVERIFY(entree);
-    QCOMPARE(entree->text(), QStringLiteral("Importer un catalogue\u2026"));
+    QCOMPARE(entree->text(), QStringLiteral("Importer un &catalogue\u2026"));
     auto* outils = banc.feuille->findChild<QMenu*>(QStringLiteral("MenuOutils"));
     QVERIFY(outils->actions().contains(entree));
     VERIFIE_DIALOGUES(banc);
