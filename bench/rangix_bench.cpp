@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <ctime>
@@ -547,7 +548,11 @@ QString archiveImport(const QString& dossier) {
 void attendListe(FeuilleImport& fenetre) {
     QEventLoop boucle;
     QObject::connect(fenetre.modele(), &QAbstractItemModel::modelReset, &boucle, &QEventLoop::quit);
-    while (fenetre.lectureEnCours() || fenetre.modele()->rowCount() == 0)
+    // A folder that cannot be read ends with no rows, and no reset.
+    QTimer veille;
+    QObject::connect(&veille, &QTimer::timeout, &boucle, &QEventLoop::quit);
+    veille.start(10);
+    while (fenetre.lectureEnCours())
         boucle.exec();
     fenetre.TableContenus->repaint();
 }

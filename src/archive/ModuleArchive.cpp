@@ -86,11 +86,18 @@ Filtre memeContenu(const QString& rubrique, const QString& categorie, const QStr
 
 void ModuleArchive::AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
                                           const QString& fichier) {
+    AjouteEnregistrements(
+        enregistrements.size(), [&](qsizetype i) { return enregistrements.at(i); }, fichier);
+}
+
+void ModuleArchive::AjouteEnregistrements(
+    qsizetype nombre, const std::function<Enregistrement(qsizetype)>& enregistrement,
+    const QString& fichier) {
     verifieEcriturePermise(fichier);
     const auto verrou = VerrouEcriture(fichier);
     EcrivainArchive ecrivain(fichier, EcrivainArchive::Mode::Ajout);
-    for (const Enregistrement& enregistrement : enregistrements)
-        ecrivain.ecrit(enregistrement);
+    for (qsizetype i = 0; i < nombre; ++i)
+        ecrivain.ecrit(enregistrement(i));
     ecrivain.ferme();
 }
 

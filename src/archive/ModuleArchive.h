@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,12 @@ public:
     // put back as it was and the error raised.
     static void AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
                                       const QString& fichier);
+    // The same, each record made as it is written: a long import holds no
+    // list of them all.
+    static void
+    AjouteEnregistrements(qsizetype nombre,
+                          const std::function<Enregistrement(qsizetype)>& enregistrement,
+                          const QString& fichier);
     static void AjouteEnregistrement(const Enregistrement& enregistrement, const QString& fichier);
     static void AjouteEnregistrement(const QString& rubrique, const QString& categorie,
                                      const QString& contenu, const QString& ouvrirAvec,

@@ -9,7 +9,6 @@
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/contenu/FiltreChamp.h"
-#include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurRangix.h"
 

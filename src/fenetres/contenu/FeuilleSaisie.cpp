@@ -6,7 +6,6 @@
 #include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FiltreChamp.h"
-#include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurRangix.h"
 

@@ -11,7 +11,6 @@
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/import/ModeleImport.h"
-#include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurRangix.h"
 #include "plateforme/VolumesMontes.h"
@@ -344,25 +343,31 @@ void FeuilleImport::BoutonImporter_Click() {
         return;
     // The box keeps out what a field cannot hold.
     const QString cd = NomCd->text();
-    const int coches = m_modele->nombreCoches();
-    QList<Enregistrement> enregistrements;
-    enregistrements.reserve(coches);
+    // The records are made as they are written: thousands of them held at
+    // once would double what an import takes in memory.
+    const QList<ModeleImport::Ligne>& lignes = m_modele->lignes();
+    std::vector<qsizetype> cochees;
+    cochees.reserve(static_cast<size_t>(m_modele->nombreCoches()));
     QStringList noms;
-    noms.reserve(coches);
-    DatesLocales dates;
-    for (const ModeleImport::Ligne& ligne : m_modele->lignes()) {
-        if (!ligne.coche)
+    noms.reserve(m_modele->nombreCoches());
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        if (!lignes[i].coche)
             continue;
-        enregistrements.append(
-            PropositionImport::enregistrement(ligne, m_rubrique, m_categorie, cd, dates));
-        noms << ligne.nom;
+        cochees.push_back(i);
+        noms << lignes[i].nom;
     }
-    if (enregistrements.isEmpty())
+    if (cochees.empty())
         return;
+    DatesLocales dates;
+    const auto enregistrement = [&](qsizetype i) {
+        return PropositionImport::enregistrement(lignes[cochees[static_cast<size_t>(i)]], m_rubrique,
+                                                 m_categorie, cd, dates);
+    };
     try {
         // A relative archive path names a file of the application folder.
         DossierApplication::rendDossierApplicationCourant();
-        ModuleArchive::AjouteEnregistrements(enregistrements, m_principale.cheminArchive());
+        ModuleArchive::AjouteEnregistrements(static_cast<qsizetype>(cochees.size()), enregistrement,
+                                             m_principale.cheminArchive());
     } catch (const ErreurRangix& erreur) {
         if (!erreur.ecritureFaite()) {
             Plateforme::MsgBox(

@@ -5,7 +5,6 @@
 #include "bureau/MenuClavier.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
-#include "fenetres/principale/FeuillePrincipale.h"
 #include "recherche/ModeleResultats.h"
 
 #include <QAction>

@@ -3,7 +3,6 @@
 #include "archive/ModuleArchive.h"
 #include "bureau/Dessin.h"
 #include "fenetres/commun/CommandesPrincipales.h"
-#include "fenetres/principale/FeuillePrincipale.h"
 #include "recherche/FiltreRapide.h"
 #include "recherche/ModeleResultats.h"
 

@@ -4,7 +4,6 @@
 #include "bureau/Dessin.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
-#include "fenetres/principale/FeuillePrincipale.h"
 #include "recherche/ModeleResultats.h"
 #include "recherche/ResultatsApprofondis.h"
 
