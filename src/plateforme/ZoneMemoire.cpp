@@ -14,7 +14,7 @@ std::size_t arrondie(std::size_t octets) {
 }
 } // namespace
 
-ZoneMemoire::ZoneMemoire(std::size_t octets, Pages pages) : m_taille(octets) {
+ZoneMemoire::ZoneMemoire(std::size_t octets) : m_taille(octets) {
     if (octets == 0)
         return;
     if (octets < GrandePage) {
@@ -39,8 +39,7 @@ ZoneMemoire::ZoneMemoire(std::size_t octets, Pages pages) : m_taille(octets) {
     // The end that does not fill a large page takes ordinary ones, so that
     // nothing is wasted. Without large pages the advice fails, and ordinary
     // pages serve throughout.
-    ::madvise(alignee, octets / GrandePage * GrandePage,
-              pages == Pages::Grandes ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    ::madvise(alignee, octets / GrandePage * GrandePage, MADV_HUGEPAGE);
     m_donnees = alignee;
     m_projetee = true;
 }

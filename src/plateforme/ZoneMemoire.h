@@ -11,12 +11,8 @@
 class ZoneMemoire {
 public:
     ZoneMemoire() = default;
-    // Large pages fill whole as soon as one byte of them is written: an array
-    // filled only in part, or from several places at once, takes ordinary
-    // ones.
-    enum class Pages { Grandes, Ordinaires };
     // Raises std::bad_alloc when the memory is not there.
-    explicit ZoneMemoire(std::size_t octets, Pages pages = Pages::Grandes);
+    explicit ZoneMemoire(std::size_t octets);
     ~ZoneMemoire();
     ZoneMemoire(ZoneMemoire&& autre) noexcept;
     ZoneMemoire& operator=(ZoneMemoire&& autre) noexcept;

@@ -51,10 +51,10 @@ constexpr qint64 TaillePourParties = qint64(1) << 23;
 ResultatsRecherche::Contenus::Contenus(qint64 taille) {
     while ((static_cast<quint64>(taille) >> m_pas) >= (quint64(1) << 32))
         ++m_pas;
-    // Most of the block stays unwritten: the parts fill the start of their
-    // stretches only.
+    // Most of the block stays unwritten, and is never taken from the system:
+    // the parts fill the start of their stretches only.
     if (taille > 0)
-        m_zone = ZoneMemoire(static_cast<std::size_t>(taille), ZoneMemoire::Pages::Ordinaires);
+        m_zone = ZoneMemoire(static_cast<std::size_t>(taille));
 }
 
 void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& morceaux,
@@ -77,8 +77,7 @@ void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& mo
             // Only a file that grew while it was read holds more than its size.
             if (!plage.extensible || ((fin * 2) >> m_pas) >= (std::size_t(1) << 32))
                 throw std::length_error("noms des contenus");
-            ZoneMemoire plus(std::max(fin * 2, std::size_t(1) << 16),
-                             ZoneMemoire::Pages::Ordinaires);
+            ZoneMemoire plus(std::max(fin * 2, std::size_t(1) << 16));
             if (plage.debut)
                 std::memcpy(plus.donnees(), m_zone.donnees(), plage.debut);
             m_zone = std::move(plus);
