@@ -12,11 +12,12 @@
 // caught, and the caller then reads the file from its start.
 class LectureEnParties {
 public:
-    // Reads the parts that start at debuts (as debuts() gives them), and gives
-    // each record of part partie to lit, in file order within the part,
-    // with the reader that has just read it (its position and bytes). Returns how many parts were
-    // read, or 0 when the parts do not join record to record or one of them fails: whatever lit
-    // kept is then of no use.
+    // Reads the parts that start at debuts (as debuts() gives them) on the
+    // shared pool, and gives each record of part partie to lit, in file order
+    // within the part, with the reader that has just read it (its position
+    // and bytes). Returns how many parts were read, or 0 when the parts do
+    // not join record to record or one of them fails: whatever lit kept is
+    // then of no use.
     using Lecture = std::function<void(int partie, const LecteurArchive::ChampsBruts& champs,
                                        const LecteurArchive& lecteur)>;
     static int lit(int fd, const QString& archive, const std::vector<qint64>& debuts,
