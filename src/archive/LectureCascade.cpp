@@ -2,20 +2,19 @@
 
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
+#include "archive/LectureEnParties.h"
 #include "archive/OrdreNoms.h"
 #include "archive/Parallele.h"
+#include "archive/ReserveNoms.h"
 
 #include <QFile>
 #include <QSet>
 
 #include <cstring>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -23,38 +22,10 @@ bool egal(QByteArrayView brut, QByteArrayView nom) {
     return brut.size() == nom.size() && std::memcmp(brut.data(), nom.data(), nom.size()) == 0;
 }
 
-// The distinct names met in a pass, each kept once as a copy of its bytes.
-class NomsDistincts {
-public:
-    // Whether the name is met for the first time.
-    bool nouveau(QByteArrayView nom) {
-        const std::string_view cle(nom.data(), static_cast<size_t>(nom.size()));
-        // Records of one name mostly follow each other.
-        if (cle == m_precedent)
-            return false;
-        const auto connu = m_vus.find(cle);
-        if (connu != m_vus.end()) {
-            m_precedent = *connu;
-            return false;
-        }
-        // The set holds views of the kept copies, whose bytes stay put while
-        // the list grows.
-        m_copies.append(nom.toByteArray());
-        m_precedent =
-            *m_vus.insert(std::string_view(m_copies.constLast().constData(), cle.size())).first;
-        return true;
-    }
-
-private:
-    QList<QByteArray> m_copies;
-    std::unordered_set<std::string_view> m_vus;
-    std::string_view m_precedent;
-};
-
 // One level of the cascade read in a pass: the distinct names of a list, and
 // the one of them that the list, once sorted, puts first.
 struct Niveau {
-    NomsDistincts distincts;
+    ReserveNoms distincts;
     QStringList noms;
     QByteArray premier;
     QString premierTexte;
@@ -150,66 +121,23 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
     if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode))
         return std::nullopt;
     const qint64 taille = etat.st_size;
-    // Each part starts where a record most likely starts: after a quote and a
-    // line end, at a quote (a comment's own line ends hold no quote). A part
-    // reads the records that start before the next part's start, and the one
-    // after, whose start must be where the next part began: else the guess
-    // was wrong and the parts are of no use.
-    constexpr qint64 Fin = std::numeric_limits<qint64>::max();
-    std::vector<qint64> debuts{0};
-    QByteArray bloc(1 << 16, Qt::Uninitialized);
-    for (int k = 1; k < parties; ++k) {
-        const qint64 depuis = taille * k / parties;
-        const ssize_t lus = ::pread(fd, bloc.data(), static_cast<size_t>(bloc.size()), depuis);
-        const char* o = bloc.constData();
-        for (ssize_t i = 1; i + 1 < lus; ++i) {
-            if (o[i] != '\n' || o[i + 1] != '"')
-                continue;
-            const ssize_t precedent = o[i - 1] == '\r' ? i - 2 : i - 1;
-            if (precedent >= 0 && o[precedent] == '"') {
-                if (depuis + i + 1 > debuts.back())
-                    debuts.push_back(depuis + i + 1);
-                break;
-            }
-        }
-    }
+    const std::vector<qint64> debuts = LectureEnParties::debuts(fd, taille, parties);
     const std::optional<QByteArray> toutes;
-    struct Partie {
-        std::unique_ptr<Passe> passe;
-        qint64 premier = Fin;
-        qint64 suivant = Fin;
-        bool erreur = false;
-    };
-    std::vector<Partie> resultats(debuts.size());
-    const auto litPartie = [&](size_t k) {
-        Partie& partie = resultats[k];
-        partie.passe.reset(new Passe{ListesCatalogue::Rubriques, toutes, avant, {}, {}, {}});
-        const qint64 fin = k + 1 < debuts.size() ? debuts[k + 1] : Fin;
-        try {
-            // Parts read side by side: smaller buffers keep the peak down.
-            LecteurArchive lecteur(fd, archive, debuts[k], 1 << 18);
-            while (!lecteur.finFichier()) {
-                const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
-                const qint64 debut = lecteur.debutEnregistrement();
-                if (debut >= fin) {
-                    partie.suivant = debut;
-                    break;
-                }
-                if (partie.premier == Fin)
-                    partie.premier = debut;
-                partie.passe->lit(champs);
-            }
-            partie.passe->trie();
-        } catch (...) {
-            partie.erreur = true;
-        }
-    };
-    Parallele::execute(static_cast<int>(debuts.size()),
-                       [&](int k) { litPartie(static_cast<size_t>(k)); });
-    for (size_t k = 0; k < resultats.size(); ++k) {
-        if (resultats[k].erreur ||
-            (k + 1 < resultats.size() && resultats[k].suivant != resultats[k + 1].premier))
-            return std::nullopt;
+    std::vector<std::unique_ptr<Passe>> passes(debuts.size());
+    for (auto& passe : passes)
+        passe.reset(new Passe{ListesCatalogue::Rubriques, toutes, avant, {}, {}, {}});
+    if (LectureEnParties::lit(
+            fd, archive, debuts,
+            [&](int k, const LecteurArchive::ChampsBruts& champs, const LecteurArchive&) {
+                passes[static_cast<size_t>(k)]->lit(champs);
+            }) == 0)
+        return std::nullopt;
+    try {
+        // Each part sorts its own contents on a thread of its own.
+        Parallele::execute(static_cast<int>(passes.size()),
+                           [&](int k) { passes[static_cast<size_t>(k)]->trie(); });
+    } catch (...) {
+        return std::nullopt;
     }
 
     // The first rubrique is the first of the parts' firsts; only the parts
@@ -219,9 +147,9 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
     for (int champ = 0; champ <= ListesCatalogue::Categories; ++champ) {
         const auto niveau = static_cast<size_t>(champ);
         QSet<QString> vus;
-        for (Partie& partie : resultats) {
-            Niveau& n = partie.passe->niveaux[niveau];
-            if (champ > 0 && partie.passe->niveaux[0].premierTexte != lecture.m_premiers[0])
+        for (const auto& passe : passes) {
+            Niveau& n = passe->niveaux[niveau];
+            if (champ > 0 && passe->niveaux[0].premierTexte != lecture.m_premiers[0])
                 continue;
             for (QString& nom : n.noms) {
                 if (!vus.contains(nom)) {
@@ -236,12 +164,12 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
     }
     // Each part sorted its own contents on its thread: they merge.
     std::vector<const OrdreNoms::Lot*> lots;
-    for (Partie& partie : resultats) {
-        const auto& niveaux = partie.passe->niveaux;
+    for (const auto& passe : passes) {
+        const auto& niveaux = passe->niveaux;
         if (!lecture.m_premiers[1].isNull() && niveaux[0].premierTexte == lecture.m_premiers[0] &&
             niveaux[1].premierTexte == lecture.m_premiers[1]) {
-            lecture.m_contenus.ajoute(std::move(partie.passe->contenus));
-            lots.push_back(&partie.passe->lot);
+            lecture.m_contenus.ajoute(std::move(passe->contenus));
+            lots.push_back(&passe->lot);
         }
     }
     const BlocNoms& contenus = lecture.m_contenus;

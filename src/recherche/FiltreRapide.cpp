@@ -23,15 +23,9 @@ void FiltreRapide::demande(const QString& archive, const std::array<QString, 3>&
     m_reveil.notify_one();
 }
 
-void FiltreRapide::fixeAvantRemise(std::function<void()> etape) {
-    std::lock_guard verrou(m_verrou);
-    m_avantRemise = std::move(etape);
-}
-
 void FiltreRapide::travaille() {
     for (;;) {
         Demande demande;
-        std::function<void()> avantRemise;
         {
             std::unique_lock verrou(m_verrou);
             m_reveil.wait(verrou, [this] { return m_arret || m_attente.has_value(); });
@@ -40,13 +34,10 @@ void FiltreRapide::travaille() {
             demande = std::move(*m_attente);
             m_attente.reset();
             m_annule = false;
-            avantRemise = m_avantRemise;
         }
         auto resultats = filtre(demande);
         if (!resultats)
             continue;
-        if (avantRemise)
-            avantRemise();
         auto partage = std::make_shared<ResultatsRecherche>(std::move(*resultats));
         QMetaObject::invokeMethod(
             this,

@@ -7,7 +7,6 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,9 +26,6 @@ public:
     void demande(const QString& archive, const std::array<QString, 3>& debuts);
     // A request whose result has not been handed over yet.
     bool enCours() const { return m_remise != m_derniere; }
-    // Run on the worker thread just before a finished run hands its result
-    // over, so that tests can hold a run back.
-    void fixeAvantRemise(std::function<void()> etape);
     // How many times the archive file has been read.
     quint64 lectures() const { return m_lectures.load(); }
 
@@ -52,7 +48,6 @@ private:
     std::optional<Demande> m_attente;
     bool m_arret = false;
     std::atomic<bool> m_annule{false};
-    std::function<void()> m_avantRemise;
     // Used on the window's thread only.
     quint64 m_derniere = 0;
     quint64 m_remise = 0;

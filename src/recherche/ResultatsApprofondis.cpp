@@ -2,6 +2,8 @@
 
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
+#include "archive/LectureEnParties.h"
+#include "archive/Parallele.h"
 #include "plateforme/ErreurRangix.h"
 #include "recherche/BalayageMotif.h"
 #include "recherche/PliageCasse.h"
@@ -55,6 +57,51 @@ bool tient(const LecteurArchive::ChampsBruts& bruts, unsigned champs,
     }
     return false;
 }
+
+// Whether the record just read holds the text in one of the fields asked for.
+// A record can hold it only where its bytes do: one scan of the bytes as read
+// passes over most records without a look at their fields. An empty text is
+// in every non-empty field, and needs no scan.
+class Examen {
+public:
+    // Where one reading stands: every place from the record being read up to
+    // vu has been looked at; trouve is the first of them where the text
+    // stands, or Aucun.
+    struct Etat {
+        qint64 trouve = Aucun;
+        qint64 vu = 0;
+    };
+
+    Examen(const PliageCasse::Motif& motif, unsigned champs)
+        : m_motif(motif), m_champs(champs),
+          m_balayage(motif.plie.isEmpty() ? std::nullopt
+                                          : std::optional<BalayageMotif>(motif.plie)) {}
+
+    bool tient(Etat& etat, const LecteurArchive::ChampsBruts& champs,
+               const LecteurArchive& lecteur) const {
+        if (m_balayage) {
+            const qint64 debut = lecteur.debutEnregistrement();
+            // The last place where the text would still end inside the record.
+            const qint64 dernier = lecteur.position() - m_balayage->longueur();
+            if (etat.trouve == Aucun ? etat.vu <= dernier : etat.trouve < debut) {
+                const QByteArrayView octets = lecteur.depuisEnregistrement();
+                const qsizetype k = m_balayage->cherche(octets, qMax(etat.vu, debut) - debut);
+                etat.trouve = k < 0 ? Aucun : debut + k;
+                etat.vu =
+                    k < 0 ? debut + octets.size() - m_balayage->longueur() + 1 : etat.trouve + 1;
+            }
+            if (etat.trouve > dernier)
+                return false;
+        }
+        return ::tient(champs, m_champs, m_motif);
+    }
+
+private:
+    static constexpr qint64 Aucun = std::numeric_limits<qint64>::max();
+    const PliageCasse::Motif& m_motif;
+    unsigned m_champs;
+    std::optional<BalayageMotif> m_balayage;
+};
 } // namespace
 
 ResultatsApprofondis::~ResultatsApprofondis() {
@@ -104,35 +151,41 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(resultats.m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    // A record can hold the text only where its bytes do: one scan of the
-    // bytes as read passes over most records without a look at their fields.
-    // An empty text is in every non-empty field, and needs no scan.
-    const std::optional<BalayageMotif> balayage =
-        motif->plie.isEmpty() ? std::nullopt : std::optional<BalayageMotif>(motif->plie);
-    constexpr qint64 Aucun = std::numeric_limits<qint64>::max();
-    // Every place from the record being read up to vu has been looked at;
-    // trouve is the first of them where the text stands, or Aucun.
-    qint64 trouve = Aucun;
-    qint64 vu = 0;
+    const Examen examen(*motif, champs);
+    // A large file is read in parts side by side; each part's lines follow
+    // the previous part's, in archive order.
+    const qint64 taille = resultats.m_identite ? resultats.m_identite->taille() : 0;
+    const int parties = taille >= (qint64(1) << 23) ? Parallele::parties() : 1;
+    if (parties > 1) {
+        std::vector<Examen::Etat> etats(static_cast<std::size_t>(parties));
+        std::vector<std::vector<qint64>> trouvees(static_cast<std::size_t>(parties));
+        const int lues = LectureEnParties::lit(
+            resultats.m_fd, archive, LectureEnParties::debuts(resultats.m_fd, taille, parties),
+            [&](int partie, const LecteurArchive::ChampsBruts& champs,
+                const LecteurArchive& lecteur) {
+                const auto p = static_cast<std::size_t>(partie);
+                if (examen.tient(etats[p], champs, lecteur))
+                    trouvees[p].push_back(lecteur.debutEnregistrement());
+            });
+        if (lues > 0) {
+            std::size_t total = 0;
+            for (const auto& t : trouvees)
+                total += t.size();
+            resultats.m_positions.reserve(total);
+            for (auto& t : trouvees) {
+                resultats.m_positions.insert(resultats.m_positions.end(), t.begin(), t.end());
+                std::vector<qint64>().swap(t);
+            }
+            return resultats;
+        }
+    }
+    Examen::Etat etat;
     try {
         LecteurArchive lecteur(resultats.m_fd, archive, 0);
         while (!lecteur.finFichier()) {
-            const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
-            const qint64 debut = lecteur.debutEnregistrement();
-            if (balayage) {
-                // The last place where the text would still end inside the record.
-                const qint64 dernier = lecteur.position() - balayage->longueur();
-                if (trouve == Aucun ? vu <= dernier : trouve < debut) {
-                    const QByteArrayView octets = lecteur.depuisEnregistrement();
-                    const qsizetype k = balayage->cherche(octets, qMax(vu, debut) - debut);
-                    trouve = k < 0 ? Aucun : debut + k;
-                    vu = k < 0 ? debut + octets.size() - balayage->longueur() + 1 : trouve + 1;
-                }
-                if (trouve > dernier)
-                    continue;
-            }
-            if (tient(bruts, champs, *motif))
-                resultats.m_positions.push_back(debut);
+            const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
+            if (examen.tient(etat, champs, lecteur))
+                resultats.m_positions.push_back(lecteur.debutEnregistrement());
         }
     } catch (const std::exception& erreur) {
         resultats.m_erreur = description(erreur);

@@ -2,19 +2,24 @@
 
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
+#include "archive/LectureEnParties.h"
 #include "archive/OrdreNoms.h"
 #include "archive/Parallele.h"
 #include "archive/Texte.h"
 #include "plateforme/ErreurRangix.h"
-#include "recherche/OrdreRapide.h"
 #include "recherche/PliageCasse.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
-#include <functional>
+#include <fcntl.h>
+#include <limits>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace {
 QString description(const std::exception& erreur) {
@@ -36,12 +41,106 @@ std::optional<std::array<QByteArray, 3>> motifs(const std::array<QString, 3>& de
     return plies;
 }
 
-constexpr auto PartsAuPlus = static_cast<std::size_t>(Parallele::PartiesAuPlus);
+// A reading stopped because a later request came.
+struct Annulee {};
 
-bool vides(const std::array<QByteArray, 3>& plies) {
-    return plies[0].isEmpty() && plies[1].isEmpty() && plies[2].isEmpty();
-}
+// Below this, a file is read in one part.
+constexpr qint64 TaillePourParties = qint64(1) << 23;
 } // namespace
+
+ResultatsRecherche::Contenus::Contenus(qint64 taille) {
+    while ((static_cast<quint64>(taille) >> m_pas) >= (quint64(1) << 32))
+        ++m_pas;
+    // Most of the block stays unwritten, and is never taken from the system:
+    // the parts fill the start of their stretches only.
+    if (taille > 0)
+        m_zone = ZoneMemoire(static_cast<std::size_t>(taille));
+}
+
+void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& morceaux,
+                                          QByteArrayView nom) {
+    const std::size_t pas = std::size_t(1) << m_pas;
+    const auto longueur = static_cast<std::size_t>(nom.size());
+    const std::size_t entete = longueur < 255 ? 1 : 5;
+    // Each entry starts on a step; so does each piece.
+    const std::size_t place = (entete + longueur + pas - 1) & ~(pas - 1);
+    if (morceaux.empty() ||
+        morceaux.back().capacite - (morceaux.back().fin - morceaux.back().debut) < place) {
+        // Pieces grow with their catégorie, up to a size that keeps the last
+        // one's unused room small.
+        const std::size_t capacite = std::max(
+            place, morceaux.empty() ? std::size_t(64)
+                                    : std::min<std::size_t>(morceaux.back().capacite * 2, 1024));
+        const std::size_t debut = (plage.debut + pas - 1) & ~(pas - 1);
+        const std::size_t fin = debut + capacite;
+        if (fin > plage.fin) {
+            // Only a file that grew while it was read holds more than its size.
+            if (!plage.extensible || ((fin * 2) >> m_pas) >= (std::size_t(1) << 32))
+                throw std::length_error("noms des contenus");
+            ZoneMemoire plus(std::max(fin * 2, std::size_t(1) << 16));
+            if (plage.debut)
+                std::memcpy(plus.donnees(), m_zone.donnees(), plage.debut);
+            m_zone = std::move(plus);
+            plage.fin = m_zone.taille();
+        }
+        morceaux.push_back({debut, debut, capacite});
+        plage.debut = fin;
+    }
+    Morceau& morceau = morceaux.back();
+    auto* o = static_cast<unsigned char*>(m_zone.donnees()) + morceau.fin;
+    if (entete == 1) {
+        *o = static_cast<unsigned char>(longueur);
+    } else {
+        *o = 255;
+        const auto l = static_cast<std::uint32_t>(longueur);
+        std::memcpy(o + 1, &l, sizeof l);
+    }
+    if (longueur)
+        std::memcpy(o + entete, nom.data(), longueur);
+    morceau.fin += place;
+}
+
+// What one reader keeps of the records it reads: their names, and their
+// content names by catégorie, in archive order.
+struct ResultatsRecherche::Collecte {
+    struct GroupeLu {
+        std::int32_t rubrique;
+        std::int32_t categorie;
+        std::uint32_t lignes;
+        std::vector<Contenus::Morceau> morceaux;
+    };
+    Contenus::Plage plage{};
+    ReserveNoms noms;
+    std::vector<GroupeLu> groupes;
+    std::unordered_map<std::uint64_t, std::uint32_t> indices;
+    // The names and group last met: records of one rubrique or catégorie
+    // often follow each other.
+    std::array<std::int32_t, 2> derniers{-1, -1};
+    std::uint64_t derniereCle = std::numeric_limits<std::uint64_t>::max();
+    std::uint32_t dernierGroupe = 0;
+    std::uint32_t compte = 0;
+
+    void ajoute(Contenus& contenus, const LecteurArchive::ChampsBruts& champs) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            std::int32_t& dernier = derniers[i];
+            if (dernier < 0 || noms.nom(dernier) != champs[i])
+                dernier = noms.ajoute(champs[i]);
+        }
+        const std::uint64_t cle = (std::uint64_t(static_cast<std::uint32_t>(derniers[0])) << 32) |
+                                  static_cast<std::uint32_t>(derniers[1]);
+        if (cle != derniereCle) {
+            const auto [place, nouveau] =
+                indices.try_emplace(cle, static_cast<std::uint32_t>(groupes.size()));
+            if (nouveau)
+                groupes.push_back({derniers[0], derniers[1], 0, {}});
+            derniereCle = cle;
+            dernierGroupe = place->second;
+        }
+        GroupeLu& groupe = groupes[dernierGroupe];
+        ++groupe.lignes;
+        contenus.ajoute(plage, groupe.morceaux, champs[2]);
+    }
+};
 
 std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& archive,
                                                              const std::array<QString, 3>& debuts,
@@ -50,30 +149,157 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
     const auto plies = motifs(debuts);
     if (!plies)
         return resultats;
-    // With empty boxes every record is a line: room for all of them is
-    // asked once, from the file's size, rather than grown and copied.
-    if (vides(*plies))
-        resultats.reserve(QFileInfo(archive).size());
+    const auto garde = [&](const LecteurArchive::ChampsBruts& champs) {
+        return PliageCasse::commencePar(champs[2], (*plies)[2]) &&
+               PliageCasse::commencePar(champs[0], (*plies)[0]) &&
+               PliageCasse::commencePar(champs[1], (*plies)[1]);
+    };
+    qint64 taille = 0;
+    {
+        // A FIFO would block the open: it is left to the reader to refuse.
+        const int fd =
+            ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat etat {};
+        if (fd >= 0 && ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode))
+            taille = etat.st_size;
+        // A large file is read in parts side by side.
+        if (taille >= TaillePourParties && Parallele::parties() > 1) {
+            const std::vector<qint64> departs =
+                LectureEnParties::debuts(fd, taille, Parallele::parties());
+            Donnees& d = *resultats.m_donnees;
+            d.contenus = Contenus(taille);
+            // A part's content names take no more room than its records.
+            std::vector<Collecte> parties(departs.size());
+            for (std::size_t k = 0; k < departs.size(); ++k)
+                parties[k].plage = {
+                    static_cast<std::size_t>(departs[k]),
+                    static_cast<std::size_t>(k + 1 < departs.size() ? departs[k + 1] : taille),
+                    false};
+            const int lues = LectureEnParties::lit(
+                fd, archive, departs,
+                [&](int partie, const LecteurArchive::ChampsBruts& champs, const LecteurArchive&) {
+                    Collecte& c = parties[static_cast<std::size_t>(partie)];
+                    if ((++c.compte & 0xFFF) == 0 && annule.load(std::memory_order_relaxed))
+                        throw Annulee{};
+                    if (garde(champs))
+                        c.ajoute(d.contenus, champs);
+                });
+            ::close(fd);
+            if (annule.load())
+                return std::nullopt;
+            if (lues > 0) {
+                resultats.range(parties);
+                return resultats;
+            }
+            resultats = ResultatsRecherche();
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    Donnees& d = *resultats.m_donnees;
+    d.contenus = Contenus(taille);
+    std::vector<Collecte> seule(1);
+    seule[0].plage = {0, d.contenus.taille(), true};
     try {
         LecteurArchive lecteur(archive);
-        std::uint32_t compte = 0;
         while (!lecteur.finFichier()) {
-            if ((++compte & 0xFFF) == 0 && annule.load(std::memory_order_relaxed))
+            if ((++seule[0].compte & 0xFFF) == 0 && annule.load(std::memory_order_relaxed))
                 return std::nullopt;
             const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
-            if (!PliageCasse::commencePar(champs[2], (*plies)[2]) ||
-                !PliageCasse::commencePar(champs[0], (*plies)[0]) ||
-                !PliageCasse::commencePar(champs[1], (*plies)[1]))
-                continue;
-            resultats.ajouteLigne(champs);
+            if (garde(champs))
+                seule[0].ajoute(d.contenus, champs);
         }
     } catch (const std::exception& erreur) {
         resultats.m_erreur = description(erreur);
     }
     if (annule.load())
         return std::nullopt;
-    resultats.trie();
+    resultats.range(seule);
     return resultats;
+}
+
+void ResultatsRecherche::range(std::vector<Collecte>& parties) {
+    Donnees& d = *m_donnees;
+    // The parts' names, numbered anew once for all.
+    std::vector<std::vector<std::int32_t>> numeros(parties.size());
+    for (std::size_t p = 0; p < parties.size(); ++p) {
+        const ReserveNoms& noms = parties[p].noms;
+        for (std::int32_t i = 0; i < noms.nombre(); ++i)
+            numeros[p].push_back(d.noms.ajoute(noms.nom(i)));
+        parties[p].noms = ReserveNoms();
+    }
+    // Rubrique and catégorie names are few: ranked at once.
+    std::vector<std::uint32_t> rang(static_cast<std::size_t>(d.noms.nombre()));
+    {
+        const std::vector<quint32> ordre = OrdreNoms::ordreOctets(
+            d.noms.nombre(), [&](qsizetype i) { return d.noms.nom(static_cast<std::int32_t>(i)); });
+        for (std::size_t r = 0; r < ordre.size(); ++r)
+            rang[ordre[r]] = static_cast<std::uint32_t>(r);
+    }
+    // The catégories of every part, each once, in the lists' order; their
+    // lines from part after part, in archive order.
+    struct Categorie {
+        std::uint64_t cle; // rubrique rank, then catégorie rank
+        std::int32_t rubrique;
+        std::int32_t categorie;
+        std::uint32_t lignes;
+        std::vector<const Collecte::GroupeLu*> lus;
+    };
+    std::vector<Categorie> categories;
+    {
+        std::unordered_map<std::uint64_t, std::size_t> indices;
+        for (std::size_t p = 0; p < parties.size(); ++p) {
+            for (const Collecte::GroupeLu& lu : parties[p].groupes) {
+                const std::int32_t rubrique = numeros[p][static_cast<std::size_t>(lu.rubrique)];
+                const std::int32_t categorie = numeros[p][static_cast<std::size_t>(lu.categorie)];
+                const std::uint64_t cle =
+                    (std::uint64_t(rang[static_cast<std::size_t>(rubrique)]) << 32) |
+                    rang[static_cast<std::size_t>(categorie)];
+                const auto [place, nouvelle] = indices.try_emplace(cle, categories.size());
+                if (nouvelle)
+                    categories.push_back({cle, rubrique, categorie, 0, {}});
+                categories[place->second].lignes += lu.lignes;
+                categories[place->second].lus.push_back(&lu);
+            }
+        }
+    }
+    std::sort(categories.begin(), categories.end(),
+              [](const Categorie& a, const Categorie& b) { return a.cle < b.cle; });
+    d.groupes.resize(categories.size());
+    std::uint32_t premiere = 0;
+    for (std::size_t g = 0; g < categories.size(); ++g) {
+        const Categorie& c = categories[g];
+        d.groupes[g] = {c.rubrique, c.categorie, premiere};
+        premiere += c.lignes;
+    }
+    d.nombre = premiere;
+    d.lignes = ZoneMemoire(std::size_t(d.nombre) * sizeof(std::uint32_t));
+    auto* lignes = static_cast<std::uint32_t*>(d.lignes.donnees());
+    // Then the contents of each catégorie by name: the catégories are shared
+    // among the threads.
+    std::atomic<std::size_t> suivante{0};
+    Parallele::execute(Parallele::parties(), [&](int) {
+        std::vector<std::uint32_t> lues;
+        for (std::size_t g = suivante++; g < categories.size(); g = suivante++) {
+            lues.clear();
+            for (const Collecte::GroupeLu* lu : categories[g].lus) {
+                for (const Contenus::Morceau& m : lu->morceaux)
+                    d.contenus.parcourt(
+                        m, [&](std::uint32_t reference) { lues.push_back(reference); });
+            }
+            std::uint32_t* debut = lignes + d.groupes[g].premiere;
+            if (lues.size() < 2) {
+                std::copy(lues.begin(), lues.end(), debut);
+                continue;
+            }
+            const std::vector<quint32> rangees =
+                OrdreNoms::ordreOctets(static_cast<qsizetype>(lues.size()), [&](qsizetype i) {
+                    return d.contenus.nom(lues[static_cast<std::size_t>(i)]);
+                });
+            for (std::size_t j = 0; j < rangees.size(); ++j)
+                debut[j] = lues[rangees[j]];
+        }
+    });
 }
 
 std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const ResultatsRecherche& tout,
@@ -87,27 +313,26 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const ResultatsRech
     resultats.m_erreur = tout.m_erreur;
     auto& choix = resultats.m_choix.emplace();
     const Donnees& d = *tout.m_donnees;
-    // The lines come in order of rubrique, then of catégorie: each of these
-    // names is tested once for the run of lines that share it.
-    std::array<std::int32_t, 2> derniers{-1, -1};
-    std::array<bool, 2> passe{};
+    // The lines come by catégorie, in order: each catégorie's names are
+    // tested once for all its lines.
+    std::size_t groupe = d.groupes.size();
+    bool passe = false;
     const qsizetype n = tout.nombre();
     for (qsizetype i = 0; i < n; ++i) {
         if ((i & 0xFFF) == 0 && annule.load(std::memory_order_relaxed))
             return std::nullopt;
         const std::uint32_t k = tout.numero(i);
-        const Ligne& l = d.lignes[k];
-        if (!(*plies)[2].isEmpty() && !PliageCasse::commencePar(d.contenus.nom(l[2]), (*plies)[2]))
-            continue;
-        bool garde = true;
-        for (std::size_t c = 0; c < 2 && garde; ++c) {
-            if (l[c] != derniers[c]) {
-                derniers[c] = l[c];
-                passe[c] = PliageCasse::commencePar(d.noms.nom(l[c]), (*plies)[c]);
-            }
-            garde = passe[c];
+        if (groupe == d.groupes.size() || k < d.groupes[groupe].premiere ||
+            (groupe + 1 < d.groupes.size() && k >= d.groupes[groupe + 1].premiere)) {
+            groupe = static_cast<std::size_t>(&tout.groupeDe(k) - d.groupes.data());
+            const Groupe& g = d.groupes[groupe];
+            passe = PliageCasse::commencePar(d.noms.nom(g.rubrique), (*plies)[0]) &&
+                    PliageCasse::commencePar(d.noms.nom(g.categorie), (*plies)[1]);
         }
-        if (garde)
+        if (!passe)
+            continue;
+        if ((*plies)[2].isEmpty() ||
+            PliageCasse::commencePar(d.contenus.nom(d.contenu(k)), (*plies)[2]))
             choix.push_back(k);
     }
     if (annule.load())
@@ -115,140 +340,24 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const ResultatsRech
     return resultats;
 }
 
-void ResultatsRecherche::ajouteLigne(const std::array<QByteArrayView, 7>& champs) {
-    ReserveNoms& noms = m_donnees->noms;
-    Ligne ligne;
-    for (std::size_t i = 0; i < 2; ++i) {
-        std::int32_t& dernier = m_derniers[i];
-        const QByteArrayView nom = champs[i];
-        if (dernier < 0 || noms.nom(dernier) != nom)
-            dernier = noms.ajoute(nom);
-        ligne[i] = dernier;
-    }
-    // Content names are nearly all different: looking each up would cost
-    // more than the few repeats it saves.
-    ligne[2] = m_donnees->contenus.ajouteSansChercher(champs[2]);
-    m_donnees->lignes.push_back(ligne);
+const ResultatsRecherche::Groupe& ResultatsRecherche::groupeDe(std::uint32_t numero) const {
+    const std::vector<Groupe>& groupes = m_donnees->groupes;
+    const auto apres =
+        std::upper_bound(groupes.begin(), groupes.end(), numero,
+                         [](std::uint32_t k, const Groupe& g) { return k < g.premiere; });
+    return *(apres - 1);
 }
 
-void ResultatsRecherche::trie() {
-    Donnees& d = *m_donnees;
-    const std::size_t n = d.lignes.size();
-    const std::size_t parts = n < 100000 ? 1 : static_cast<std::size_t>(Parallele::parties());
-    // Rubrique and catégorie names are few: ranked at once.
-    std::vector<std::uint32_t> rang(static_cast<std::size_t>(d.noms.nombre()));
-    {
-        const std::vector<std::int32_t> ordre = OrdreRapide::ordonne(d.noms);
-        for (std::size_t r = 0; r < ordre.size(); ++r)
-            rang[static_cast<std::size_t>(ordre[r])] = static_cast<std::uint32_t>(r);
-    }
-    // First the lines by catégorie, in archive order within each. The key
-    // holds all it compares, so that sorting reads no table at random.
-    struct Cle {
-        std::uint64_t categorie; // rubrique rank, then catégorie rank
-        std::uint32_t ligne;
-        bool operator<(const Cle& autre) const {
-            return categorie != autre.categorie ? categorie < autre.categorie : ligne < autre.ligne;
-        }
-    };
-    std::vector<Cle> cles(n);
-    // Each thread makes and sorts the keys of one part of the lines; the
-    // sorted parts are then merged.
-    std::array<std::size_t, PartsAuPlus + 1> bornes{};
-    for (std::size_t p = 0; p <= parts; ++p)
-        bornes[p] = n * p / parts;
-    Parallele::execute(static_cast<int>(parts), [&](int partie) {
-        const auto p = static_cast<std::size_t>(partie);
-        for (std::size_t i = bornes[p]; i < bornes[p + 1]; ++i) {
-            const Ligne& l = d.lignes[i];
-            cles[i] = {(std::uint64_t(rang[static_cast<std::size_t>(l[0])]) << 32) |
-                           rang[static_cast<std::size_t>(l[1])],
-                       static_cast<std::uint32_t>(i)};
-        }
-        std::sort(cles.begin() + static_cast<std::ptrdiff_t>(bornes[p]),
-                  cles.begin() + static_cast<std::ptrdiff_t>(bornes[p + 1]));
-    });
-    std::vector<std::uint32_t>().swap(rang);
-    // Where each catégorie's lines start, and the end.
-    std::vector<std::size_t> groupes;
-    std::uint64_t derniere = 0;
-    std::array<std::size_t, PartsAuPlus> tetes{};
-    std::copy_n(bornes.begin(), parts, tetes.begin());
-    // The numbers of the lines, in order.
-    std::vector<std::uint32_t> rangees;
-    rangees.reserve(n);
-    for (;;) {
-        std::size_t plusPetite = parts;
-        for (std::size_t p = 0; p < parts; ++p) {
-            if (tetes[p] < bornes[p + 1] &&
-                (plusPetite == parts || cles[tetes[p]] < cles[tetes[plusPetite]]))
-                plusPetite = p;
-        }
-        if (plusPetite == parts)
-            break;
-        const Cle& cle = cles[tetes[plusPetite]++];
-        if (rangees.empty() || cle.categorie != derniere)
-            groupes.push_back(rangees.size());
-        derniere = cle.categorie;
-        rangees.push_back(cle.ligne);
-    }
-    std::vector<Cle>().swap(cles);
-    groupes.push_back(n);
-    // Then the contents of each catégorie by name: the catégories are
-    // shared among the threads, and none holds more than one's keys.
-    std::atomic<std::size_t> suivant{0};
-    Parallele::execute(static_cast<int>(parts), [&](int) {
-        std::vector<std::uint32_t> lignes;
-        // The catégorie's content names, decoded once, side by side: the
-        // ordering compares them many times over.
-        std::vector<char16_t> textes;
-        std::vector<std::size_t> debuts;
-        for (std::size_t g = suivant++; g + 1 < groupes.size(); g = suivant++) {
-            const std::size_t debut = groupes[g];
-            const std::size_t taille = groupes[g + 1] - debut;
-            if (taille < 2)
-                continue;
-            lignes.assign(rangees.begin() + static_cast<std::ptrdiff_t>(debut),
-                          rangees.begin() + static_cast<std::ptrdiff_t>(debut + taille));
-            debuts.assign(1, 0);
-            for (const std::uint32_t k : lignes)
-                debuts.push_back(debuts.back() +
-                                 static_cast<std::size_t>(d.contenus.nom(d.lignes[k][2]).size()));
-            textes.resize(debuts.back());
-            for (std::size_t i = 0; i < taille; ++i)
-                CodageArchive::decode(d.contenus.nom(d.lignes[lignes[i]][2]),
-                                      textes.data() + debuts[i]);
-            const std::vector<quint32> ordre =
-                OrdreNoms::ordre(static_cast<qsizetype>(taille), [&](qsizetype i) -> QStringView {
-                    const auto k = static_cast<std::size_t>(i);
-                    return QStringView(textes.data() + debuts[k],
-                                       static_cast<qsizetype>(debuts[k + 1] - debuts[k]));
-                });
-            for (std::size_t j = 0; j < taille; ++j)
-                rangees[debut + j] = lignes[ordre[j]];
-        }
-    });
-    // The lines put in their order: a search in them then reads them one
-    // after the other.
-    std::vector<Ligne> triees;
-    triees.reserve(n);
-    for (const std::uint32_t k : rangees)
-        triees.push_back(d.lignes[k]);
-    d.lignes = std::move(triees);
-}
-
-void ResultatsRecherche::reserve(qint64 tailleArchive) {
-    // A record takes at least 22 bytes (seven pairs of quotes, six commas, a
-    // line end); a line keeps at most its content name's bytes.
-    const auto lignes = static_cast<qsizetype>(tailleArchive / 22);
-    m_donnees->lignes.reserve(static_cast<std::size_t>(lignes));
-    m_donnees->contenus.reserve(static_cast<qsizetype>(tailleArchive / 4), lignes);
+std::array<QByteArrayView, 3> ResultatsRecherche::octets(qsizetype indice) const {
+    const std::uint32_t k = numero(indice);
+    const Groupe& g = groupeDe(k);
+    const Donnees& d = *m_donnees;
+    return {d.noms.nom(g.rubrique), d.noms.nom(g.categorie), d.contenus.nom(d.contenu(k))};
 }
 
 std::array<QString, 3> ResultatsRecherche::noms(qsizetype indice) const {
-    const Ligne& l = m_donnees->lignes[numero(indice)];
-    const ReserveNoms& n = m_donnees->noms;
-    return {n.texte(l[0]), n.texte(l[1]), m_donnees->contenus.texte(l[2])};
+    const std::array<QByteArrayView, 3> o = octets(indice);
+    return {CodageArchive::decode(o[0]), CodageArchive::decode(o[1]), CodageArchive::decode(o[2])};
 }
 
 QString ResultatsRecherche::ligne(qsizetype indice) const {
@@ -258,10 +367,8 @@ QString ResultatsRecherche::ligne(qsizetype indice) const {
 }
 
 QString ResultatsRecherche::ligneAffichee(qsizetype indice) const {
-    const Ligne& l = m_donnees->lignes[numero(indice)];
-    const ReserveNoms& n = m_donnees->noms;
-    return debutDeLigne({Texte::affiche(n.nom(l[0])), Texte::affiche(n.nom(l[1])),
-                         Texte::affiche(m_donnees->contenus.nom(l[2]))});
+    const std::array<QByteArrayView, 3> o = octets(indice);
+    return debutDeLigne({Texte::affiche(o[0]), Texte::affiche(o[1]), Texte::affiche(o[2])});
 }
 
 void ResultatsRecherche::retire(qsizetype indice) {

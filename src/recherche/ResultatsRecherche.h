@@ -1,7 +1,8 @@
 #pragma once
 
+#include "archive/ReserveNoms.h"
+#include "plateforme/ZoneMemoire.h"
 #include "recherche/LignesResultats.h"
-#include "recherche/ReserveNoms.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -9,13 +10,15 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
-// The result lines of a search: each record kept as the numbers of its three
-// names, each distinct rubrique and catégorie name held once. Results cut
-// from another one share its names and lines, and keep only their choice.
+// The result lines of a search, in groups of one rubrique's catégorie: each
+// distinct rubrique and catégorie name held once, a line only where its
+// content's name starts. Results cut from another one share its names and
+// lines, and keep only their choice.
 class ResultatsRecherche : public LignesResultats {
 public:
     // Every record whose three names begin with the three texts, letter case
@@ -32,7 +35,7 @@ public:
                                                     const std::atomic<bool>& annule);
 
     qsizetype nombre() const override {
-        return static_cast<qsizetype>(m_choix ? m_choix->size() : m_donnees->lignes.size());
+        return m_choix ? static_cast<qsizetype>(m_choix->size()) : nombreLignes();
     }
     // The result line: the three names, each between double quotes.
     QString ligne(qsizetype indice) const override;
@@ -45,16 +48,82 @@ public:
     const std::optional<QString>& erreur() const { return m_erreur; }
 
 private:
-    using Ligne = std::array<std::int32_t, 3>;
+    // Content names as the archive's bytes, each after its length, in one
+    // block that parts of a reading fill side by side. The names of one
+    // catégorie lie together in pieces of the block, so that sorting them
+    // reads little memory. A name is known by where it starts, counted in
+    // steps that keep the number in 32 bits.
+    class Contenus {
+    public:
+        explicit Contenus(qint64 taille = 0);
+        QByteArrayView nom(std::uint32_t reference) const {
+            const auto* o = static_cast<const unsigned char*>(m_zone.donnees()) +
+                            (std::size_t(reference) << m_pas);
+            if (*o < 255)
+                return QByteArrayView(reinterpret_cast<const char*>(o) + 1, *o);
+            std::uint32_t longueur = 0;
+            std::memcpy(&longueur, o + 1, sizeof longueur);
+            return QByteArrayView(reinterpret_cast<const char*>(o) + 5, longueur);
+        }
+        std::size_t taille() const { return m_zone.taille(); }
+        // A stretch of the block that one reader fills; full, it raises
+        // std::length_error, unless it may grow the block (a single reader).
+        struct Plage {
+            std::size_t debut;
+            std::size_t fin;
+            bool extensible;
+        };
+        // A piece of the block that holds names of one catégorie, end to end.
+        struct Morceau {
+            std::size_t debut;
+            std::size_t fin;
+            std::size_t capacite;
+        };
+        // Adds the name to the last of the pieces, or to a new one taken
+        // from the stretch.
+        void ajoute(Plage& plage, std::vector<Morceau>& morceaux, QByteArrayView nom);
+        // Each name of the piece, in the order added, by its reference.
+        template <typename Action>
+        void parcourt(const Morceau& morceau, const Action& action) const {
+            const std::size_t pas = std::size_t(1) << m_pas;
+            for (std::size_t i = morceau.debut; i < morceau.fin;) {
+                const QByteArrayView n = nom(static_cast<std::uint32_t>(i >> m_pas));
+                action(static_cast<std::uint32_t>(i >> m_pas));
+                const std::size_t apres = static_cast<std::size_t>(
+                    n.data() + n.size() - static_cast<const char*>(m_zone.donnees()));
+                i = (apres + pas - 1) & ~(pas - 1);
+            }
+        }
+
+    private:
+        ZoneMemoire m_zone;
+        int m_pas = 0;
+    };
+
+    // The lines of one catégorie of one rubrique.
+    struct Groupe {
+        std::int32_t rubrique;
+        std::int32_t categorie;
+        // The number of the group's first line.
+        std::uint32_t premiere;
+    };
     // What a reading keeps, never changed once a result shares it.
     struct Donnees {
         // Rubrique and catégorie names, each once.
         ReserveNoms noms;
-        ReserveNoms contenus;
+        Contenus contenus;
         // In the result's order.
-        std::vector<Ligne> lignes;
+        std::vector<Groupe> groupes;
+        // Each line's content name, in the result's order.
+        ZoneMemoire lignes;
+        std::uint32_t nombre = 0;
+        std::uint32_t contenu(std::uint32_t numero) const {
+            return static_cast<const std::uint32_t*>(lignes.donnees())[numero];
+        }
     };
+    struct Collecte;
 
+    qsizetype nombreLignes() const { return m_donnees->nombre; }
     // The number of the line shown at this place.
     std::uint32_t numero(qsizetype indice) const {
         const auto i = static_cast<std::size_t>(indice);
@@ -62,16 +131,14 @@ private:
             return (*m_choix)[i];
         return static_cast<std::uint32_t>(i);
     }
-    // Adds the line of a record given by its seven fields.
-    void ajouteLigne(const std::array<QByteArrayView, 7>& champs);
-    void trie();
-    void reserve(qint64 tailleArchive);
+    // The group of a line, by its number.
+    const Groupe& groupeDe(std::uint32_t numero) const;
+    std::array<QByteArrayView, 3> octets(qsizetype indice) const;
+    // Sorts the lines the parts collected into the groups of this result.
+    void range(std::vector<Collecte>& parties);
 
     std::shared_ptr<Donnees> m_donnees = std::make_shared<Donnees>();
     // The lines kept, by number, in order; none: every line of the data.
     std::optional<std::vector<std::uint32_t>> m_choix;
     std::optional<QString> m_erreur;
-    // The name last met in the rubrique and catégorie fields: records of one
-    // rubrique or catégorie often follow each other.
-    std::array<std::int32_t, 2> m_derniers{-1, -1};
 };

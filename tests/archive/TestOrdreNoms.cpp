@@ -18,6 +18,8 @@ private slots:
     void toutNomALaMemePlaceQuunTriParPaires();
     void lesOctetsSeTrientCommeLeurTexte_data();
     void lesOctetsSeTrientCommeLeurTexte();
+    void lesOctetsSeTrientCommeLaListe_data();
+    void lesOctetsSeTrientCommeLaListe();
     void leTriSuitLaComparaison_data();
     void leTriSuitLaComparaison();
     void leTriSuitLaComparaisonSurTouteEcriture_data();
@@ -130,6 +132,43 @@ void TestOrdreNoms::lesOctetsSeTrientCommeLeurTexte() {
     QCOMPARE(parOctets.size(), parTexte.size());
     for (size_t i = 0; i < parTexte.size(); ++i)
         QCOMPARE(textes[parOctets[i]], textes[parTexte[i]]);
+}
+
+void TestOrdreNoms::lesOctetsSeTrientCommeLaListe_data() {
+    QTest::addColumn<QStringList>("noms");
+    QTest::newRow("casse et accents")
+        << QStringList{QStringLiteral("été"),   QStringLiteral("Été"),  QStringLiteral("ete"),
+                       QStringLiteral("Ete"),   QStringLiteral("étés"), QStringLiteral("eté"),
+                       QStringLiteral("ETE"),   QStringLiteral("été "), QStringLiteral("Zèbre"),
+                       QStringLiteral("zebre"), QStringLiteral("a"),    QStringLiteral("À")};
+    QTest::newRow("préfixes et vides") << QStringList{
+        QStringLiteral("Doom 2"), QStringLiteral("Doom"),        QString(),
+        QStringLiteral("Doo"),    QStringLiteral("Doom, copie"), QStringLiteral("Doom-2"),
+        QStringLiteral("doom")};
+    QTest::newRow("ligatures, chiffres et signes") << QStringList{
+        QStringLiteral("œuvre"),    QStringLiteral("oeuvre"), QStringLiteral("of"),
+        QStringLiteral("Œuvre"),    QStringLiteral("n°10"),   QStringLiteral("n°2"),
+        QStringLiteral("n° 3"),     QStringLiteral("ß"),      QStringLiteral("ss"),
+        QStringLiteral("st"),       QStringLiteral("½"),      QStringLiteral("1"),
+        QStringLiteral("a\u00ADb"), QStringLiteral("ab"),     QStringLiteral("æther"),
+        QStringLiteral("aether"),   QStringLiteral("€uro"),   QStringLiteral("(x)"),
+        QStringLiteral("_x"),       QStringLiteral("x")};
+}
+
+// The names of a search's lines, kept as the archive's bytes, sort as the
+// main window's lists do.
+void TestOrdreNoms::lesOctetsSeTrientCommeLaListe() {
+    QFETCH(QStringList, noms);
+    QList<QByteArray> octets;
+    for (const QString& n : noms)
+        octets << CodageArchive::encode(n);
+    QStringList obtenu;
+    for (quint32 i : OrdreNoms::ordreOctets(octets.size(),
+                                            [&](qsizetype i) { return QByteArrayView(octets[i]); }))
+        obtenu << CodageArchive::decode(octets[i]);
+    QStringList attendu = noms;
+    OrdreNoms::trie(attendu);
+    QCOMPARE(obtenu, attendu);
 }
 
 void TestOrdreNoms::leTriSuitLaComparaison_data() {

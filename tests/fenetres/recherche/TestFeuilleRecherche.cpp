@@ -20,8 +20,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSemaphore>
 #include <QtTest>
+
+#include <functional>
+#include <utility>
 
 namespace {
 using R = QStringList;
@@ -255,33 +257,38 @@ void TestFeuilleRecherche::chaqueToucheRefiltre() {
     VERIFIE_DIALOGUES(banc);
 }
 
+namespace {
+// Runs avant just before the first result the filter hands over reaches it,
+// on the window's thread.
+class AvantRemise : public QObject {
+public:
+    explicit AvantRemise(std::function<void()> avant) : m_avant(std::move(avant)) {}
+    bool eventFilter(QObject*, QEvent* evenement) override {
+        if (evenement->type() == QEvent::MetaCall && m_avant)
+            std::exchange(m_avant, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> m_avant;
+};
+} // namespace
+
 void TestFeuilleRecherche::unResultatPerimeNeSAffichePas() {
     BancPrincipal banc;
     banc.demarre(Catalogue);
     FeuilleRecherche* f = ouvre(banc);
-    // The first run is held back until a later keystroke has asked for another.
-    QSemaphore retenue;
-    QSemaphore arrivee;
-    std::atomic<int> passages{0};
-    f->filtre().fixeAvantRemise([&] {
-        if (passages++ == 0) {
-            arrivee.release();
-            retenue.acquire();
-        }
-    });
+    // The first run's result is on its way when a later keystroke asks for
+    // another one.
+    AvantRemise avant([&] { f->NomRubriques->setText(QStringLiteral("m")); });
+    f->filtre().installEventFilter(&avant);
     QSignalSpy remises(&f->filtre(), &FiltreRapide::termine);
     f->NomRubriques->setText(QStringLiteral("j"));
-    QVERIFY(arrivee.tryAcquire(1, 30000));
-    f->NomRubriques->setText(QStringLiteral("m"));
-    retenue.release();
     QVERIFY(attendRemise(f->filtre()));
-    // The held run posted its result before the later run began: once every
-    // posted event is handled, the stale result has been seen and dropped.
-    QCoreApplication::sendPostedEvents();
+    QCOMPARE(f->NomRubriques->text(), QStringLiteral("m"));
     QCOMPARE(lignes(*f), (R{Musique, Ete, Echo}));
     QCOMPARE(remises.size(), 1);
-    QCOMPARE(passages.load(), 2);
-    f->filtre().fixeAvantRemise({});
+    f->filtre().removeEventFilter(&avant);
     VERIFIE_DIALOGUES(banc);
 }
 

@@ -1,4 +1,4 @@
-#include "recherche/ReserveNoms.h"
+#include "archive/ReserveNoms.h"
 
 #include "archive/CodageArchive.h"
 
@@ -30,6 +30,14 @@ std::int32_t ReserveNoms::ajoute(QByteArrayView nom) {
     }
 }
 
+bool ReserveNoms::nouveau(QByteArrayView nom) {
+    if (m_dernier >= 0 && this->nom(m_dernier) == nom)
+        return false;
+    const std::int32_t avant = nombre();
+    m_dernier = ajoute(nom);
+    return m_dernier == avant;
+}
+
 std::int32_t ReserveNoms::ajouteSansChercher(QByteArrayView nom) {
     m_octets.append(nom.data(), nom.size());
     m_debuts.push_back(m_octets.size());
@@ -48,11 +56,6 @@ void ReserveNoms::agrandit() {
         cases[i] = numero;
     }
     m_cases = std::move(cases);
-}
-
-void ReserveNoms::reserve(qsizetype octets, qsizetype noms) {
-    m_octets.reserve(octets);
-    m_debuts.reserve(static_cast<std::size_t>(noms) + 1);
 }
 
 QString ReserveNoms::texte(std::int32_t numero) const {
