@@ -2,8 +2,8 @@
 // cp on the same file, how much memory loading the largest one takes, how long
 // importing a disc and starting the program keep the user waiting.
 
-#include "BancLigneCommande.h"
 #include "BancExportation.h"
+#include "BancLigneCommande.h"
 #include "GenerateurArchive.h"
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"

@@ -596,7 +596,8 @@ int LigneCommandeCatalogue::importer(const Demande& demande) {
     DatesLocales dates;
     for (const PropositionImport::Ligne& ligne : lignes) {
         if (ligne.coche)
-            enregistrements << PropositionImport::enregistrement(ligne, rubrique, categorie, cd, dates);
+            enregistrements << PropositionImport::enregistrement(ligne, rubrique, categorie, cd,
+                                                                 dates);
         else
             dit(m_erreurs, Programme + QStringLiteral(" : laissé de côté, ") + ligne.raison +
                                QStringLiteral(" : ") + guillemets(ligne.nom) + QLatin1Char(' ') +

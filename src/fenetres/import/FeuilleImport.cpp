@@ -360,8 +360,8 @@ void FeuilleImport::BoutonImporter_Click() {
         return;
     DatesLocales dates;
     const auto enregistrement = [&](qsizetype i) {
-        return PropositionImport::enregistrement(lignes[cochees[static_cast<size_t>(i)]], m_rubrique,
-                                                 m_categorie, cd, dates);
+        return PropositionImport::enregistrement(lignes[cochees[static_cast<size_t>(i)]],
+                                                 m_rubrique, m_categorie, cd, dates);
     };
     try {
         // A relative archive path names a file of the application folder.
