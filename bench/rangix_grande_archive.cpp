@@ -1,6 +1,7 @@
 // Every command that reads or writes the archive, on an archive past 4 GiB,
 // each timed and its result checked: the start-up reading, the count, adding
-// a content past the 4 GiB mark, an import of 10,000 contents, finding them,
+// a content past the 4 GiB mark, an import of 10,000 contents, finding them
+// (by name, by the quick search and by the deep search),
 // deleting them (a rewrite of the whole file), and the archive checked to be
 // byte for byte what it was.
 
@@ -10,6 +11,8 @@
 #include "archive/ModuleArchive.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "plateforme/DossierApplication.h"
+#include "recherche/ResultatsApprofondis.h"
+#include "recherche/ResultatsRecherche.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -20,6 +23,7 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -171,6 +175,32 @@ int main(int argc, char** argv) {
         echoue(QStringLiteral("l'import compte %1 contenus").arg(apresImport.contenus));
     rangee(QStringLiteral("importer 10 000 contenus"), import, reference,
            QStringLiteral("compte + 10 001"));
+
+    // Both searches reach the records written past 4 GiB, and only them.
+    std::optional<ResultatsRecherche> rapide;
+    const std::atomic<bool> jamais{false};
+    const double tempsRapide = chronometre([&] {
+        rapide = ResultatsRecherche::filtre(
+            archive,
+            {QStringLiteral("au-delà"), QStringLiteral("IMP"), QStringLiteral("contenu n°0999")},
+            jamais);
+    });
+    if (!rapide || rapide->erreur() || rapide->nombre() != 10 ||
+        rapide->noms(9)[2] != contenu({}, 9999).Contenu)
+        echoue(QStringLiteral("la recherche rapide ne retrouve pas les contenus importés"));
+    rangee(QStringLiteral("recherche rapide « au-delà », « IMP », « contenu n°0999 »"), tempsRapide,
+           reference, QStringLiteral("10 lignes, la dernière relue"));
+    ResultatsApprofondis approfondie;
+    const double tempsApprofondi = chronometre([&] {
+        approfondie = ResultatsApprofondis::cherche(archive, QStringLiteral("N°05000 ŒUVRE"),
+                                                    ResultatsApprofondis::ChampContenu |
+                                                        ResultatsApprofondis::ChampCommentaire);
+    });
+    if (approfondie.erreur() || approfondie.nombre() != 1 ||
+        approfondie.noms(0)[2] != contenu({}, 5000).Contenu)
+        echoue(QStringLiteral("la recherche approfondie ne retrouve pas le contenu importé"));
+    rangee(QStringLiteral("recherche approfondie « N°05000 ŒUVRE »"), tempsApprofondi, reference,
+           QStringLiteral("1 ligne, relue"));
 
     const double effacement = chronometre([&] {
         ModuleArchive::EffaceContenu(archive, contenu({}, 0).Rubrique, QStringLiteral("Seul"),
