@@ -288,6 +288,9 @@ void TestInstallation::licenceEtAdresse() {
 }
 
 void TestInstallation::paquetDebian() {
+#ifdef CONSTRUCTION_SANITISEE
+    QSKIP("construction sous sanitizers : son paquet dépendrait de leurs bibliothèques");
+#endif
     for (const char* outil : {"cpack", "dpkg-deb", "dpkg-shlibdeps"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(outil)).isEmpty())
             QSKIP(qPrintable(QString::fromLatin1(outil) + QStringLiteral(" n'est pas installé")));

@@ -536,7 +536,8 @@ void FeuillePrincipale::resizeEvent(QResizeEvent* evenement) {
 }
 
 bool FeuillePrincipale::eventFilter(QObject* objet, QEvent* evenement) {
-    if ((objet == ListeContenu || objet == ListeContenu->viewport()) &&
+    // The list's events can come before its menu is made.
+    if (Menucontenu && (objet == ListeContenu || objet == ListeContenu->viewport()) &&
         MenuClavier::ouvreSurTouche(*evenement, *ListeContenu, *Menucontenu))
         return true;
     if (objet == ListeContenu && evenement->type() == QEvent::KeyPress) {

@@ -110,7 +110,7 @@ public:
     QPushButton* BoutonContenuEfface;
     QPushButton* BoutonContenuAfficher;
     QPushButton* BoutonContenuExecuter;
-    QMenu* Menucontenu;
+    QMenu* Menucontenu = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;

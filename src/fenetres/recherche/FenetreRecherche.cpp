@@ -155,7 +155,8 @@ bool FenetreRecherche::eventFilter(QObject* objet, QEvent* evenement) {
         place();
         return false;
     }
-    if ((objet == m_liste || objet == m_liste->viewport()) &&
+    // The list's events can come before its menu is made.
+    if (m_menu && (objet == m_liste || objet == m_liste->viewport()) &&
         MenuClavier::ouvreSurTouche(*evenement, *m_liste, *m_menu))
         return true;
     if (objet == m_liste && evenement->type() == QEvent::KeyPress) {
