@@ -107,7 +107,7 @@ void BancLigneCommande::mesure(const QString& dossier, const QList<qint64>& tail
         const int fois = nombre >= 1000000 ? 5 : 9;
         // The last content's number: a few records hold it.
         const QString rare = QString::number(nombre - 1);
-        const QString absent = QStringLiteral("Xylophage");
+        const QString absent = GenerateurArchive::motAbsent();
         const QString present = GenerateurArchive::motPresent();
         const auto grep = [&](const QString& mot) {
             return meilleure(fois, {QStringLiteral("grep"), QStringLiteral("-c"),

@@ -31,6 +31,10 @@ QString GenerateurArchive::motPresent() {
     return QStringLiteral("Lettre");
 }
 
+QString GenerateurArchive::motAbsent() {
+    return QStringLiteral("Xylophage");
+}
+
 void GenerateurArchive::genere(const QString& chemin, quint32 graine, qint64 nombreContenus,
                                Repartition repartition) {
     std::mt19937 hasard(graine);

@@ -16,4 +16,7 @@ public:
                        Repartition repartition = Repartition::Dispersee);
     // A word that the generated archives hold, for the comparison with grep.
     static QString motPresent();
+    // A word they never hold: grep, the reference, then reads the whole file
+    // and writes nothing but its count.
+    static QString motAbsent();
 };

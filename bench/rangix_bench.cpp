@@ -281,7 +281,7 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     const QString travail = QDir(dossier).filePath(QStringLiteral("travail.arv"));
     const QString copie = QDir(dossier).filePath(QStringLiteral("copie.arv"));
     const int fois = nombre >= 1000000 ? 5 : 9;
-    const QString mot = GenerateurArchive::motPresent();
+    const QString mot = GenerateurArchive::motAbsent();
 
     lance({QStringLiteral("cat"), fichier});
     const double grep = mediane(fois, {}, [&] {
@@ -443,7 +443,7 @@ void mesureDemarrage(const QString& dossier, const QList<qint64>& tailles,
         lance({QStringLiteral("cat"), c.fichier});
         c.grep = mediane(fois, {}, [&] {
             lance({QStringLiteral("grep"), QStringLiteral("-c"), QStringLiteral("-i"),
-                   QStringLiteral("-F"), GenerateurArchive::motPresent(), c.fichier});
+                   QStringLiteral("-F"), GenerateurArchive::motAbsent(), c.fichier});
         });
     }
     // One start of each first, unmeasured, so that every run finds the

@@ -80,7 +80,7 @@ double grep(const QString& chemin) {
         QProcess processus;
         processus.start(QStringLiteral("grep"),
                         {QStringLiteral("-c"), QStringLiteral("-i"), QStringLiteral("-F"),
-                         QStringLiteral("Mot-absent-de-l-archive"), chemin});
+                         GenerateurArchive::motAbsent(), chemin});
         processus.waitForFinished(-1);
         processus.readAll();
     });
