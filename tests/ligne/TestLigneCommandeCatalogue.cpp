@@ -536,6 +536,27 @@ void TestLigneCommandeCatalogue::importerDepuisUnCatalogue_data() {
         << QStringList{QStringLiteral("Musique|Rock|Été|D:\\Été|3,0 Ko — 5 août 2019|Photos 2019"),
                        QStringLiteral("Musique|Rock|photos|D:\\photos.zip|4,0 Ko — "
                                       "5 août 2019|Photos 2019")};
+    const QString vvv = donnee("exemple-vvv.csv");
+    QTest::newRow("vvv, catégorie par dossier")
+        << QStringList{QStringLiteral("--depuis=vvv"), vvv, QStringLiteral("--rubrique=Import"),
+                       QStringLiteral("--categorie-par=dossier")}
+        << QStringLiteral("3 contenus importés de « %1 » dans « Import »\n").arg(vvv)
+        << QStringLiteral("rangix-cli : laissé de côté, guillemet (\") dans le nom "
+                          "(--translitterer l'écrirait en lettres de l'archive) : « pochette "
+                          "\"bleue\" » D:\\Roxette\\pochette \"bleue\".jpg, CD « Musique 1 »\n"
+                          "rangix-cli : laissé de côté, caractère « ż » hors Windows-1252 dans le "
+                          "nom (--translitterer l'écrirait en lettres de l'archive) : « plaża » "
+                          "D:\\Łódź\\plaża.jpg, CD « Фото »\n")
+        << QStringList{
+               QStringLiteral("Import|||||"),
+               QStringLiteral("Import|Musique 1||||"),
+               QStringLiteral("Import|Roxette||||"),
+               QStringLiteral("Import|Musique 1|lisez-moi|D:\\lisez-moi.txt|Le disque de "
+                              "l'été, gravé\tà Noël — 1,2 Ko — 31 décembre 2008|Musique 1"),
+               QStringLiteral("Import|Roxette|The look|D:\\Roxette\\The look.mp3|1,1 Mo — "
+                              "22 juin 2003|Musique 1"),
+               QStringLiteral("Import|Roxette|Joyride|D:\\Roxette\\Live\\Joyride.mp3|Une "
+                              "ligne\npuis une autre — 4,0 Mo — 1er février 2004|Musique 1")};
 }
 
 void TestLigneCommandeCatalogue::importerDepuisUnCatalogue() {
@@ -584,8 +605,8 @@ void TestLigneCommandeCatalogue::importerDepuisUnMauvaisFichierNEcritRien_data()
         << QStringList{QStringLiteral("--depuis=cathy"), QStringLiteral("c.json"),
                        QStringLiteral("--rubrique=Photos")}
         << QByteArray("{}")
-        << QStringLiteral("rangix-cli : format de catalogue inconnu : « cathy » ; cdcat, gocatcli "
-                          "ou catcli\n");
+        << QStringLiteral("rangix-cli : format de catalogue inconnu : « cathy » ; cdcat, gocatcli, "
+                          "catcli ou vvv\n");
     QTest::newRow("--cd") << QStringList{gocatcli} + QStringList{QStringLiteral("--cd=X")}
                           << QByteArray("{}")
                           << QStringLiteral("rangix-cli : l'option --cd ne va pas avec --depuis : "
