@@ -1,13 +1,13 @@
 #include "importations/LecteurVvv.h"
 
 #include "importations/DateSource.h"
+#include "importations/DossiersParChemin.h"
 #include "importations/FluxGzip.h"
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <array>
@@ -120,18 +120,7 @@ public:
 
 private:
     QString litTexte() {
-        QByteArray octets;
-        FluxGzip flux(m_fichier);
-        if (m_suivi)
-            m_suivi->octetsTotal = flux.taille();
-        for (QByteArray morceau = flux.suivant(); !morceau.isEmpty(); morceau = flux.suivant()) {
-            if (m_suivi) {
-                if (m_suivi->annule)
-                    throw SourceCatalogue::annulation();
-                m_suivi->octetsLus = flux.octetsLus();
-            }
-            octets.append(morceau);
-        }
+        const QByteArray octets = FluxGzip::tout(m_fichier, m_suivi);
         QStringDecoder utf8(QStringDecoder::Utf8);
         QString texte = utf8.decode(octets);
         // Written in UTF-8 since its first versions; a file that is not was
@@ -255,7 +244,7 @@ private:
             disque = m_disques.insert(volume, m_catalogue.ajouteDisque(volume));
         }
         m_disque = disque.value();
-        const qint32 parent = dossier(champs.at(1));
+        const qint32 parent = m_dossiers.dossier(m_disque, champs.at(1));
         bool ok = false;
         const qint64 taille = champs.at(3).trimmed().toLongLong(&ok);
         const qint32 element = m_catalogue.ajoute(champs.at(2), parent, false,
@@ -267,33 +256,6 @@ private:
             date.element = element;
             m_dates.append(date);
         }
-    }
-
-    // The folder of a path, "\Photos\2019" or "/Photos/2019" without the
-    // volume's name, made with those above it the first time; -1 at the root.
-    qint32 dossier(const QString& chemin) {
-        const QString cle = QString::number(m_disque) + QChar(0x1F) + chemin;
-        const auto trouve = m_dossiers.constFind(cle);
-        if (trouve != m_dossiers.constEnd())
-            return trouve.value();
-        qint32 parent = -1;
-        QString partiel = QString::number(m_disque) + QChar(0x1F);
-        for (const QStringView partie : QStringView(chemin).split(
-                 QRegularExpression(QStringLiteral("[\\\\/]")), Qt::SkipEmptyParts)) {
-            partiel += QLatin1Char('/');
-            partiel += partie;
-            const auto existant = m_dossiers.constFind(partiel);
-            if (existant != m_dossiers.constEnd()) {
-                parent = existant.value();
-                continue;
-            }
-            parent = m_catalogue.ajoute(partie, parent, true, CatalogueImporte::TailleInconnue,
-                                        CatalogueImporte::DateInconnue);
-            m_catalogue.elements[parent].disque = m_disque;
-            m_dossiers.insert(partiel, parent);
-        }
-        m_dossiers.insert(cle, parent);
-        return parent;
     }
 
     // The order of day and month is the locale's: a file tells it by a day
@@ -321,7 +283,7 @@ private:
     SuiviLecture* m_suivi;
     CatalogueImporte m_catalogue;
     QHash<QString, qint32> m_disques;
-    QHash<QString, qint32> m_dossiers;
+    DossiersParChemin m_dossiers{m_catalogue};
     QList<DateBrute> m_dates;
     qint32 m_disque = 0;
     qint64 m_ligne = 1;

@@ -3,6 +3,7 @@
 #include "importations/LecteurCdcat.h"
 #include "importations/LecteurGocatcli.h"
 #include "importations/LecteurVvv.h"
+#include "importations/LecteurWii.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QLocale>
@@ -17,6 +18,8 @@ std::optional<SourceCatalogue::Format> SourceCatalogue::source(QStringView nom) 
         return Gocatcli;
     if (nom.compare(u"vvv", Qt::CaseInsensitive) == 0)
         return Vvv;
+    if (nom.compare(u"wii", Qt::CaseInsensitive) == 0)
+        return Wii;
     return std::nullopt;
 }
 
@@ -33,6 +36,7 @@ constexpr std::array<Description, SourceCatalogue::NombreFormats> Descriptions{{
      u"Catalogues JSON (*.json *.catalog);;Tous les fichiers (*)"},
     {u"vvv", u"Virtual Volumes View, export CSV (.csv)",
      u"Exports CSV (*.csv *.txt);;Tous les fichiers (*)"},
+    {u"wii", u"Where Is It?, rapport XML (.xml)", u"Rapports XML (*.xml);;Tous les fichiers (*)"},
 }};
 } // namespace
 
@@ -57,9 +61,11 @@ CatalogueImporte lecture(SourceCatalogue::Format format, const QString& fichier,
     case SourceCatalogue::Gocatcli:
         return LecteurGocatcli::lit(fichier, suivi);
     case SourceCatalogue::Vvv:
+        return LecteurVvv::lit(fichier, suivi);
+    case SourceCatalogue::Wii:
         break;
     }
-    return LecteurVvv::lit(fichier, suivi);
+    return LecteurWii::lit(fichier, suivi);
 }
 } // namespace
 

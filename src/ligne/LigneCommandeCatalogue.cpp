@@ -170,7 +170,7 @@ QString LigneCommandeCatalogue::aide() {
         "  importer DOSSIER --rubrique R --categorie C [--cd NOM] [--par-entree]\n"
         "      un contenu par fichier du dossier (ou par entrée avec --par-entree)\n"
         "      ajouté à la catégorie, en une seule écriture\n"
-        "  importer --depuis cdcat|gocatcli|catcli|vvv FICHIER --rubrique R\n"
+        "  importer --depuis cdcat|gocatcli|catcli|vvv|wii FICHIER --rubrique R\n"
         "           [--categorie C | --categorie-par disque|source|dossier]\n"
         "           [--par-entree] [--translitterer]\n"
         "      le catalogue d'un autre programme, un contenu par fichier (ou par\n"
@@ -614,7 +614,7 @@ int LigneCommandeCatalogue::importerCatalogue(const Demande& demande) {
     const auto format = SourceCatalogue::source(depuis);
     if (!format)
         return erreur(
-            QStringLiteral("format de catalogue inconnu : %1 ; cdcat, gocatcli, catcli ou vvv")
+            QStringLiteral("format de catalogue inconnu : %1 ; cdcat, gocatcli, catcli, vvv ou wii")
                 .arg(guillemets(depuis)));
     if (demande.options.contains(QStringLiteral("--cd")))
         return erreur(QStringLiteral("l'option --cd ne va pas avec --depuis : chaque disque du "

@@ -25,6 +25,7 @@ private slots:
     void vvvSeparateursEtEnTete();
     void vvvOrdreDesDates_data();
     void vvvOrdreDesDates();
+    void wii();
     void correspondances_data();
     void correspondances();
     void parEntree();
@@ -123,7 +124,8 @@ void TestImportations::source_data() {
     QTest::newRow("gocatcli") << "gocatcli" << int(SourceCatalogue::Gocatcli);
     QTest::newRow("catcli") << "catcli" << int(SourceCatalogue::Gocatcli);
     QTest::newRow("vvv") << "VVV" << int(SourceCatalogue::Vvv);
-    QTest::newRow("inconnu") << "wii" << -1;
+    QTest::newRow("wii") << "wii" << int(SourceCatalogue::Wii);
+    QTest::newRow("inconnu") << "cathy" << -1;
     QTest::newRow("vide") << "" << -1;
 }
 
@@ -284,6 +286,26 @@ void TestImportations::vvvOrdreDesDates() {
     QCOMPARE(catalogue.elements.at(0).date, premiere);
 }
 
+void TestImportations::wii() {
+    const auto catalogue = lit(SourceCatalogue::Wii, QStringLiteral("exemple-wii.xml"));
+    QCOMPARE(catalogue->disques.size(), 2);
+    const LignesImport lignes(
+        catalogue,
+        {QStringLiteral("Import"), Correspondance::Categorie::CategorieSource, QString(), true});
+    QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+             (R{"D:\\Photos\\plage.jpg", "D:\\lisez-moi.txt", "D:\\Photos\\Grèce\\Κέρκυρα.jpg",
+                "D:\\projet\\Makefile"}));
+    QCOMPARE(colonne(lignes, &LignesImport::cd),
+             (R{"Vacances 2019", "Vacances 2019", "Vacances 2019", "Sources"}));
+    // A file's category, else its folder's, else its disc's name.
+    QCOMPARE(colonne(lignes, &LignesImport::categorie),
+             (R{"Images", "Vacances 2019", "Images", "Code"}));
+    QCOMPARE(lignes.commentaire(1).left(24), QStringLiteral("À lire <d'abord> & vite "));
+    QCOMPARE(catalogue->elements.at(1).date, secondes(2019, 8, 1, 10, 5));
+    QCOMPARE(catalogue->commentaire(0), QStringLiteral("Les photos de l'été"));
+    QCOMPARE(lignes.raison(2), QStringLiteral("caractère « Κ » hors Windows-1252 dans le nom"));
+}
+
 void TestImportations::correspondances_data() {
     QTest::addColumn<int>("categorie");
     QTest::addColumn<QStringList>("attendues");
@@ -403,6 +425,27 @@ void TestImportations::mauvaisFichiers_data() {
     tailleTexte.replace("\t20480\t", "\t20 Ko\t");
     QTest::newRow("VVV, taille qui n'est pas un nombre")
         << vvv << tailleTexte << "a une taille « 20 Ko » qui n'est pas un nombre à la ligne 3.";
+    const int wii = SourceCatalogue::Wii;
+    const QByteArray rapport = octets(QStringLiteral("exemple-wii.xml"));
+    QTest::newRow("WII tronqué") << wii << rapport.left(rapport.indexOf("<NAME>Makefile"))
+                                 << "s'arrête avant la fin de son XML, à la ligne 55";
+    QByteArray demo = rapport;
+    demo.replace("<NAME>lisez-moi</NAME>", "<NAME>*** DEMO ***</NAME>");
+    QTest::newRow("WII de démonstration")
+        << wii << demo
+        << "porte « *** DEMO *** » au lieu d'un nom à la ligne 29 : c'est le rapport d'une copie "
+           "non enregistrée de Where Is It?";
+    QTest::newRow("WII, rapport de disques")
+        << wii
+        << QByteArray("<?xml version=\"1.0\"?>\n<REPORT Title=\"Disks\">\n<ITEM ItemType=\"Disk\">"
+                      "<NAME>a</NAME></ITEM>\n</REPORT>\n")
+        << "décrit des disques, pas leurs fichiers (à la ligne 3)";
+    QTest::newRow("WII, autre XML") << wii << QByteArray("<?xml version=\"1.0\"?>\n<catalog/>\n")
+                                    << "commence par l'élément « catalog » à la ligne 2, colonne "
+                                       "10 au lieu de « REPORT » : ce n'est pas un rapport XML de "
+                                       "Where Is It?.";
+    QTest::newRow("WII vide") << wii << QByteArray("<REPORT Title=\"x\"></REPORT>")
+                              << "ne contient aucun fichier : il n'y a rien à importer.";
     QByteArray volumes;
     for (int i = 0; i <= 10000; ++i)
         volumes += "\"v" + QByteArray::number(i) + "\"\t\"\"\t\"f\"\t1\t\"\"\t\t\"\"\n";

@@ -557,6 +557,24 @@ void TestLigneCommandeCatalogue::importerDepuisUnCatalogue_data() {
                               "22 juin 2003|Musique 1"),
                QStringLiteral("Import|Roxette|Joyride|D:\\Roxette\\Live\\Joyride.mp3|Une "
                               "ligne\npuis une autre — 4,0 Mo — 1er février 2004|Musique 1")};
+    const QString wii = donnee("exemple-wii.xml");
+    QTest::newRow("wii translittéré, catégorie de la source")
+        << QStringList{QStringLiteral("--depuis=wii"), wii, QStringLiteral("--rubrique=Import"),
+                       QStringLiteral("--categorie-par=source"), QStringLiteral("--translitterer")}
+        << QStringLiteral("4 contenus importés de « %1 » dans « Import »\n").arg(wii) << QString()
+        << QStringList{QStringLiteral("Import|||||"),
+                       QStringLiteral("Import|Images||||"),
+                       QStringLiteral("Import|Vacances 2019||||"),
+                       QStringLiteral("Import|Code||||"),
+                       QStringLiteral("Import|Images|plage|D:\\Photos\\plage.jpg|2,0 Ko — 1er août "
+                                      "2019|Vacances 2019"),
+                       QStringLiteral("Import|Vacances 2019|lisez-moi|D:\\lisez-moi.txt|À lire "
+                                      "<d'abord> & vite — 512 octets — 30 juillet 2019|Vacances "
+                                      "2019"),
+                       QStringLiteral("Import|Images|Kerkyra|D:\\Photos\\Grèce\\Kerkyra.jpg|1,0 Ko "
+                                      "— 2 août 2019|Vacances 2019"),
+                       QStringLiteral("Import|Code|Makefile|D:\\projet\\Makefile|300 octets — 15 "
+                                      "janvier 2020|Sources")};
 }
 
 void TestLigneCommandeCatalogue::importerDepuisUnCatalogue() {
@@ -606,7 +624,7 @@ void TestLigneCommandeCatalogue::importerDepuisUnMauvaisFichierNEcritRien_data()
                        QStringLiteral("--rubrique=Photos")}
         << QByteArray("{}")
         << QStringLiteral("rangix-cli : format de catalogue inconnu : « cathy » ; cdcat, gocatcli, "
-                          "catcli ou vvv\n");
+                          "catcli, vvv ou wii\n");
     QTest::newRow("--cd") << QStringList{gocatcli} + QStringList{QStringLiteral("--cd=X")}
                           << QByteArray("{}")
                           << QStringLiteral("rangix-cli : l'option --cd ne va pas avec --depuis : "

@@ -58,7 +58,7 @@ private slots:
     void cleanup();
     void leMenuOutils();
     void importeUnCatalogueCdcat();
-    void litUnExportVvv();
+    void litUnExportVvvEtUnRapportWii();
     void mauvaisFichierLaisseLaFenetreUtilisable();
     void translitterationParLigneEtPourTout();
     void rangementParDossier();
@@ -145,7 +145,7 @@ void TestFeuilleImportCatalogue::mauvaisFichierLaisseLaFenetreUtilisable() {
     VERIFIE_DIALOGUES(banc);
 }
 
-void TestFeuilleImportCatalogue::litUnExportVvv() {
+void TestFeuilleImportCatalogue::litUnExportVvvEtUnRapportWii() {
     BancPrincipal banc;
     banc.demarre(Catalogue);
     // The second line lacks its date.
@@ -172,6 +172,13 @@ void TestFeuilleImportCatalogue::litUnExportVvv() {
                      (R{"D:\\lisez-moi.txt", "D:\\Roxette\\The look.mp3",
                         "D:\\Roxette\\pochette \"bleue\".jpg", "D:\\Roxette\\Live\\Joyride.mp3",
                         "D:\\Łódź\\plaża.jpg"}));
+            f.ComboFormat->setCurrentIndex(
+                f.ComboFormat->findText(QStringLiteral("Where Is It?, rapport XML (.xml)")));
+            f.lit(donnee(QStringLiteral("exemple-wii.xml")));
+            attends(f);
+            QCOMPARE(colonne(*f.modele(), ModeleCatalogue::ColonneChemin),
+                     (R{"D:\\Photos\\plage.jpg", "D:\\lisez-moi.txt",
+                        "D:\\Photos\\Grèce\\Κέρκυρα.jpg", "D:\\projet\\Makefile"}));
             f.BoutonFermer->click();
         }();
     });
