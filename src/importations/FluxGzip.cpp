@@ -1,5 +1,7 @@
 #include "importations/FluxGzip.h"
 
+#include "importations/SourceCatalogue.h"
+#include "importations/SuiviLecture.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QFile>
@@ -134,4 +136,20 @@ QByteArray FluxGzip::suivant() {
     sortie.resize(sortie.size() - m_flux.avail_out);
     m_donnes += sortie.size();
     return sortie;
+}
+
+QByteArray FluxGzip::tout(const QString& fichier, SuiviLecture* suivi) {
+    QByteArray texte;
+    FluxGzip flux(fichier);
+    if (suivi)
+        suivi->octetsTotal = flux.taille();
+    for (QByteArray morceau = flux.suivant(); !morceau.isEmpty(); morceau = flux.suivant()) {
+        if (suivi) {
+            if (suivi->annule)
+                throw SourceCatalogue::annulation();
+            suivi->octetsLus = flux.octetsLus();
+        }
+        texte.append(morceau);
+    }
+    return texte;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <zlib.h>
 
+struct SuiviLecture;
+
 // Reads a file through gzip a piece at a time, or as it stands when it is not
 // gzip: the whole catalogue is never held.
 class FluxGzip {
@@ -12,6 +14,10 @@ public:
     ~FluxGzip();
     FluxGzip(const FluxGzip&) = delete;
     FluxGzip& operator=(const FluxGzip&) = delete;
+
+    // The whole decompressed text, for the formats that are read whole; the
+    // progress told and a cancel heeded between pieces.
+    static QByteArray tout(const QString& fichier, SuiviLecture* suivi);
 
     // The next piece of the decompressed text; empty at the end. A damaged or
     // cut stream raises an error naming the file and the byte it broke at.

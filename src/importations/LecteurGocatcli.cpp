@@ -48,21 +48,7 @@ public:
     Analyse(const QString& fichier, SuiviLecture* suivi) : m_fichier(fichier), m_suivi(suivi) {}
 
     CatalogueImporte lit() {
-        QByteArray texte;
-        {
-            FluxGzip flux(m_fichier);
-            if (m_suivi)
-                m_suivi->octetsTotal = flux.taille();
-            for (QByteArray morceau = flux.suivant(); !morceau.isEmpty();
-                 morceau = flux.suivant()) {
-                if (m_suivi) {
-                    if (m_suivi->annule)
-                        throw SourceCatalogue::annulation();
-                    m_suivi->octetsLus = flux.octetsLus();
-                }
-                texte.append(morceau);
-            }
-        }
+        QByteArray texte = FluxGzip::tout(m_fichier, m_suivi);
         QJsonParseError erreur{};
         const QJsonDocument document = QJsonDocument::fromJson(texte, &erreur);
         if (erreur.error != QJsonParseError::NoError)

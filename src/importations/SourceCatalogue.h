@@ -13,14 +13,14 @@ struct SuiviLecture;
 // any of them: what a window or the command line calls.
 class SourceCatalogue {
 public:
-    enum Format { Cdcat, Gocatcli };
-    static constexpr int NombreFormats = 2;
+    enum Format { Cdcat, Gocatcli, Vvv, Wii };
+    static constexpr int NombreFormats = 4;
 
     // More discs than that is no catalogue of discs kept at home: a file
     // read as the wrong format, most likely, and as many catégories to make.
     static constexpr int MaxDisques = 10000;
 
-    // "cdcat", "gocatcli" (or "catcli"), in any case.
+    // "cdcat", "gocatcli" (or "catcli"), "vvv", "wii", in any case.
     static std::optional<Format> source(QStringView nom);
     static QString nom(Format format);
     // "CdCat (.hcf)", as the window shows it.

@@ -11,6 +11,10 @@
 #include "disque/PropositionImport.h"
 #include "disque/TexteImport.h"
 #include "exportation/ExportCatalogue.h"
+#include "importations/Correspondance.h"
+#include "importations/ExistantArchive.h"
+#include "importations/LignesImport.h"
+#include "importations/SourceCatalogue.h"
 #include "ligne/ListesLigne.h"
 #include "plateforme/ErreurRangix.h"
 #include "plateforme/ServicesFichiers.h"
@@ -43,12 +47,16 @@ const QStringList Verbes{
 const QStringList OptionsCommunes{QStringLiteral("--archive"), QStringLiteral("--format"),
                                   QStringLiteral("--code")};
 const QStringList OptionsAValeur{
-    QStringLiteral("--archive"), QStringLiteral("--format"),   QStringLiteral("--code"),
-    QStringLiteral("--champs"),  QStringLiteral("--rubrique"), QStringLiteral("--categorie"),
-    QStringLiteral("--contenu"), QStringLiteral("--cd"),
+    QStringLiteral("--archive"),       QStringLiteral("--format"),   QStringLiteral("--code"),
+    QStringLiteral("--champs"),        QStringLiteral("--rubrique"), QStringLiteral("--categorie"),
+    QStringLiteral("--contenu"),       QStringLiteral("--cd"),       QStringLiteral("--depuis"),
+    QStringLiteral("--categorie-par"),
 };
 const QStringList Drapeaux{QStringLiteral("--help"), QStringLiteral("--version"),
-                           QStringLiteral("--par-entree")};
+                           QStringLiteral("--par-entree"), QStringLiteral("--translitterer")};
+// What importer takes only with --depuis, and what it refuses with it.
+const QStringList OptionsCatalogue{QStringLiteral("--categorie-par"),
+                                   QStringLiteral("--translitterer")};
 
 // The options of each verb beyond the common ones, and how many values it takes.
 struct Forme {
@@ -72,10 +80,11 @@ Forme forme(const QString& verbe) {
         return {{}, 0, 1, "[FICHIER|-]"};
     if (verbe == u"importer")
         return {{QStringLiteral("--rubrique"), QStringLiteral("--categorie"),
-                 QStringLiteral("--cd"), QStringLiteral("--par-entree")},
+                 QStringLiteral("--cd"), QStringLiteral("--par-entree"), QStringLiteral("--depuis"),
+                 QStringLiteral("--categorie-par"), QStringLiteral("--translitterer")},
                 1,
                 1,
-                "DOSSIER"};
+                "DOSSIER | importer --depuis FORMAT FICHIER"};
     return {};
 }
 
@@ -161,6 +170,11 @@ QString LigneCommandeCatalogue::aide() {
         "  importer DOSSIER --rubrique R --categorie C [--cd NOM] [--par-entree]\n"
         "      un contenu par fichier du dossier (ou par entrée avec --par-entree)\n"
         "      ajouté à la catégorie, en une seule écriture\n"
+        "  importer --depuis cdcat|gocatcli|catcli|vvv|wii FICHIER --rubrique R\n"
+        "           [--categorie C | --categorie-par disque|source|dossier]\n"
+        "           [--par-entree] [--translitterer]\n"
+        "      le catalogue d'un autre programme, un contenu par fichier (ou par\n"
+        "      entrée à la racine d'un disque), ajouté en une seule écriture\n"
         "  verifier\n"
         "      lit toute l'archive et dit où elle cesse d'être lisible\n"
         "\n"
@@ -519,6 +533,11 @@ int LigneCommandeCatalogue::exporter(const Demande& demande) {
 }
 
 int LigneCommandeCatalogue::importer(const Demande& demande) {
+    if (demande.options.contains(QStringLiteral("--depuis")))
+        return importerCatalogue(demande);
+    for (const QString& option : OptionsCatalogue)
+        if (demande.options.contains(option) || demande.drapeaux.contains(option))
+            return erreur(QStringLiteral("l'option %1 ne va qu'avec --depuis").arg(option));
     const QString rubrique = demande.options.value(QStringLiteral("--rubrique"));
     const QString categorie = demande.options.value(QStringLiteral("--categorie"));
     if (rubrique.isEmpty() || categorie.isEmpty())
@@ -542,30 +561,10 @@ int LigneCommandeCatalogue::importer(const Demande& demande) {
     if (chemin.isEmpty())
         return Erreur;
 
-    // A window that has the archive open would undo the import when the user
-    // leaves it with "Non": it holds the archive's lock for its whole run.
-    const VerrouArchive::Prise prise = VerrouArchive::pendantLaSeance(chemin);
+    const auto prise = verrou(chemin);
+    if (!prise)
+        return Erreur;
     const QString rien = QStringLiteral(" ; rien n'a été écrit");
-    switch (prise.etat) {
-    case VerrouArchive::Etat::Pris:
-        break;
-    case VerrouArchive::Etat::Tenu:
-        return erreur(QStringLiteral("l'archive %1 est ouverte dans Rangix (processus %2) : "
-                                     "fermez la fenêtre, puis recommencez")
-                          .arg(guillemets(chemin))
-                          .arg(prise.detenteur.processus) +
-                      rien);
-    case VerrouArchive::Etat::TenuAilleurs:
-        return erreur(QStringLiteral("l'archive %1 est ouverte dans Rangix sur la machine %2 : "
-                                     "fermez la fenêtre, puis recommencez")
-                          .arg(guillemets(chemin), guillemets(prise.detenteur.machine)) +
-                      rien);
-    case VerrouArchive::Etat::Impossible:
-        return erreur(
-            QStringLiteral("aucun verrou ne peut être pris sur l'archive (%1)")
-                .arg(ErreurRangix::depuisErrno(prise.erreur, prise.fichier).description()) +
-            rien);
-    }
     if (!ModuleArchive::ExisteCategorie(chemin, rubrique, categorie))
         return erreur(QStringLiteral("l'archive n'a pas de catégorie %1 dans la rubrique %2")
                           .arg(guillemets(categorie), guillemets(rubrique)) +
@@ -599,10 +598,151 @@ int LigneCommandeCatalogue::importer(const Demande& demande) {
             enregistrements << PropositionImport::enregistrement(ligne, rubrique, categorie, cd,
                                                                  dates);
         else
-            dit(m_erreurs, Programme + QStringLiteral(" : laissé de côté, ") + ligne.raison +
-                               QStringLiteral(" : ") + guillemets(ligne.nom) + QLatin1Char(' ') +
-                               ligne.nomFichier + QLatin1Char('\n'));
+            laisse(ligne.raison, ligne.nom, ligne.nomFichier);
     }
+    const qsizetype nombre = enregistrements.size();
+    return ajoute(enregistrements, chemin,
+                  QStringLiteral("%1 %2 dans %3 › %4, CD %5\n")
+                      .arg(nombre)
+                      .arg(nombre < 2 ? QStringLiteral("contenu importé")
+                                      : QStringLiteral("contenus importés"))
+                      .arg(guillemets(rubrique), guillemets(categorie), guillemets(cd)));
+}
+
+int LigneCommandeCatalogue::importerCatalogue(const Demande& demande) {
+    const QString depuis = demande.options.value(QStringLiteral("--depuis"));
+    const auto format = SourceCatalogue::source(depuis);
+    if (!format)
+        return erreur(
+            QStringLiteral("format de catalogue inconnu : %1 ; cdcat, gocatcli, catcli, vvv ou wii")
+                .arg(guillemets(depuis)));
+    if (demande.options.contains(QStringLiteral("--cd")))
+        return erreur(QStringLiteral("l'option --cd ne va pas avec --depuis : chaque disque du "
+                                     "catalogue donne son nom de CD"));
+    Correspondance correspondance;
+    correspondance.rubrique = demande.options.value(QStringLiteral("--rubrique"));
+    correspondance.parFichier = !demande.drapeaux.contains(QStringLiteral("--par-entree"));
+    if (correspondance.rubrique.isEmpty())
+        return erreur(QStringLiteral("importer --depuis demande --rubrique"));
+    const auto fixe = demande.options.constFind(QStringLiteral("--categorie"));
+    const auto par = demande.options.constFind(QStringLiteral("--categorie-par"));
+    if (fixe != demande.options.cend() && par != demande.options.cend())
+        return erreur(QStringLiteral("--categorie et --categorie-par s'excluent : une catégorie "
+                                     "pour tout, ou une par disque, source ou dossier"));
+    QList<std::pair<QString, QString>> textes{
+        {correspondance.rubrique, QStringLiteral("la rubrique")}};
+    if (fixe != demande.options.cend()) {
+        if (fixe->isEmpty())
+            return erreur(QStringLiteral("l'option --categorie attend un nom de catégorie"));
+        correspondance.categorie = Correspondance::Categorie::Fixe;
+        correspondance.categorieFixe = *fixe;
+        textes.append({*fixe, QStringLiteral("la catégorie")});
+    } else if (par != demande.options.cend()) {
+        if (*par == u"disque")
+            correspondance.categorie = Correspondance::Categorie::NomDuDisque;
+        else if (*par == u"source")
+            correspondance.categorie = Correspondance::Categorie::CategorieSource;
+        else if (*par == u"dossier")
+            correspondance.categorie = Correspondance::Categorie::PremierDossier;
+        else
+            return erreur(QStringLiteral("--categorie-par attend disque, source ou dossier, pas %1")
+                              .arg(guillemets(*par)));
+    }
+    for (const auto& [texte, quoi] : textes) {
+        if (!representable(texte, quoi))
+            return Erreur;
+        if (const QString refus = TexteImport::refus(texte, quoi); !refus.isEmpty())
+            return erreur(refus);
+    }
+    // Named before the archive is read: a relative name is the current folder's.
+    const QString fichier = QDir::current().absoluteFilePath(demande.valeurs.constFirst());
+    if (!QFileInfo::exists(fichier))
+        return erreur(QStringLiteral("le fichier %1 n'existe pas").arg(guillemets(fichier)));
+    if (QFileInfo(fichier).isDir())
+        return erreur(QStringLiteral("%1 est un dossier, pas un catalogue %2")
+                          .arg(guillemets(fichier), SourceCatalogue::libelle(*format)));
+    const QString chemin = archive(demande, true);
+    if (chemin.isEmpty())
+        return Erreur;
+    const QString rien = QStringLiteral(" ; rien n'a été écrit");
+    // Read before the lock is taken: a window opened meanwhile waits less.
+    std::shared_ptr<const CatalogueImporte> catalogue;
+    try {
+        catalogue =
+            std::make_shared<const CatalogueImporte>(SourceCatalogue::lit(*format, fichier));
+    } catch (const ErreurRangix& e) {
+        // The readers' messages are sentences.
+        return erreur(e.description() + (e.description().endsWith(QLatin1Char('.'))
+                                             ? QStringLiteral(" Rien n'a été écrit.")
+                                             : rien));
+    }
+    const auto prise = verrou(chemin);
+    if (!prise)
+        return Erreur;
+    LignesImport lignes(catalogue, correspondance, ExistantArchive::lit(chemin));
+    const bool translitterer = demande.drapeaux.contains(QStringLiteral("--translitterer"));
+    if (translitterer)
+        lignes.translittereTout();
+    for (qsizetype i = 0; i < lignes.nombre(); ++i) {
+        if (lignes.coche(i))
+            continue;
+        QString raison = lignes.raison(i);
+        if (!translitterer && lignes.translitterable(i))
+            raison += QStringLiteral(" (--translitterer l'écrirait en lettres de l'archive)");
+        laisse(raison, lignes.nom(i), lignes.nomFichier(i), lignes.cd(i));
+    }
+    const QList<Enregistrement> enregistrements = lignes.enregistrements();
+    const qsizetype nombre = lignes.nombreCoches();
+    const QString rubrique =
+        enregistrements.isEmpty() ? correspondance.rubrique : enregistrements.constFirst().Rubrique;
+    return ajoute(enregistrements, chemin,
+                  QStringLiteral("%1 %2 de %3 dans %4\n")
+                      .arg(nombre)
+                      .arg(nombre < 2 ? QStringLiteral("contenu importé")
+                                      : QStringLiteral("contenus importés"))
+                      .arg(guillemets(fichier), guillemets(rubrique)));
+}
+
+std::optional<VerrouArchive::Prise> LigneCommandeCatalogue::verrou(const QString& chemin) {
+    // A window that has the archive open would undo the import when the user
+    // leaves it with "Non": it holds the archive's lock for its whole run.
+    VerrouArchive::Prise prise = VerrouArchive::pendantLaSeance(chemin);
+    const QString rien = QStringLiteral(" ; rien n'a été écrit");
+    switch (prise.etat) {
+    case VerrouArchive::Etat::Pris:
+        return prise;
+    case VerrouArchive::Etat::Tenu:
+        erreur(QStringLiteral("l'archive %1 est ouverte dans Rangix (processus %2) : "
+                              "fermez la fenêtre, puis recommencez")
+                   .arg(guillemets(chemin))
+                   .arg(prise.detenteur.processus) +
+               rien);
+        break;
+    case VerrouArchive::Etat::TenuAilleurs:
+        erreur(QStringLiteral("l'archive %1 est ouverte dans Rangix sur la machine %2 : "
+                              "fermez la fenêtre, puis recommencez")
+                   .arg(guillemets(chemin), guillemets(prise.detenteur.machine)) +
+               rien);
+        break;
+    case VerrouArchive::Etat::Impossible:
+        erreur(QStringLiteral("aucun verrou ne peut être pris sur l'archive (%1)")
+                   .arg(ErreurRangix::depuisErrno(prise.erreur, prise.fichier).description()) +
+               rien);
+        break;
+    }
+    return std::nullopt;
+}
+
+void LigneCommandeCatalogue::laisse(const QString& raison, const QString& nom,
+                                    const QString& nomFichier, const QString& cd) {
+    dit(m_erreurs, Programme + QStringLiteral(" : laissé de côté, ") + raison +
+                       QStringLiteral(" : ") + guillemets(nom) + QLatin1Char(' ') + nomFichier +
+                       (cd.isEmpty() ? QString() : QStringLiteral(", CD ") + guillemets(cd)) +
+                       QLatin1Char('\n'));
+}
+
+int LigneCommandeCatalogue::ajoute(const QList<Enregistrement>& enregistrements,
+                                   const QString& chemin, const QString& compteRendu) {
     if (enregistrements.isEmpty()) {
         dit(m_erreurs, Programme + QStringLiteral(" : aucun contenu à importer\n"));
         return RienTrouve;
@@ -615,11 +755,7 @@ int LigneCommandeCatalogue::importer(const Demande& demande) {
                           e.description());
         return erreur(e.description());
     }
-    dit(m_sortie, QStringLiteral("%1 %2 dans %3 › %4, CD %5\n")
-                      .arg(enregistrements.size())
-                      .arg(enregistrements.size() < 2 ? QStringLiteral("contenu importé")
-                                                      : QStringLiteral("contenus importés"))
-                      .arg(guillemets(rubrique), guillemets(categorie), guillemets(cd)));
+    dit(m_sortie, compteRendu);
     return Trouve;
 }
 

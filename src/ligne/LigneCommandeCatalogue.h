@@ -1,7 +1,9 @@
 #pragma once
 
+#include "archive/VerrouArchive.h"
 #include "ligne/SortieLigne.h"
 
+#include <QList>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <optional>
 
 class QIODevice;
+struct Enregistrement;
 
 // The catalogue from a terminal: each verb of rangix-cli, with the windows'
 // own rules and engine. Answers go to the output, messages to the errors, in
@@ -55,7 +58,19 @@ private:
     int compter(const Demande& demande);
     int exporter(const Demande& demande);
     int importer(const Demande& demande);
+    // importer --depuis: another program's catalogue, mapped as its window does.
+    int importerCatalogue(const Demande& demande);
     int verifier(const Demande& demande);
+
+    // The lock a window would hold; nothing, once said why, when one holds it.
+    std::optional<VerrouArchive::Prise> verrou(const QString& chemin);
+    // Says on the errors why a content is left out.
+    void laisse(const QString& raison, const QString& nom, const QString& nomFichier,
+                const QString& cd = QString());
+    // Appends the records all at once, then says compteRendu; nothing to
+    // append is said too.
+    int ajoute(const QList<Enregistrement>& enregistrements, const QString& chemin,
+               const QString& compteRendu);
 
     int erreur(const QString& message);
     void dit(QIODevice& ou, const QString& texte);

@@ -20,6 +20,12 @@ private slots:
     void cdcatNonCompresse();
     void gocatcli();
     void catcli();
+    void vvv();
+    void vvvSeparateursEtEnTete_data();
+    void vvvSeparateursEtEnTete();
+    void vvvOrdreDesDates_data();
+    void vvvOrdreDesDates();
+    void wii();
     void correspondances_data();
     void correspondances();
     void parEntree();
@@ -65,6 +71,41 @@ QStringList colonne(const LignesImport& lignes, QString (LignesImport::*champ)(q
     return textes;
 }
 
+// The lines of exemple-vvv.csv as fields, to write them again in VVV's
+// other forms.
+const QList<QStringList> LignesVvv{
+    {"Musique 1", "", "lisez-moi.txt", "1200", "txt", "31/12/2008 14:05:00",
+     "Le disque de l'été, gravé\tà Noël"},
+    {"Musique 1", "\\Roxette", "The look.mp3", "1153433", "mp3", "22/06/2003 12:36:00", ""},
+    {"Musique 1", "\\Roxette", "pochette \"bleue\".jpg", "20480", "jpg", "22/06/2003 12:37:00", ""},
+    {"Musique 1", "\\Roxette\\Live", "Joyride.mp3", "4194304", "mp3", "01/02/2004 08:00:00",
+     "Une ligne\npuis une autre"},
+    {"Фото", "/Łódź", "plaża.jpg", "2048", "jpg", "01/08/2019 10:00:00", ""},
+};
+
+// Writes lines as VVV does: texts between quotes, the size and date bare.
+QByteArray exportVvv(const QList<QStringList>& lignes, const QString& separateur, bool entete) {
+    QString texte;
+    if (entete)
+        texte +=
+            QStringList{"Volume", "Path", "Name", "Size", "Ext", "Last modified", "Description"}
+                .join(separateur) +
+            QLatin1Char('\n');
+    for (const QStringList& champs : lignes) {
+        QStringList sortie;
+        for (qsizetype i = 0; i < champs.size(); ++i) {
+            QString champ = champs.at(i);
+            sortie << (i == 3 || i == 5
+                           ? champ
+                           : QLatin1Char('"') +
+                                 champ.replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+                                 QLatin1Char('"'));
+        }
+        texte += sortie.join(separateur) + QLatin1Char('\n');
+    }
+    return texte.toUtf8();
+}
+
 // A catalogue of one disc whose files are named as given, at its root.
 std::shared_ptr<const CatalogueImporte> disque(const QString& nomDisque, const QStringList& noms) {
     auto catalogue = std::make_shared<CatalogueImporte>();
@@ -82,7 +123,9 @@ void TestImportations::source_data() {
     QTest::newRow("majuscules") << "CdCat" << int(SourceCatalogue::Cdcat);
     QTest::newRow("gocatcli") << "gocatcli" << int(SourceCatalogue::Gocatcli);
     QTest::newRow("catcli") << "catcli" << int(SourceCatalogue::Gocatcli);
-    QTest::newRow("inconnu") << "wii" << -1;
+    QTest::newRow("vvv") << "VVV" << int(SourceCatalogue::Vvv);
+    QTest::newRow("wii") << "wii" << int(SourceCatalogue::Wii);
+    QTest::newRow("inconnu") << "cathy" << -1;
     QTest::newRow("vide") << "" << -1;
 }
 
@@ -154,6 +197,113 @@ void TestImportations::catcli() {
     const LignesImport lignes(catalogue, Correspondance{});
     QCOMPARE(colonne(lignes, &LignesImport::nomFichier), R{"D:\\notes.txt"});
     QCOMPARE(lignes.commentaire(0), QStringLiteral("100 octets \u2014 31 décembre 2019"));
+}
+
+void TestImportations::vvv() {
+    const auto catalogue = lit(SourceCatalogue::Vvv, QStringLiteral("exemple-vvv.csv"));
+    QCOMPARE(catalogue->disques.size(), 2);
+    QCOMPARE(catalogue->disques.at(1).nom, QStringLiteral("Фото"));
+    const LignesImport lignes(catalogue, Correspondance{});
+    QCOMPARE(colonne(lignes, &LignesImport::nom),
+             (R{"lisez-moi", "The look", "pochette \"bleue\"", "Joyride", "plaża"}));
+    QCOMPARE(
+        colonne(lignes, &LignesImport::nomFichier),
+        (R{"D:\\lisez-moi.txt", "D:\\Roxette\\The look.mp3", "D:\\Roxette\\pochette \"bleue\".jpg",
+           "D:\\Roxette\\Live\\Joyride.mp3", "D:\\Łódź\\plaża.jpg"}));
+    QCOMPARE(colonne(lignes, &LignesImport::cd),
+             (R{"Musique 1", "Musique 1", "Musique 1", "Musique 1", "Фото"}));
+    // The description first, then the size and the date; the file tells its
+    // dates are day first by the 31st.
+    QCOMPARE(lignes.commentaire(0),
+             QStringLiteral("Le disque de l'été, gravé\tà Noël \u2014 1,2 Ko \u2014 31 décembre "
+                            "2008"));
+    QCOMPARE(catalogue->elements.at(0).date, secondes(2008, 12, 31, 14, 5));
+    QCOMPARE(lignes.commentaire(3).left(26), QStringLiteral("Une ligne\npuis une autre \u2014"));
+    QCOMPARE(catalogue->nom(5), QStringLiteral("Joyride.mp3"));
+    QCOMPARE(catalogue->elements.at(5).date, secondes(2004, 2, 1, 8, 0));
+    QCOMPARE(lignes.raison(2), QStringLiteral("guillemet (\") dans le nom"));
+    // The folders are the disc's, each made once.
+    QCOMPARE(
+        colonne(LignesImport(catalogue, {QStringLiteral("Import"),
+                                         Correspondance::Categorie::NomDuDisque, QString(), false}),
+                &LignesImport::nomFichier),
+        (R{"D:\\lisez-moi.txt", "D:\\Roxette", "D:\\Łódź"}));
+}
+
+void TestImportations::vvvSeparateursEtEnTete_data() {
+    QTest::addColumn<QString>("separateur");
+    QTest::addColumn<bool>("entete");
+    QTest::newRow("tabulations") << QStringLiteral("\t") << false;
+    QTest::newRow("barres") << QStringLiteral("|") << false;
+    QTest::newRow("virgules") << QStringLiteral(",") << false;
+    QTest::newRow("tabulations, en-tête") << QStringLiteral("\t") << true;
+    QTest::newRow("barres, en-tête") << QStringLiteral("|") << true;
+    QTest::newRow("virgules, en-tête") << QStringLiteral(",") << true;
+}
+
+void TestImportations::vvvSeparateursEtEnTete() {
+    QFETCH(QString, separateur);
+    QFETCH(bool, entete);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("export.csv"), exportVvv(LignesVvv, separateur, entete));
+    const auto catalogue = std::make_shared<const CatalogueImporte>(
+        SourceCatalogue::lit(SourceCatalogue::Vvv, dossier.chemin(QStringLiteral("export.csv"))));
+    const auto exemple = lit(SourceCatalogue::Vvv, QStringLiteral("exemple-vvv.csv"));
+    const LignesImport lues(catalogue, Correspondance{});
+    const LignesImport attendues(exemple, Correspondance{});
+    QCOMPARE(lues.nombre(), 5);
+    QCOMPARE(colonne(lues, &LignesImport::nomFichier),
+             colonne(attendues, &LignesImport::nomFichier));
+    QCOMPARE(colonne(lues, &LignesImport::commentaire),
+             colonne(attendues, &LignesImport::commentaire));
+    QCOMPARE(colonne(lues, &LignesImport::cd), colonne(attendues, &LignesImport::cd));
+}
+
+void TestImportations::vvvOrdreDesDates_data() {
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<qint64>("premiere");
+    QTest::newRow("jour d'abord, sans jour au-delà de 12")
+        << QStringList{"01/02/2004 08:00:00", "03/04/2005 09:00:00"} << secondes(2004, 2, 1, 8, 0);
+    QTest::newRow("mois d'abord, dit par le 31")
+        << QStringList{"01/02/04 8:00:00 AM", "12/31/08 2:05:00 PM"} << secondes(2004, 1, 2, 8, 0);
+    QTest::newRow("l'heure de l'après-midi")
+        << QStringList{"12/31/08 2:05:00 PM"} << secondes(2008, 12, 31, 14, 5);
+    QTest::newRow("année d'abord")
+        << QStringList{"2008-12-31 14:05:00"} << secondes(2008, 12, 31, 14, 5);
+    QTest::newRow("illisible") << QStringList{"hier"} << CatalogueImporte::DateInconnue;
+}
+
+void TestImportations::vvvOrdreDesDates() {
+    QFETCH(QStringList, dates);
+    QFETCH(qint64, premiere);
+    QList<QStringList> lignes;
+    for (const QString& date : dates)
+        lignes << QStringList{"V", "", "f" + date.left(2), "1", "", date, ""};
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("export.csv"), exportVvv(lignes, QStringLiteral("\t"), false));
+    const CatalogueImporte catalogue =
+        SourceCatalogue::lit(SourceCatalogue::Vvv, dossier.chemin(QStringLiteral("export.csv")));
+    QCOMPARE(catalogue.elements.at(0).date, premiere);
+}
+
+void TestImportations::wii() {
+    const auto catalogue = lit(SourceCatalogue::Wii, QStringLiteral("exemple-wii.xml"));
+    QCOMPARE(catalogue->disques.size(), 2);
+    const LignesImport lignes(
+        catalogue,
+        {QStringLiteral("Import"), Correspondance::Categorie::CategorieSource, QString(), true});
+    QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+             (R{"D:\\Photos\\plage.jpg", "D:\\lisez-moi.txt", "D:\\Photos\\Grèce\\Κέρκυρα.jpg",
+                "D:\\projet\\Makefile"}));
+    QCOMPARE(colonne(lignes, &LignesImport::cd),
+             (R{"Vacances 2019", "Vacances 2019", "Vacances 2019", "Sources"}));
+    // A file's category, else its folder's, else its disc's name.
+    QCOMPARE(colonne(lignes, &LignesImport::categorie),
+             (R{"Images", "Vacances 2019", "Images", "Code"}));
+    QCOMPARE(lignes.commentaire(1).left(24), QStringLiteral("À lire <d'abord> & vite "));
+    QCOMPARE(catalogue->elements.at(1).date, secondes(2019, 8, 1, 10, 5));
+    QCOMPARE(catalogue->commentaire(0), QStringLiteral("Les photos de l'été"));
+    QCOMPARE(lignes.raison(2), QStringLiteral("caractère « Κ » hors Windows-1252 dans le nom"));
 }
 
 void TestImportations::correspondances_data() {
@@ -250,6 +400,59 @@ void TestImportations::mauvaisFichiers_data() {
         << "n'est pas un JSON valable à la ligne 3, colonne 19 (octet 36)";
     QTest::newRow("JSON d'autre chose")
         << json << QByteArray("{\"a\": 1}") << "n'a ni « storages » (gocatcli) ni nœud « top »";
+    const int vvv = SourceCatalogue::Vvv;
+    const QByteArray csv = exportVvv(LignesVvv, QStringLiteral("\t"), false);
+    QTest::newRow("vide, VVV") << vvv << QByteArray()
+                               << "est vide (0 octet) : il n'y a rien à importer.";
+    QByteArray champEnMoins = csv;
+    champEnMoins.replace("\"mp3\"\t22/06/2003 12:36:00", "22/06/2003 12:36:00");
+    QTest::newRow("VVV, un champ de moins")
+        << vvv << champEnMoins
+        << "a 6 champs à la ligne 2 au lieu de 7 : ce n'est pas un export de Virtual Volumes "
+           "View, ou il est abîmé.";
+    QTest::newRow("VVV, un champ de trop, après une description sur deux lignes")
+        << vvv << csv + "\"Фото\"\t\"\"\t\"a\"\t1\t\"\"\t\t\"\"\t\"de trop\"\n"
+        << "a 8 champs à la ligne 7 au lieu de 7";
+    QTest::newRow("VVV, dossier virtuel")
+        << vvv << QByteArray("\"a.txt\"\t1\t\"txt\"\t01/02/2004 08:00:00\t\"V\\a.txt\"\t\"\"\n")
+        << "a 6 champs à la ligne 1 : c'est l'export d'un dossier virtuel.";
+    QTest::newRow("VVV, autre chose") << vvv << QByteArray("{\"storages\": []}\n")
+                                      << "n'a pas, à la ligne 1, les 7 champs séparés";
+    QTest::newRow("VVV tronqué")
+        << vvv << csv.left(csv.indexOf("puis une"))
+        << "s'arrête dans un champ entre guillemets ouvert à la ligne 4 : il est tronqué.";
+    QByteArray tailleTexte = csv;
+    tailleTexte.replace("\t20480\t", "\t20 Ko\t");
+    QTest::newRow("VVV, taille qui n'est pas un nombre")
+        << vvv << tailleTexte << "a une taille « 20 Ko » qui n'est pas un nombre à la ligne 3.";
+    const int wii = SourceCatalogue::Wii;
+    const QByteArray rapport = octets(QStringLiteral("exemple-wii.xml"));
+    QTest::newRow("WII tronqué") << wii << rapport.left(rapport.indexOf("<NAME>Makefile"))
+                                 << "s'arrête avant la fin de son XML, à la ligne 55";
+    QByteArray demo = rapport;
+    demo.replace("<NAME>lisez-moi</NAME>", "<NAME>*** DEMO ***</NAME>");
+    QTest::newRow("WII de démonstration")
+        << wii << demo
+        << "porte « *** DEMO *** » au lieu d'un nom à la ligne 29 : c'est le rapport d'une copie "
+           "non enregistrée de Where Is It?";
+    QTest::newRow("WII, rapport de disques")
+        << wii
+        << QByteArray("<?xml version=\"1.0\"?>\n<REPORT Title=\"Disks\">\n<ITEM ItemType=\"Disk\">"
+                      "<NAME>a</NAME></ITEM>\n</REPORT>\n")
+        << "décrit des disques, pas leurs fichiers (à la ligne 3)";
+    QTest::newRow("WII, autre XML") << wii << QByteArray("<?xml version=\"1.0\"?>\n<catalog/>\n")
+                                    << "commence par l'élément « catalog » à la ligne 2, colonne "
+                                       "10 au lieu de « REPORT » : ce n'est pas un rapport XML de "
+                                       "Where Is It?.";
+    QTest::newRow("WII vide") << wii << QByteArray("<REPORT Title=\"x\"></REPORT>")
+                              << "ne contient aucun fichier : il n'y a rien à importer.";
+    QByteArray volumes;
+    for (int i = 0; i <= 10000; ++i)
+        volumes += "\"v" + QByteArray::number(i) + "\"\t\"\"\t\"f\"\t1\t\"\"\t\t\"\"\n";
+    QTest::newRow("VVV, 10 001 volumes")
+        << vvv << volumes
+        << QStringLiteral("compte plus de 10\u202F000 disques (le suivant est « v10000 », à la "
+                          "ligne 10001) : Rangix n'en importe pas autant d'un coup.");
     QByteArray beaucoup("<?xml version=\"1.0\"?>\n<catalog name=\"x\">\n");
     for (int i = 0; i < 100000; ++i)
         beaucoup += "<media name=\"d\" type=\"CD\"/>\n";

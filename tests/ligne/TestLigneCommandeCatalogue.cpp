@@ -41,6 +41,25 @@ Execution execute(const QStringList& arguments) {
     return execution;
 }
 
+QString donnee(const char* nom) {
+    return QStringLiteral(DOSSIER_DONNEES "/") + QString::fromUtf8(nom);
+}
+
+// The contents of the archive past the test's own records, as
+// "rubrique|catégorie|contenu|fichier|commentaire|cd".
+QStringList ajoutes(const QString& archive) {
+    LecteurArchive lecteur(archive);
+    QStringList ajoutes;
+    Enregistrement e;
+    while (!lecteur.finFichier()) {
+        lecteur.lit(e);
+        ajoutes << QStringList{e.Rubrique,   e.Categorie,   e.Contenu,
+                               e.NomFichier, e.Commentaire, e.NomCd}
+                       .join(QLatin1Char('|'));
+    }
+    return ajoutes.mid(CatalogueLigne::enregistrements().size());
+}
+
 QStringList lignes(const QString& sortie) {
     QStringList l = sortie.split(QLatin1Char('\n'));
     if (!l.isEmpty() && l.constLast().isEmpty())
@@ -76,6 +95,11 @@ private slots:
     void mauvaiseEntreeNeFaitRien();
     void importerAjouteCeQueProposeLaFenetre();
     void importerSansContenuNEcritRien();
+    void importerDepuisUnCatalogue_data();
+    void importerDepuisUnCatalogue();
+    void importerDepuisUnMauvaisFichierNEcritRien_data();
+    void importerDepuisUnMauvaisFichierNEcritRien();
+    void importerDepuisUnCatalogueCommeProcessus();
     void verifierNommeLaLigneEtLOctet();
     void exporterRefuseUnFormatInconnu_data();
     void exporterRefuseUnFormatInconnu();
@@ -483,6 +507,208 @@ void TestLigneCommandeCatalogue::importerSansContenuNEcritRien() {
              QStringLiteral("rangix-cli : laissé de côté, déjà dans la catégorie : "
                             "« Zappa » D:\\Zappa\nrangix-cli : aucun contenu à importer\n"));
     QCOMPARE(m_dossier->lit(QStringLiteral("Archive.arv")), avant);
+}
+
+void TestLigneCommandeCatalogue::importerDepuisUnCatalogue_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("sortie");
+    QTest::addColumn<QString>("erreurs");
+    QTest::addColumn<QStringList>("ajoutes");
+    const QString gocatcli = donnee("exemple-gocatcli.json");
+    QTest::newRow("gocatcli, une ligne hors Windows-1252")
+        << QStringList{QStringLiteral("--depuis"), QStringLiteral("gocatcli"), gocatcli,
+                       QStringLiteral("--rubrique=Photos")}
+        << QStringLiteral("2 contenus importés de « %1 » dans « Photos »\n").arg(gocatcli)
+        << QStringLiteral("rangix-cli : laissé de côté, caractère « М » hors Windows-1252 dans le "
+                          "nom (--translitterer l'écrirait en lettres de l'archive) : « Москва » "
+                          "D:\\Été\\Москва.jpg, CD « Photos 2019 »\n")
+        << QStringList{QStringLiteral("Photos|||||"), QStringLiteral("Photos|Photos 2019||||"),
+                       QStringLiteral("Photos|Photos 2019|plage|D:\\Été\\plage.jpg|2,0 Ko — "
+                                      "5 août 2019|Photos 2019"),
+                       QStringLiteral("Photos|Photos 2019|photos|D:\\photos.zip|4,0 Ko — "
+                                      "5 août 2019|Photos 2019")};
+    QTest::newRow("gocatcli translittéré, par entrée, catégorie fixe")
+        << QStringList{QStringLiteral("--depuis=catcli"),    gocatcli,
+                       QStringLiteral("--rubrique=Musique"), QStringLiteral("--categorie=Rock"),
+                       QStringLiteral("--par-entree"),       QStringLiteral("--translitterer")}
+        << QStringLiteral("2 contenus importés de « %1 » dans « Musique »\n").arg(gocatcli)
+        << QString()
+        << QStringList{QStringLiteral("Musique|Rock|Été|D:\\Été|3,0 Ko — 5 août 2019|Photos 2019"),
+                       QStringLiteral("Musique|Rock|photos|D:\\photos.zip|4,0 Ko — "
+                                      "5 août 2019|Photos 2019")};
+    const QString vvv = donnee("exemple-vvv.csv");
+    QTest::newRow("vvv, catégorie par dossier")
+        << QStringList{QStringLiteral("--depuis=vvv"), vvv, QStringLiteral("--rubrique=Import"),
+                       QStringLiteral("--categorie-par=dossier")}
+        << QStringLiteral("3 contenus importés de « %1 » dans « Import »\n").arg(vvv)
+        << QStringLiteral("rangix-cli : laissé de côté, guillemet (\") dans le nom "
+                          "(--translitterer l'écrirait en lettres de l'archive) : « pochette "
+                          "\"bleue\" » D:\\Roxette\\pochette \"bleue\".jpg, CD « Musique 1 »\n"
+                          "rangix-cli : laissé de côté, caractère « ż » hors Windows-1252 dans le "
+                          "nom (--translitterer l'écrirait en lettres de l'archive) : « plaża » "
+                          "D:\\Łódź\\plaża.jpg, CD « Фото »\n")
+        << QStringList{
+               QStringLiteral("Import|||||"),
+               QStringLiteral("Import|Musique 1||||"),
+               QStringLiteral("Import|Roxette||||"),
+               QStringLiteral("Import|Musique 1|lisez-moi|D:\\lisez-moi.txt|Le disque de "
+                              "l'été, gravé\tà Noël — 1,2 Ko — 31 décembre 2008|Musique 1"),
+               QStringLiteral("Import|Roxette|The look|D:\\Roxette\\The look.mp3|1,1 Mo — "
+                              "22 juin 2003|Musique 1"),
+               QStringLiteral("Import|Roxette|Joyride|D:\\Roxette\\Live\\Joyride.mp3|Une "
+                              "ligne\npuis une autre — 4,0 Mo — 1er février 2004|Musique 1")};
+    const QString wii = donnee("exemple-wii.xml");
+    QTest::newRow("wii translittéré, catégorie de la source")
+        << QStringList{QStringLiteral("--depuis=wii"), wii, QStringLiteral("--rubrique=Import"),
+                       QStringLiteral("--categorie-par=source"), QStringLiteral("--translitterer")}
+        << QStringLiteral("4 contenus importés de « %1 » dans « Import »\n").arg(wii) << QString()
+        << QStringList{QStringLiteral("Import|||||"),
+                       QStringLiteral("Import|Images||||"),
+                       QStringLiteral("Import|Vacances 2019||||"),
+                       QStringLiteral("Import|Code||||"),
+                       QStringLiteral("Import|Images|plage|D:\\Photos\\plage.jpg|2,0 Ko — 1er août "
+                                      "2019|Vacances 2019"),
+                       QStringLiteral("Import|Vacances 2019|lisez-moi|D:\\lisez-moi.txt|À lire "
+                                      "<d'abord> & vite — 512 octets — 30 juillet 2019|Vacances "
+                                      "2019"),
+                       QStringLiteral("Import|Images|Kerkyra|D:\\Photos\\Grèce\\Kerkyra.jpg|1,0 Ko "
+                                      "— 2 août 2019|Vacances 2019"),
+                       QStringLiteral("Import|Code|Makefile|D:\\projet\\Makefile|300 octets — 15 "
+                                      "janvier 2020|Sources")};
+}
+
+void TestLigneCommandeCatalogue::importerDepuisUnCatalogue() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, sortie);
+    QFETCH(QString, erreurs);
+    QFETCH(QStringList, ajoutes);
+    arguments.prepend(QStringLiteral("importer"));
+    const QByteArray avant = m_dossier->lit(QStringLiteral("Archive.arv"));
+    const Execution e = execute(arguments);
+    QCOMPARE(e.erreurs, erreurs);
+    QCOMPARE(e.sortie, sortie);
+    QCOMPARE(e.code, 0);
+    QVERIFY(m_dossier->lit(QStringLiteral("Archive.arv")).startsWith(avant));
+    QCOMPARE(::ajoutes(m_archive), ajoutes);
+}
+
+void TestLigneCommandeCatalogue::importerDepuisUnMauvaisFichierNEcritRien_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("message");
+    const QStringList gocatcli{QStringLiteral("--depuis=gocatcli"), QStringLiteral("c.json"),
+                               QStringLiteral("--rubrique=Photos")};
+    const QStringList cdcat{QStringLiteral("--depuis=cdcat"), QStringLiteral("c.json"),
+                            QStringLiteral("--rubrique=Photos")};
+    QTest::newRow("vide") << gocatcli << QByteArray()
+                          << QStringLiteral("rangix-cli : Le fichier « %FICHIER% » est vide (0 "
+                                            "octet) : il n'y a rien à importer. Rien n'a été "
+                                            "écrit.\n");
+    QTest::newRow("JSON mal formé")
+        << gocatcli << QByteArray("{\"storages\": [\n  {\"name\": }\n]}")
+        << QStringLiteral("rangix-cli : Le fichier « %FICHIER% » n'est pas un JSON valable à la "
+                          "ligne 2, colonne 13 (octet 27) : object is missing after a comma ; rien "
+                          "n'a été écrit\n");
+    QTest::newRow("XML tronqué")
+        << cdcat << QByteArray("<?xml version=\"1.0\"?>\n<catalog name=\"a\">\n<media")
+        << QStringLiteral("rangix-cli : Le fichier « %FICHIER% » s'arrête avant la fin de son "
+                          "XML, à la ligne 3, colonne 6 : il est tronqué. Rien n'a été écrit.\n");
+    QTest::newRow("absent") << QStringList{QStringLiteral("--depuis=cdcat"),
+                                           QStringLiteral("absent.hcf"),
+                                           QStringLiteral("--rubrique=Photos")}
+                            << QByteArray()
+                            << QStringLiteral("rangix-cli : le fichier « %DOSSIER%/absent.hcf » "
+                                              "n'existe pas\n");
+    QTest::newRow("format inconnu")
+        << QStringList{QStringLiteral("--depuis=cathy"), QStringLiteral("c.json"),
+                       QStringLiteral("--rubrique=Photos")}
+        << QByteArray("{}")
+        << QStringLiteral("rangix-cli : format de catalogue inconnu : « cathy » ; cdcat, gocatcli, "
+                          "catcli, vvv ou wii\n");
+    QTest::newRow("--cd") << QStringList{gocatcli} + QStringList{QStringLiteral("--cd=X")}
+                          << QByteArray("{}")
+                          << QStringLiteral("rangix-cli : l'option --cd ne va pas avec --depuis : "
+                                            "chaque disque du catalogue donne son nom de CD\n");
+    QTest::newRow("--categorie-par sans --depuis")
+        << QStringList{QStringLiteral("."), QStringLiteral("--rubrique=Musique"),
+                       QStringLiteral("--categorie=Rock"), QStringLiteral("--categorie-par=disque")}
+        << QByteArray("{}")
+        << QStringLiteral("rangix-cli : l'option --categorie-par ne va qu'avec --depuis\n");
+    QTest::newRow("deux façons de nommer la catégorie")
+        << QStringList{gocatcli} + QStringList{QStringLiteral("--categorie=Rock"),
+                                               QStringLiteral("--categorie-par=disque")}
+        << QByteArray("{}")
+        << QStringLiteral("rangix-cli : --categorie et --categorie-par s'excluent : une catégorie "
+                          "pour tout, ou une par disque, source ou dossier\n");
+    QTest::newRow("--categorie-par inconnu")
+        << QStringList{gocatcli} + QStringList{QStringLiteral("--categorie-par=annee")}
+        << QByteArray("{}")
+        << QStringLiteral("rangix-cli : --categorie-par attend disque, source ou dossier, pas "
+                          "« annee »\n");
+    QTest::newRow("rubrique hors Windows-1252")
+        << QStringList{QStringLiteral("--depuis=gocatcli"), QStringLiteral("c.json"),
+                       QStringLiteral("--rubrique=Фото")}
+        << QByteArray("{}")
+        << QStringLiteral("rangix-cli : la rubrique contient le caractère « Ф », qu'une archive "
+                          "(Windows-1252) ne peut pas contenir\n");
+}
+
+void TestLigneCommandeCatalogue::importerDepuisUnMauvaisFichierNEcritRien() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, message);
+    m_dossier->ecrit(QStringLiteral("c.json"), contenu);
+    message.replace(QStringLiteral("%FICHIER%"), m_dossier->chemin(QStringLiteral("c.json")));
+    message.replace(QStringLiteral("%DOSSIER%"), QDir::currentPath());
+    arguments.prepend(QStringLiteral("importer"));
+    const QByteArray avant = m_dossier->lit(QStringLiteral("Archive.arv"));
+    const Execution e = execute(arguments);
+    QCOMPARE(e.erreurs, message);
+    QCOMPARE(e.sortie, QString());
+    QCOMPARE(e.code, 2);
+    QCOMPARE(m_dossier->lit(QStringLiteral("Archive.arv")), avant);
+}
+
+void TestLigneCommandeCatalogue::importerDepuisUnCatalogueCommeProcessus() {
+    const QStringList arguments{QStringLiteral("importer"),
+                                QStringLiteral("--depuis"),
+                                QStringLiteral("cdcat"),
+                                donnee("exemple-cdcat.hcf"),
+                                QStringLiteral("--rubrique=Import"),
+                                QStringLiteral("--categorie-par=source"),
+                                QStringLiteral("--archive"),
+                                m_archive};
+    const CatalogueLigne::Resultat premier = CatalogueLigne::lance(arguments);
+    // The Polish disc's names are left out, each said with its reason.
+    QCOMPARE(
+        QString::fromUtf8(premier.erreurs),
+        QStringLiteral("rangix-cli : laissé de côté, caractère « ą » hors Windows-1252 dans le "
+                       "nom (--translitterer l'écrirait en lettres de l'archive) : « Wąż » "
+                       "D:\\Zdjęcia\\Wąż.jpg, CD « Łódź 2 »\n"
+                       "rangix-cli : laissé de côté, caractère « ő » hors Windows-1252 dans le "
+                       "nom (--translitterer l'écrirait en lettres de l'archive) : « Győr » "
+                       "D:\\Győr.txt, CD « Łódź 2 »\n"));
+    QCOMPARE(QString::fromUtf8(premier.sortie),
+             QStringLiteral("3 contenus importés de « %1 » dans « Import »\n")
+                 .arg(donnee("exemple-cdcat.hcf")));
+    QCOMPARE(premier.code, 0);
+    // The catégories are the source's: a folder's, else its disc's.
+    QCOMPARE(ajoutes(m_archive),
+             (QStringList{QStringLiteral("Import|||||"), QStringLiteral("Import|Pop||||"),
+                          QStringLiteral("Import|Musique||||"),
+                          QStringLiteral("Import|Pop|The look|D:\\Roxette\\The look.mp3|Roxette, "
+                                         "The look, Look Sharp!, 1988, Un commentaire d'étiquette "
+                                         "— 1,1 Mo — 22 juin 2003|Musique 1"),
+                          QStringLiteral("Import|Pop|pochette|D:\\Roxette\\pochette.jpg|La "
+                                         "pochette — 20,0 Ko — 22 juin 2003|Musique 1"),
+                          QStringLiteral("Import|Musique|lisez-moi|D:\\lisez-moi.txt|512 octets "
+                                         "— 22 juin 2003|Musique 1")}));
+    // Everything is there now: a second run writes nothing.
+    const QByteArray apres = m_dossier->lit(QStringLiteral("Archive.arv"));
+    const CatalogueLigne::Resultat second = CatalogueLigne::lance(arguments);
+    QCOMPARE(second.code, 1);
+    QVERIFY(second.erreurs.endsWith("rangix-cli : aucun contenu à importer\n"));
+    QCOMPARE(m_dossier->lit(QStringLiteral("Archive.arv")), apres);
 }
 
 void TestLigneCommandeCatalogue::verifierNommeLaLigneEtLOctet() {

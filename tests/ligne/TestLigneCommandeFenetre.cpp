@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void listerDonneLesListesDeLaFenetre();
     void compterDonneLesNombresDeLaFenetre();
+    void importerEstRefuseTantQueLaFenetreTientLArchive_data();
     void importerEstRefuseTantQueLaFenetreTientLArchive();
 };
 
@@ -78,7 +79,19 @@ void TestLigneCommandeFenetre::compterDonneLesNombresDeLaFenetre() {
     VERIFIE_DIALOGUES(banc);
 }
 
+void TestLigneCommandeFenetre::importerEstRefuseTantQueLaFenetreTientLArchive_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("dossier") << QStringList{QStringLiteral("importer"), QStringLiteral("%DISQUE%"),
+                                            QStringLiteral("--rubrique=Musique"),
+                                            QStringLiteral("--categorie=Rock")};
+    QTest::newRow("catalogue") << QStringList{
+        QStringLiteral("importer"), QStringLiteral("--depuis=gocatcli"),
+        QStringLiteral(DOSSIER_DONNEES "/exemple-gocatcli.json"),
+        QStringLiteral("--rubrique=Photos")};
+}
+
 void TestLigneCommandeFenetre::importerEstRefuseTantQueLaFenetreTientLArchive() {
+    QFETCH(QStringList, arguments);
     BancPrincipal banc;
     banc.demarre(CatalogueLigne::enregistrements());
     const QString archive = banc.dossier.chemin(QStringLiteral("Archive.arv"));
@@ -87,10 +100,9 @@ void TestLigneCommandeFenetre::importerEstRefuseTantQueLaFenetreTientLArchive() 
     QFile fichier(disque.filePath(QStringLiteral("Nouveau.mp3")));
     QVERIFY(fichier.open(QIODevice::WriteOnly));
     fichier.close();
-    const QStringList importer{
-        QStringLiteral("importer"),           disque.path(),
-        QStringLiteral("--rubrique=Musique"), QStringLiteral("--categorie=Rock"),
-        QStringLiteral("--archive"),          archive};
+    QStringList importer = arguments;
+    importer.replaceInStrings(QStringLiteral("%DISQUE%"), disque.path());
+    importer << QStringLiteral("--archive") << archive;
     const CatalogueLigne::Resultat refuse = CatalogueLigne::lance(importer);
     QCOMPARE(refuse.code, 2);
     QCOMPARE(refuse.sortie, QByteArray());

@@ -58,6 +58,7 @@ private slots:
     void cleanup();
     void leMenuOutils();
     void importeUnCatalogueCdcat();
+    void litUnExportVvvEtUnRapportWii();
     void mauvaisFichierLaisseLaFenetreUtilisable();
     void translitterationParLigneEtPourTout();
     void rangementParDossier();
@@ -141,6 +142,46 @@ void TestFeuilleImportCatalogue::mauvaisFichierLaisseLaFenetreUtilisable() {
         }();
     });
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleImportCatalogue::litUnExportVvvEtUnRapportWii() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    // The second line lacks its date.
+    banc.dossier.ecrit(QStringLiteral("export.csv"), "\"V\"\t\"\"\t\"a.txt\"\t1\t\"txt\"\t\t\"\"\n"
+                                                     "\"V\"\t\"\"\t\"b.txt\"\t1\t\"txt\"\t\"\"\n");
+    const QString fichier = banc.dossier.chemin(QStringLiteral("export.csv"));
+    ouvre(banc, [&](FeuilleImportCatalogue& f) {
+        [&] {
+            const int vvv =
+                f.ComboFormat->findText(QStringLiteral("Virtual Volumes View, export CSV (.csv)"));
+            QVERIFY(vvv >= 0);
+            f.ComboFormat->setCurrentIndex(vvv);
+            banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+            f.lit(fichier);
+            attends(f);
+            QCOMPARE(banc.dialogues.messages(),
+                     R{QStringLiteral("Importer un catalogue|16|Le fichier « ") + fichier +
+                       QStringLiteral(" » a 6 champs à la ligne 2 au lieu de 7 : ce n'est pas un "
+                                      "export de Virtual Volumes View, ou il est abîmé.")});
+            QCOMPARE(f.modele()->rowCount(), 0);
+            f.lit(donnee(QStringLiteral("exemple-vvv.csv")));
+            attends(f);
+            QCOMPARE(colonne(*f.modele(), ModeleCatalogue::ColonneChemin),
+                     (R{"D:\\lisez-moi.txt", "D:\\Roxette\\The look.mp3",
+                        "D:\\Roxette\\pochette \"bleue\".jpg", "D:\\Roxette\\Live\\Joyride.mp3",
+                        "D:\\Łódź\\plaża.jpg"}));
+            f.ComboFormat->setCurrentIndex(
+                f.ComboFormat->findText(QStringLiteral("Where Is It?, rapport XML (.xml)")));
+            f.lit(donnee(QStringLiteral("exemple-wii.xml")));
+            attends(f);
+            QCOMPARE(colonne(*f.modele(), ModeleCatalogue::ColonneChemin),
+                     (R{"D:\\Photos\\plage.jpg", "D:\\lisez-moi.txt",
+                        "D:\\Photos\\Grèce\\Κέρκυρα.jpg", "D:\\projet\\Makefile"}));
+            f.BoutonFermer->click();
+        }();
+    });
     VERIFIE_DIALOGUES(banc);
 }
 

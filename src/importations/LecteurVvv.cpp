@@ -1,0 +1,296 @@
+#include "importations/LecteurVvv.h"
+
+#include "importations/DateSource.h"
+#include "importations/DossiersParChemin.h"
+#include "importations/FluxGzip.h"
+#include "importations/SourceCatalogue.h"
+#include "importations/SuiviLecture.h"
+#include "plateforme/ErreurRangix.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <array>
+
+namespace {
+constexpr int ChampsPhysiques = 7;
+// The export of a virtual folder: Name, Size, Ext, Last modified,
+// PhysicalPath, Description.
+constexpr int ChampsVirtuels = 6;
+constexpr std::array<char16_t, 3> Separateurs{u'\t', u'|', u','};
+
+// A date as VVV writes it: the locale's short date, a space, its time.
+struct DateBrute {
+    qint32 element = -1;
+    int a = 0, b = 0, c = 0, heure = 0, minute = 0, seconde = 0;
+    bool anneeDabord = false;
+};
+
+// Reads "31/12/2008 14:05:00", "12/31/08 2:05:00 PM", "2008-12-31 14:05"
+// into its numbers; false when the text is none of them.
+bool litDate(QStringView texte, DateBrute& date) {
+    std::array<int, 6> n{-1, -1, -1, 0, 0, 0};
+    int compte = 0;
+    qsizetype i = 0;
+    texte = texte.trimmed();
+    const bool apresMidi = texte.endsWith(u"PM", Qt::CaseInsensitive);
+    const bool matin = texte.endsWith(u"AM", Qt::CaseInsensitive);
+    while (i < texte.size() && compte < 6) {
+        if (!texte.at(i).isDigit()) {
+            ++i;
+            continue;
+        }
+        int valeur = 0;
+        int chiffres = 0;
+        while (i < texte.size() && texte.at(i).isDigit() && chiffres < 5) {
+            valeur = valeur * 10 + texte.at(i).digitValue();
+            ++chiffres;
+            ++i;
+        }
+        if (compte == 0)
+            date.anneeDabord = chiffres == 4;
+        n[compte++] = valeur;
+    }
+    if (compte < 3)
+        return false;
+    if (apresMidi && n[3] < 12)
+        n[3] += 12;
+    if (matin && n[3] == 12)
+        n[3] = 0;
+    date.a = n[0];
+    date.b = n[1];
+    date.c = n[2];
+    date.heure = n[3];
+    date.minute = n[4];
+    date.seconde = n[5];
+    return true;
+}
+
+int annee(int valeur) {
+    // Two digits: the locale's short form of a date from 1970 on.
+    if (valeur < 100)
+        return valeur < 70 ? 2000 + valeur : 1900 + valeur;
+    return valeur;
+}
+
+class Analyse {
+public:
+    Analyse(const QString& fichier, SuiviLecture* suivi) : m_fichier(fichier), m_suivi(suivi) {}
+
+    CatalogueImporte lit() {
+        const QString texte = litTexte();
+        m_catalogue.reserve(texte.size() / 80, texte.size() / 2);
+        qsizetype position = 0;
+        if (texte.startsWith(QChar(0xFEFF)))
+            position = 1;
+        m_ligne = 1;
+        bool premier = true;
+        QStringList champs;
+        while (position < texte.size()) {
+            const qint64 debut = m_ligne;
+            if (premier) {
+                m_separateur = separateur(texte, position);
+                premier = false;
+                position = enregistrement(texte, position, champs);
+                // Its line of headers, in the language of the program: no
+                // file has a size that is not a number.
+                if (!estNombre(champs.at(3)))
+                    continue;
+            } else {
+                position = enregistrement(texte, position, champs);
+            }
+            if (champs.size() == 1 && champs.constFirst().isEmpty())
+                continue;
+            if (champs.size() != ChampsPhysiques)
+                throw nombreDeChamps(champs.size(), debut);
+            ajoute(champs, debut);
+            if (m_suivi && (m_catalogue.elements.size() & 0xFFF) == 0) {
+                if (m_suivi->annule)
+                    throw SourceCatalogue::annulation();
+                m_suivi->elements = m_catalogue.elements.size();
+            }
+        }
+        if (m_catalogue.disques.isEmpty())
+            throw SourceCatalogue::erreur(m_fichier,
+                                          QStringLiteral("ne contient aucun fichier : il n'y a "
+                                                         "rien à importer."));
+        dates();
+        return std::move(m_catalogue);
+    }
+
+private:
+    QString litTexte() {
+        const QByteArray octets = FluxGzip::tout(m_fichier, m_suivi);
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString texte = utf8.decode(octets);
+        // Written in UTF-8 since its first versions; a file that is not was
+        // saved again by another program, most likely in Windows' letters.
+        if (utf8.hasError())
+            texte = QString::fromLatin1(octets);
+        return texte;
+    }
+
+    // The separator of the first line: the one that cuts it in seven fields.
+    char16_t separateur(const QString& texte, qsizetype position) {
+        QStringList champs;
+        int plusProche = 0;
+        const qint64 ligne = m_ligne;
+        for (const char16_t s : Separateurs) {
+            m_separateur = s;
+            champs.clear();
+            enregistrement(texte, position, champs);
+            m_ligne = ligne;
+            if (champs.size() == ChampsPhysiques)
+                return s;
+            if (champs.size() == ChampsVirtuels)
+                plusProche = ChampsVirtuels;
+        }
+        if (plusProche == ChampsVirtuels)
+            throw SourceCatalogue::erreur(
+                m_fichier, QStringLiteral("a 6 champs à la ligne 1 : c'est l'export d'un dossier "
+                                          "virtuel. Exportez « All physical volumes » ou un "
+                                          "volume dans Virtual Volumes View."));
+        throw SourceCatalogue::erreur(
+            m_fichier, QStringLiteral("n'a pas, à la ligne 1, les 7 champs séparés par des "
+                                      "tabulations, des barres « | » ou des virgules d'un export "
+                                      "de Virtual Volumes View (Volume, Path, Name, Size, Ext, "
+                                      "Last modified, Description)."));
+    }
+
+    // Reads one record from position into champs; returns where the next
+    // one starts. A field between quotes may hold the separator, doubled
+    // quotes and line breaks.
+    qsizetype enregistrement(const QString& texte, qsizetype position, QStringList& champs) {
+        champs.clear();
+        QString champ;
+        bool guillemets = false;
+        bool cite = false;
+        const qint64 debut = m_ligne;
+        while (position < texte.size()) {
+            const QChar c = texte.at(position++);
+            if (guillemets) {
+                if (c == u'"') {
+                    if (position < texte.size() && texte.at(position) == u'"') {
+                        champ += c;
+                        ++position;
+                    } else {
+                        guillemets = false;
+                    }
+                } else {
+                    if (c == u'\n')
+                        ++m_ligne;
+                    champ += c;
+                }
+                continue;
+            }
+            if (c == u'"' && !cite && champ.isEmpty()) {
+                guillemets = true;
+                cite = true;
+            } else if (c == m_separateur) {
+                champs << champ;
+                champ.clear();
+                cite = false;
+            } else if (c == u'\n') {
+                ++m_ligne;
+                break;
+            } else if (c != u'\r') {
+                champ += c;
+            }
+        }
+        if (guillemets)
+            throw SourceCatalogue::erreur(
+                m_fichier, QStringLiteral("s'arrête dans un champ entre guillemets ouvert à la "
+                                          "ligne %1 : il est tronqué.")
+                               .arg(debut));
+        champs << champ;
+        return position;
+    }
+
+    static bool estNombre(QStringView texte) {
+        texte = texte.trimmed();
+        if (texte.isEmpty())
+            return false;
+        for (const QChar c : texte)
+            if (!c.isDigit())
+                return false;
+        return true;
+    }
+
+    ErreurRangix nombreDeChamps(qsizetype nombre, qint64 ligne) const {
+        return SourceCatalogue::erreur(
+            m_fichier, QStringLiteral("a %1 champ%2 à la ligne %3 au lieu de 7 : ce n'est pas un "
+                                      "export de Virtual Volumes View, ou il est abîmé.")
+                           .arg(nombre)
+                           .arg(nombre > 1 ? QStringLiteral("s") : QString())
+                           .arg(ligne));
+    }
+
+    void ajoute(const QStringList& champs, qint64 ligne) {
+        const QString& volume = champs.at(0);
+        if (volume.trimmed().isEmpty())
+            throw SourceCatalogue::erreur(
+                m_fichier, QStringLiteral("n'a pas de nom de volume à la ligne %1.").arg(ligne));
+        if (!estNombre(champs.at(3)))
+            throw SourceCatalogue::erreur(
+                m_fichier, QStringLiteral("a une taille « %1 » qui n'est pas un nombre à la "
+                                          "ligne %2.")
+                               .arg(champs.at(3))
+                               .arg(ligne));
+        auto disque = m_disques.constFind(volume);
+        if (disque == m_disques.constEnd()) {
+            if (m_catalogue.disques.size() >= SourceCatalogue::MaxDisques)
+                throw SourceCatalogue::tropDeDisques(
+                    m_fichier, QStringLiteral("« %1 », à la ligne %2").arg(volume).arg(ligne));
+            disque = m_disques.insert(volume, m_catalogue.ajouteDisque(volume));
+        }
+        m_disque = disque.value();
+        const qint32 parent = m_dossiers.dossier(m_disque, champs.at(1));
+        bool ok = false;
+        const qint64 taille = champs.at(3).trimmed().toLongLong(&ok);
+        const qint32 element = m_catalogue.ajoute(champs.at(2), parent, false,
+                                                  ok ? taille : CatalogueImporte::TailleInconnue,
+                                                  CatalogueImporte::DateInconnue, champs.at(6));
+        m_catalogue.elements[element].disque = m_disque;
+        DateBrute date;
+        if (litDate(champs.at(5), date)) {
+            date.element = element;
+            m_dates.append(date);
+        }
+    }
+
+    // The order of day and month is the locale's: a file tells it by a day
+    // past 12. Without one, the day comes first, as in most locales.
+    void dates() {
+        bool moisDabord = false;
+        for (const DateBrute& d : std::as_const(m_dates))
+            if (!d.anneeDabord && d.b > 12 && d.a <= 12) {
+                moisDabord = true;
+                break;
+            }
+        for (const DateBrute& d : std::as_const(m_dates)) {
+            qint64 secondes;
+            if (d.anneeDabord)
+                secondes = DateSource::depuis(d.a, d.b, d.c, d.heure, d.minute, d.seconde);
+            else if (moisDabord)
+                secondes = DateSource::depuis(annee(d.c), d.a, d.b, d.heure, d.minute, d.seconde);
+            else
+                secondes = DateSource::depuis(annee(d.c), d.b, d.a, d.heure, d.minute, d.seconde);
+            m_catalogue.elements[d.element].date = secondes;
+        }
+    }
+
+    QString m_fichier;
+    SuiviLecture* m_suivi;
+    CatalogueImporte m_catalogue;
+    QHash<QString, qint32> m_disques;
+    DossiersParChemin m_dossiers{m_catalogue};
+    QList<DateBrute> m_dates;
+    qint32 m_disque = 0;
+    qint64 m_ligne = 1;
+    char16_t m_separateur = u'\t';
+};
+} // namespace
+
+CatalogueImporte LecteurVvv::lit(const QString& fichier, SuiviLecture* suivi) {
+    return Analyse(fichier, suivi).lit();
+}
