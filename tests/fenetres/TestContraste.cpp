@@ -9,6 +9,7 @@
 #include "fenetres/contenu/FeuilleAffichage.h"
 #include "fenetres/contenu/FeuilleSaisie.h"
 #include "fenetres/import/FeuilleImport.h"
+#include "fenetres/importcatalogue/FeuilleImportCatalogue.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
@@ -212,7 +213,7 @@ void TestContraste::chaqueFenetreEstLisible_data() {
     QTest::addColumn<QString>("fenetre");
     QTest::addColumn<bool>("sombre");
     for (const char* fenetre : {"principale", "saisie", "affichage", "recherche", "approfondie",
-                                "import", "apropos", "message", "question"}) {
+                                "import", "importcatalogue", "apropos", "message", "question"}) {
         QTest::addRow("%s claire", fenetre) << QString::fromLatin1(fenetre) << false;
         QTest::addRow("%s sombre", fenetre) << QString::fromLatin1(fenetre) << true;
     }
@@ -264,6 +265,10 @@ void TestContraste::chaqueFenetreEstLisible() {
         FeuilleImport import(principale);
         import.lit(disque.path());
         QTRY_VERIFY(!import.lectureEnCours());
+        import.show();
+        problemes = illisibles(import);
+    } else if (fenetre == QLatin1String("importcatalogue")) {
+        FeuilleImportCatalogue import(principale);
         import.show();
         problemes = illisibles(import);
     } else if (fenetre == QLatin1String("apropos")) {
