@@ -2,13 +2,12 @@
 
 #include "importations/DateSource.h"
 #include "importations/DossiersParChemin.h"
-#include "importations/FluxGzip.h"
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
+#include "importations/TexteSepare.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include <array>
 
@@ -78,32 +77,28 @@ public:
     Analyse(const QString& fichier, SuiviLecture* suivi) : m_fichier(fichier), m_suivi(suivi) {}
 
     CatalogueImporte lit() {
-        const QString texte = litTexte();
-        m_catalogue.reserve(texte.size() / 80, texte.size() / 2);
-        qsizetype position = 0;
-        if (texte.startsWith(QChar(0xFEFF)))
-            position = 1;
-        m_ligne = 1;
+        const QString contenu = TexteSepare::lit(m_fichier, m_suivi);
+        m_catalogue.reserve(contenu.size() / 80, contenu.size() / 2);
+        TexteSepare texte(m_fichier, contenu);
         bool premier = true;
         QStringList champs;
-        while (position < texte.size()) {
-            const qint64 debut = m_ligne;
+        while (!texte.fini()) {
             if (premier) {
-                m_separateur = separateur(texte, position);
+                texte.fixeSeparateur(separateur(texte));
                 premier = false;
-                position = enregistrement(texte, position, champs);
+                texte.suivant(champs);
                 // Its line of headers, in the language of the program: no
                 // file has a size that is not a number.
                 if (!estNombre(champs.at(3)))
                     continue;
             } else {
-                position = enregistrement(texte, position, champs);
+                texte.suivant(champs);
             }
-            if (champs.size() == 1 && champs.constFirst().isEmpty())
+            if (TexteSepare::vide(champs))
                 continue;
             if (champs.size() != ChampsPhysiques)
-                throw nombreDeChamps(champs.size(), debut);
-            ajoute(champs, debut);
+                throw nombreDeChamps(champs.size(), texte.ligne());
+            ajoute(champs, texte.ligne());
             if (m_suivi && (m_catalogue.elements.size() & 0xFFF) == 0) {
                 if (m_suivi->annule)
                     throw SourceCatalogue::annulation();
@@ -119,27 +114,14 @@ public:
     }
 
 private:
-    QString litTexte() {
-        const QByteArray octets = FluxGzip::tout(m_fichier, m_suivi);
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString texte = utf8.decode(octets);
-        // Written in UTF-8 since its first versions; a file that is not was
-        // saved again by another program, most likely in Windows' letters.
-        if (utf8.hasError())
-            texte = QString::fromLatin1(octets);
-        return texte;
-    }
-
     // The separator of the first line: the one that cuts it in seven fields.
-    char16_t separateur(const QString& texte, qsizetype position) {
+    char16_t separateur(const TexteSepare& texte) {
         QStringList champs;
         int plusProche = 0;
-        const qint64 ligne = m_ligne;
         for (const char16_t s : Separateurs) {
-            m_separateur = s;
-            champs.clear();
-            enregistrement(texte, position, champs);
-            m_ligne = ligne;
+            TexteSepare essai = texte;
+            essai.fixeSeparateur(s);
+            essai.suivant(champs);
             if (champs.size() == ChampsPhysiques)
                 return s;
             if (champs.size() == ChampsVirtuels)
@@ -155,55 +137,6 @@ private:
                                       "tabulations, des barres « | » ou des virgules d'un export "
                                       "de Virtual Volumes View (Volume, Path, Name, Size, Ext, "
                                       "Last modified, Description)."));
-    }
-
-    // Reads one record from position into champs; returns where the next
-    // one starts. A field between quotes may hold the separator, doubled
-    // quotes and line breaks.
-    qsizetype enregistrement(const QString& texte, qsizetype position, QStringList& champs) {
-        champs.clear();
-        QString champ;
-        bool guillemets = false;
-        bool cite = false;
-        const qint64 debut = m_ligne;
-        while (position < texte.size()) {
-            const QChar c = texte.at(position++);
-            if (guillemets) {
-                if (c == u'"') {
-                    if (position < texte.size() && texte.at(position) == u'"') {
-                        champ += c;
-                        ++position;
-                    } else {
-                        guillemets = false;
-                    }
-                } else {
-                    if (c == u'\n')
-                        ++m_ligne;
-                    champ += c;
-                }
-                continue;
-            }
-            if (c == u'"' && !cite && champ.isEmpty()) {
-                guillemets = true;
-                cite = true;
-            } else if (c == m_separateur) {
-                champs << champ;
-                champ.clear();
-                cite = false;
-            } else if (c == u'\n') {
-                ++m_ligne;
-                break;
-            } else if (c != u'\r') {
-                champ += c;
-            }
-        }
-        if (guillemets)
-            throw SourceCatalogue::erreur(
-                m_fichier, QStringLiteral("s'arrête dans un champ entre guillemets ouvert à la "
-                                          "ligne %1 : il est tronqué.")
-                               .arg(debut));
-        champs << champ;
-        return position;
     }
 
     static bool estNombre(QStringView texte) {
@@ -286,8 +219,6 @@ private:
     DossiersParChemin m_dossiers{m_catalogue};
     QList<DateBrute> m_dates;
     qint32 m_disque = 0;
-    qint64 m_ligne = 1;
-    char16_t m_separateur = u'\t';
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "archive/Texte.h"
 #include "disque/TexteImport.h"
+#include "importations/TableCsv.h"
 #include "importations/Translitteration.h"
 
 #include <QHash>
@@ -10,6 +11,26 @@
 namespace {
 QString enLettresArchive(const QString& texte) {
     return Translitteration::translittere(texte).value_or(texte);
+}
+
+// The archive's comments break their lines with CR LF; spreadsheets often
+// with LF alone.
+QString finsDeLigneArchive(const QString& texte) {
+    if (!texte.contains(QLatin1Char('\n')) && !texte.contains(QLatin1Char('\r')))
+        return texte;
+    QString resultat;
+    resultat.reserve(texte.size() + 8);
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte.at(i);
+        if (c == u'\r' || c == u'\n') {
+            resultat += QStringLiteral("\r\n");
+            if (c == u'\r' && i + 1 < texte.size() && texte.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            resultat += c;
+        }
+    }
+    return resultat;
 }
 } // namespace
 
@@ -56,11 +77,49 @@ LignesImport::LignesImport(std::shared_ptr<const CatalogueImporte> catalogue,
     evalue();
 }
 
+LignesImport::LignesImport(std::shared_ptr<const TableCsv> table, const ColonnesCsv& colonnes,
+                           ExistantArchive existant)
+    : m_table(std::move(table)), m_colonnes(colonnes), m_existant(std::move(existant)) {
+    m_lignes.reserve(m_table->nombreLignes());
+    for (qsizetype i = 0; i < m_table->nombreLignes(); ++i)
+        m_lignes.append({static_cast<qint32>(i), 0, true, false, false});
+    evalue();
+}
+
+LignesImport::Textes LignesImport::textesTable(qsizetype ligne, bool complet) const {
+    const Ligne& l = m_lignes.at(ligne);
+    const auto valeur = [&](ColonnesCsv::Champ champ) {
+        const ColonnesCsv::Source& source = m_colonnes[champ];
+        return source.colonne >= 0 ? m_table->champ(l.element, source.colonne).toString()
+                                   : source.texte;
+    };
+    Textes t;
+    t.rubrique = valeur(ColonnesCsv::Rubrique);
+    t.categorie = valeur(ColonnesCsv::Categorie);
+    t.nom = valeur(ColonnesCsv::Contenu);
+    t.ouvrirAvec = valeur(ColonnesCsv::OuvrirAvec);
+    t.chemin = valeur(ColonnesCsv::NomFichier);
+    t.commentaireSource = valeur(ColonnesCsv::Commentaire);
+    t.cd = valeur(ColonnesCsv::NomCd);
+    if (l.translitteree)
+        for (QString* texte : {&t.rubrique, &t.categorie, &t.nom, &t.ouvrirAvec, &t.chemin,
+                               &t.commentaireSource, &t.cd})
+            *texte = enLettresArchive(*texte);
+    if (complet) {
+        t.nomFichier = t.chemin;
+        t.commentaire = finsDeLigneArchive(t.commentaireSource);
+    }
+    return t;
+}
+
 LignesImport::Textes LignesImport::textes(qsizetype ligne, bool complet) const {
+    if (m_table)
+        return textesTable(ligne, complet);
     const Ligne& l = m_lignes.at(ligne);
     const CatalogueImporte& c = *m_catalogue;
     const CatalogueImporte::Element& element = c.elements.at(l.element);
     Textes t;
+    t.rubrique = m_correspondance.rubrique;
     t.cd = c.disques.at(element.disque).nom;
     t.categorie = m_categories.at(l.categorie);
     const QString nom = c.nom(l.element).toString();
@@ -68,7 +127,8 @@ LignesImport::Textes LignesImport::textes(qsizetype ligne, bool complet) const {
     t.chemin = c.chemin(l.element);
     t.commentaireSource = c.commentaire(l.element);
     if (l.translitteree)
-        for (QString* texte : {&t.cd, &t.categorie, &t.nom, &t.chemin, &t.commentaireSource})
+        for (QString* texte :
+             {&t.rubrique, &t.cd, &t.categorie, &t.nom, &t.chemin, &t.commentaireSource})
             *texte = enLettresArchive(*texte);
     if (!complet)
         return t;
@@ -85,30 +145,57 @@ LignesImport::Textes LignesImport::textes(qsizetype ligne, bool complet) const {
 }
 
 QString LignesImport::raisonTextes(const Textes& t, const Ligne& ligne) const {
-    const QString rubrique = ligne.translitteree ? enLettresArchive(m_correspondance.rubrique)
-                                                 : m_correspondance.rubrique;
     if (t.nom.trimmed().isEmpty())
         return QStringLiteral("nom vide");
-    if (rubrique.trimmed().isEmpty())
+    if (t.rubrique.trimmed().isEmpty())
         return QStringLiteral("rubrique vide");
     if (t.categorie.trimmed().isEmpty())
         return QStringLiteral("catégorie vide");
+    if (m_table && t.cd.trimmed().isEmpty())
+        return QStringLiteral("nom du CD vide");
+    // The texts as read: the path and the comment made of them add nothing
+    // the archive refuses.
     const std::pair<const QString*, const char*> champs[] = {
-        {&t.nom, "le nom"},      {&t.nomFichier, "le chemin"},   {&t.commentaire, "le commentaire"},
-        {&t.cd, "le nom du CD"}, {&t.categorie, "la catégorie"}, {&rubrique, "la rubrique"}};
+        {&t.nom, "le nom"},          {&t.ouvrirAvec, "le programme"},
+        {&t.chemin, "le chemin"},    {&t.commentaireSource, "le commentaire"},
+        {&t.cd, "le nom du CD"},     {&t.categorie, "la catégorie"},
+        {&t.rubrique, "la rubrique"}};
     for (const auto& [texte, quoi] : champs) {
         const QString refus = TexteImport::refus(*texte, QString::fromUtf8(quoi));
         if (!refus.isEmpty())
             return ligne.translitteree ? refus + QStringLiteral(", sans translittération") : refus;
+        // Only a comment has lines; a table's cell can hold several.
+        if (m_table && texte != &t.commentaireSource &&
+            (texte->contains(QLatin1Char('\n')) || texte->contains(QLatin1Char('\r'))))
+            return QStringLiteral("saut de ligne dans ") + QString::fromUtf8(quoi);
     }
-    if (m_existant.aContenu(rubrique, t.categorie, t.nom))
+    if (m_existant.aContenu(t.rubrique, t.categorie, t.nom))
         return QStringLiteral("déjà dans la catégorie");
     if (ligne.double_)
         return QStringLiteral("nom en double dans la liste");
     return QString();
 }
 
+void LignesImport::evalueLigne(QHash<quint64, qsizetype>& premieres, qsizetype i) {
+    Ligne& ligne = m_lignes[i];
+    const Textes t = textes(i, false);
+    // A table's lines each have their rubrique; the others share one.
+    ligne.double_ = estDouble(premieres, i, m_table ? QStringView(t.rubrique) : QStringView(),
+                              t.categorie, t.nom);
+    if (!raisonTextes(t, ligne).isEmpty())
+        ligne.coche = false;
+    m_coches += ligne.coche ? 1 : 0;
+}
+
 void LignesImport::evalue() {
+    QHash<quint64, qsizetype> premieres;
+    premieres.reserve(m_lignes.size());
+    m_coches = 0;
+    if (m_table) {
+        for (qsizetype i = 0; i < m_lignes.size(); ++i)
+            evalueLigne(premieres, i);
+        return;
+    }
     const CatalogueImporte& c = *m_catalogue;
     const auto refuse = [](QStringView texte) {
         for (const QChar caractere : texte)
@@ -134,19 +221,12 @@ void LignesImport::evalue() {
 
     // The first line of a name in its catégorie is kept; the others are
     // doubles. Names are compared by a 64-bit key, and equal keys by text.
-    QHash<quint64, qsizetype> premieres;
-    premieres.reserve(m_lignes.size());
-    m_coches = 0;
     for (qsizetype i = 0; i < m_lignes.size(); ++i) {
         Ligne& ligne = m_lignes[i];
         ligne.double_ = false;
         if (ligne.translitteree) {
             // Rare, and its texts change: the long way.
-            const Textes t = textes(i, false);
-            ligne.double_ = estDouble(premieres, i, t.categorie, t.nom);
-            if (!raisonTextes(t, ligne).isEmpty())
-                ligne.coche = false;
-            m_coches += ligne.coche ? 1 : 0;
+            evalueLigne(premieres, i);
             continue;
         }
         const CatalogueImporte::Element& element = c.elements.at(ligne.element);
@@ -157,7 +237,7 @@ void LignesImport::evalue() {
                 nom = nom.left(point);
         }
         const QString& categorie = m_categories.at(ligne.categorie);
-        ligne.double_ = estDouble(premieres, i, categorie, nom);
+        ligne.double_ = estDouble(premieres, i, QStringView(), categorie, nom);
         const bool raison =
             nom.trimmed().isEmpty() || rubriqueRefusee || categorieRefusee.at(ligne.categorie) ||
             cheminRefuse.at(ligne.element) || disqueRefuse.at(element.disque) ||
@@ -170,15 +250,16 @@ void LignesImport::evalue() {
 }
 
 bool LignesImport::estDouble(QHash<quint64, qsizetype>& premieres, qsizetype ligne,
-                             QStringView categorie, QStringView nom) const {
-    const quint64 cle = ExistantArchive::cle(QStringView(), categorie, nom);
+                             QStringView rubrique, QStringView categorie, QStringView nom) const {
+    const quint64 cle = ExistantArchive::cle(rubrique, categorie, nom);
     const auto trouve = premieres.constFind(cle);
     if (trouve == premieres.constEnd()) {
         premieres.insert(cle, ligne);
         return false;
     }
     const Textes autre = textes(trouve.value(), false);
-    return autre.categorie == categorie && autre.nom == nom;
+    return autre.categorie == categorie && autre.nom == nom &&
+           (!m_table || autre.rubrique == rubrique);
 }
 
 QString LignesImport::cd(qsizetype ligne) const {
@@ -186,8 +267,15 @@ QString LignesImport::cd(qsizetype ligne) const {
 }
 
 QString LignesImport::rubrique(qsizetype ligne) const {
-    return m_lignes.at(ligne).translitteree ? enLettresArchive(m_correspondance.rubrique)
-                                            : m_correspondance.rubrique;
+    return textes(ligne, false).rubrique;
+}
+
+qint64 LignesImport::ligneFichier(qsizetype ligne) const {
+    return m_table ? m_table->ligneFichier(m_lignes.at(ligne).element) : 0;
+}
+
+QString LignesImport::ouvrirAvec(qsizetype ligne) const {
+    return textes(ligne, false).ouvrirAvec;
 }
 
 QString LignesImport::categorie(qsizetype ligne) const {
@@ -215,7 +303,7 @@ bool LignesImport::translitterable(qsizetype ligne) const {
         return false;
     const Textes t = textes(ligne, false);
     for (const QString* texte :
-         {&t.cd, &t.categorie, &t.nom, &t.chemin, &t.commentaireSource, &m_correspondance.rubrique})
+         {&t.rubrique, &t.ouvrirAvec, &t.cd, &t.categorie, &t.nom, &t.chemin, &t.commentaireSource})
         if (!Texte::refuses(*texte).isEmpty())
             return true;
     return false;
@@ -268,7 +356,7 @@ QList<Enregistrement> LignesImport::enregistrements() const {
         if (!m_lignes.at(i).coche)
             continue;
         const Textes t = textes(i);
-        const QString r = rubrique(i);
+        const QString& r = t.rubrique;
         if (!m_existant.aRubrique(r) && !rubriquesVues.contains(r)) {
             rubriquesVues.insert(r);
             rubriques.append({r, {}, {}, {}, {}, {}, {}});
@@ -278,7 +366,7 @@ QList<Enregistrement> LignesImport::enregistrements() const {
             categoriesVues.insert(cleCategorie);
             categories.append({r, t.categorie, {}, {}, {}, {}, {}});
         }
-        contenus.append({r, t.categorie, t.nom, QString(), t.nomFichier, t.commentaire, t.cd});
+        contenus.append({r, t.categorie, t.nom, t.ouvrirAvec, t.nomFichier, t.commentaire, t.cd});
     }
     return rubriques + categories + contenus;
 }

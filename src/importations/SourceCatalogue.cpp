@@ -20,6 +20,8 @@ std::optional<SourceCatalogue::Format> SourceCatalogue::source(QStringView nom) 
         return Vvv;
     if (nom.compare(u"wii", Qt::CaseInsensitive) == 0)
         return Wii;
+    if (nom.compare(u"csv", Qt::CaseInsensitive) == 0)
+        return Csv;
     return std::nullopt;
 }
 
@@ -37,6 +39,8 @@ constexpr std::array<Description, SourceCatalogue::NombreFormats> Descriptions{{
     {u"vvv", u"Virtual Volumes View, export CSV (.csv)",
      u"Exports CSV (*.csv *.txt);;Tous les fichiers (*)"},
     {u"wii", u"Where Is It?, rapport XML (.xml)", u"Rapports XML (*.xml);;Tous les fichiers (*)"},
+    {u"csv", u"CSV avec en-tête (.csv)",
+     u"Fichiers CSV (*.csv *.tsv *.txt);;Tous les fichiers (*)"},
 }};
 } // namespace
 
@@ -64,6 +68,10 @@ CatalogueImporte lecture(SourceCatalogue::Format format, const QString& fichier,
         return LecteurVvv::lit(fichier, suivi);
     case SourceCatalogue::Wii:
         break;
+    case SourceCatalogue::Csv:
+        // Its columns say nothing of discs and folders until the user maps them.
+        throw ErreurRangix(ErreurRangix::AppelIncorrect,
+                           QStringLiteral("Un CSV avec en-tête se lit par ses colonnes."));
     }
     return LecteurWii::lit(fichier, suivi);
 }

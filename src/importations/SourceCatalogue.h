@@ -13,14 +13,16 @@ struct SuiviLecture;
 // any of them: what a window or the command line calls.
 class SourceCatalogue {
 public:
-    enum Format { Cdcat, Gocatcli, Vvv, Wii };
-    static constexpr int NombreFormats = 4;
+    // Csv is a table whose columns the user maps to the fields (LecteurCsv,
+    // ColonnesCsv); the others are trees of discs, folders and files.
+    enum Format { Cdcat, Gocatcli, Vvv, Wii, Csv };
+    static constexpr int NombreFormats = 5;
 
     // More discs than that is no catalogue of discs kept at home: a file
     // read as the wrong format, most likely, and as many catégories to make.
     static constexpr int MaxDisques = 10000;
 
-    // "cdcat", "gocatcli" (or "catcli"), "vvv", "wii", in any case.
+    // "cdcat", "gocatcli" (or "catcli"), "vvv", "wii", "csv", in any case.
     static std::optional<Format> source(QStringView nom);
     static QString nom(Format format);
     // "CdCat (.hcf)", as the window shows it.
@@ -28,7 +30,7 @@ public:
     // The file dialog's filter.
     static QString filtre(Format format);
 
-    // Reads the whole catalogue, or raises an error naming the file and where
+    // Reads the whole catalogue of a tree format, or raises an error naming the file and where
     // it broke (line, or byte).
     static CatalogueImporte lit(Format format, const QString& fichier,
                                 SuiviLecture* suivi = nullptr);

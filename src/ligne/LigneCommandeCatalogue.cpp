@@ -11,8 +11,10 @@
 #include "disque/PropositionImport.h"
 #include "disque/TexteImport.h"
 #include "exportation/ExportCatalogue.h"
+#include "importations/ColonnesCsv.h"
 #include "importations/Correspondance.h"
 #include "importations/ExistantArchive.h"
+#include "importations/LecteurCsv.h"
 #include "importations/LignesImport.h"
 #include "importations/SourceCatalogue.h"
 #include "ligne/ListesLigne.h"
@@ -50,13 +52,20 @@ const QStringList OptionsAValeur{
     QStringLiteral("--archive"),       QStringLiteral("--format"),   QStringLiteral("--code"),
     QStringLiteral("--champs"),        QStringLiteral("--rubrique"), QStringLiteral("--categorie"),
     QStringLiteral("--contenu"),       QStringLiteral("--cd"),       QStringLiteral("--depuis"),
-    QStringLiteral("--categorie-par"),
+    QStringLiteral("--categorie-par"), QStringLiteral("--colonne"),  QStringLiteral("--separateur"),
+    QStringLiteral("--encodage"),
 };
+// Options that may come more than once, each time with a value.
+const QStringList OptionsRepetees{QStringLiteral("--colonne")};
 const QStringList Drapeaux{QStringLiteral("--help"), QStringLiteral("--version"),
                            QStringLiteral("--par-entree"), QStringLiteral("--translitterer")};
 // What importer takes only with --depuis, and what it refuses with it.
 const QStringList OptionsCatalogue{QStringLiteral("--categorie-par"),
-                                   QStringLiteral("--translitterer")};
+                                   QStringLiteral("--translitterer"), QStringLiteral("--colonne"),
+                                   QStringLiteral("--separateur"), QStringLiteral("--encodage")};
+// What only a CSV file takes.
+const QStringList OptionsCsv{QStringLiteral("--colonne"), QStringLiteral("--separateur"),
+                             QStringLiteral("--encodage")};
 
 // The options of each verb beyond the common ones, and how many values it takes.
 struct Forme {
@@ -81,7 +90,9 @@ Forme forme(const QString& verbe) {
     if (verbe == u"importer")
         return {{QStringLiteral("--rubrique"), QStringLiteral("--categorie"),
                  QStringLiteral("--cd"), QStringLiteral("--par-entree"), QStringLiteral("--depuis"),
-                 QStringLiteral("--categorie-par"), QStringLiteral("--translitterer")},
+                 QStringLiteral("--categorie-par"), QStringLiteral("--translitterer"),
+                 QStringLiteral("--colonne"), QStringLiteral("--separateur"),
+                 QStringLiteral("--encodage")},
                 1,
                 1,
                 "DOSSIER | importer --depuis FORMAT FICHIER"};
@@ -118,6 +129,45 @@ constexpr unsigned TousLesChamps =
 
 QString guillemets(const QString& texte) {
     return QStringLiteral("« ") + texte + QStringLiteral(" »");
+}
+
+// Why the file named cannot be read as a catalogue of the format, or an empty text.
+QString refusFichier(const QString& fichier, SourceCatalogue::Format format) {
+    if (!QFileInfo::exists(fichier))
+        return QStringLiteral("le fichier %1 n'existe pas").arg(guillemets(fichier));
+    if (QFileInfo(fichier).isDir())
+        return QStringLiteral("%1 est un dossier, pas un catalogue %2")
+            .arg(guillemets(fichier), SourceCatalogue::libelle(format));
+    return QString();
+}
+
+// A reader's message, and that nothing was written. The readers' messages
+// are sentences.
+QString rienEcrit(const ErreurRangix& e) {
+    return e.description() + (e.description().endsWith(QLatin1Char('.'))
+                                  ? QStringLiteral(" Rien n'a été écrit.")
+                                  : QStringLiteral(" ; rien n'a été écrit"));
+}
+
+// The columns a name given on the command line means: the same name, else
+// the same but for case and spaces, else "#3", the third one.
+QList<int> colonnesNommees(const QStringList& colonnes, const QString& nom) {
+    QList<int> trouvees;
+    for (int i = 0; i < colonnes.size(); ++i)
+        if (colonnes.at(i) == nom)
+            trouvees << i;
+    if (!trouvees.isEmpty())
+        return trouvees;
+    for (int i = 0; i < colonnes.size(); ++i)
+        if (colonnes.at(i).trimmed().compare(nom.trimmed(), Qt::CaseInsensitive) == 0)
+            trouvees << i;
+    if (!trouvees.isEmpty() || !nom.startsWith(QLatin1Char('#')))
+        return trouvees;
+    bool ok = false;
+    const int numero = nom.mid(1).toInt(&ok);
+    if (ok && numero >= 1 && numero <= colonnes.size())
+        trouvees << numero - 1;
+    return trouvees;
 }
 
 // The line ends before an offset of the file, read a buffer at a time.
@@ -175,6 +225,15 @@ QString LigneCommandeCatalogue::aide() {
         "           [--par-entree] [--translitterer]\n"
         "      le catalogue d'un autre programme, un contenu par fichier (ou par\n"
         "      entrée à la racine d'un disque), ajouté en une seule écriture\n"
+        "  importer --depuis csv FICHIER --colonne contenu=COLONNE\n"
+        "           --colonne cd=COLONNE | --cd NOM\n"
+        "           --colonne rubrique=COLONNE | --rubrique R\n"
+        "           --colonne categorie=COLONNE | --categorie C\n"
+        "           [--colonne ouvrir_avec|fichier|commentaire=COLONNE]\n"
+        "           [--separateur virgule|point-virgule|tabulation]\n"
+        "           [--encodage utf-8|windows-1252|latin-1] [--translitterer]\n"
+        "      un CSV avec une ligne d'en-têtes, un contenu par ligne ; une COLONNE\n"
+        "      se nomme par son en-tête ou par son numéro (#3)\n"
         "  verifier\n"
         "      lit toute l'archive et dit où elle cesse d'être lisible\n"
         "\n"
@@ -222,6 +281,8 @@ LigneCommandeCatalogue::analyse(const QStringList& arguments) {
                 return std::nullopt;
             }
             demande.options[nom] = egal < 0 ? arguments[++i] : argument.mid(egal + 1);
+            if (OptionsRepetees.contains(nom))
+                demande.repetees[nom] << demande.options[nom];
         } else if (Drapeaux.contains(nom) && egal < 0) {
             demande.drapeaux << nom;
         } else {
@@ -613,9 +674,14 @@ int LigneCommandeCatalogue::importerCatalogue(const Demande& demande) {
     const QString depuis = demande.options.value(QStringLiteral("--depuis"));
     const auto format = SourceCatalogue::source(depuis);
     if (!format)
-        return erreur(
-            QStringLiteral("format de catalogue inconnu : %1 ; cdcat, gocatcli, catcli, vvv ou wii")
-                .arg(guillemets(depuis)));
+        return erreur(QStringLiteral("format de catalogue inconnu : %1 ; cdcat, gocatcli, catcli, "
+                                     "vvv, wii ou csv")
+                          .arg(guillemets(depuis)));
+    if (*format == SourceCatalogue::Csv)
+        return importerCsv(demande, QDir::current().absoluteFilePath(demande.valeurs.constFirst()));
+    for (const QString& option : OptionsCsv)
+        if (demande.options.contains(option))
+            return erreur(QStringLiteral("l'option %1 ne va qu'avec --depuis csv").arg(option));
     if (demande.options.contains(QStringLiteral("--cd")))
         return erreur(QStringLiteral("l'option --cd ne va pas avec --depuis : chaque disque du "
                                      "catalogue donne son nom de CD"));
@@ -656,30 +722,149 @@ int LigneCommandeCatalogue::importerCatalogue(const Demande& demande) {
     }
     // Named before the archive is read: a relative name is the current folder's.
     const QString fichier = QDir::current().absoluteFilePath(demande.valeurs.constFirst());
-    if (!QFileInfo::exists(fichier))
-        return erreur(QStringLiteral("le fichier %1 n'existe pas").arg(guillemets(fichier)));
-    if (QFileInfo(fichier).isDir())
-        return erreur(QStringLiteral("%1 est un dossier, pas un catalogue %2")
-                          .arg(guillemets(fichier), SourceCatalogue::libelle(*format)));
+    if (const QString refus = refusFichier(fichier, *format); !refus.isEmpty())
+        return erreur(refus);
     const QString chemin = archive(demande, true);
     if (chemin.isEmpty())
         return Erreur;
-    const QString rien = QStringLiteral(" ; rien n'a été écrit");
     // Read before the lock is taken: a window opened meanwhile waits less.
     std::shared_ptr<const CatalogueImporte> catalogue;
     try {
         catalogue =
             std::make_shared<const CatalogueImporte>(SourceCatalogue::lit(*format, fichier));
     } catch (const ErreurRangix& e) {
-        // The readers' messages are sentences.
-        return erreur(e.description() + (e.description().endsWith(QLatin1Char('.'))
-                                             ? QStringLiteral(" Rien n'a été écrit.")
-                                             : rien));
+        return erreur(rienEcrit(e));
     }
+    return importeLignes(demande, chemin, fichier, [&](ExistantArchive existant) {
+        return LignesImport(catalogue, correspondance, std::move(existant));
+    });
+}
+
+int LigneCommandeCatalogue::importerCsv(const Demande& demande, const QString& fichier) {
+    for (const QString& option :
+         {QStringLiteral("--par-entree"), QStringLiteral("--categorie-par")})
+        if (demande.options.contains(option) || demande.drapeaux.contains(option))
+            return erreur(QStringLiteral("l'option %1 ne va pas avec --depuis csv : chaque ligne "
+                                         "du fichier est un contenu")
+                              .arg(option));
+    LecteurCsv::Options options;
+    if (const auto s = demande.options.constFind(QStringLiteral("--separateur"));
+        s != demande.options.cend()) {
+        if (*s == u"virgule" || *s == u",")
+            options.separateur = u',';
+        else if (*s == u"point-virgule" || *s == u";")
+            options.separateur = u';';
+        else if (*s == u"tabulation" || *s == u"tab" || *s == u"\t")
+            options.separateur = u'\t';
+        else
+            return erreur(QStringLiteral("--separateur attend virgule, point-virgule ou "
+                                         "tabulation, pas %1")
+                              .arg(guillemets(*s)));
+    }
+    if (const auto e = demande.options.constFind(QStringLiteral("--encodage"));
+        e != demande.options.cend()) {
+        const QString nom = e->toLower();
+        if (nom == u"utf-8" || nom == u"utf8")
+            options.codage = TexteSepare::Codage::Utf8;
+        else if (nom == u"windows-1252" || nom == u"cp1252")
+            options.codage = TexteSepare::Codage::Windows1252;
+        else if (nom == u"latin-1" || nom == u"latin1" || nom == u"iso-8859-1")
+            options.codage = TexteSepare::Codage::Latin1;
+        else
+            return erreur(QStringLiteral("--encodage attend utf-8, windows-1252 ou latin-1, pas %1")
+                              .arg(guillemets(*e)));
+    }
+    // Each field: its column's name as given, or its text for all.
+    std::array<std::optional<QString>, ColonnesCsv::NombreChamps> nommees;
+    for (const QString& valeur : demande.repetees.value(QStringLiteral("--colonne"))) {
+        const qsizetype egal = valeur.indexOf(QLatin1Char('='));
+        const auto champ = ColonnesCsv::champ(valeur.left(egal));
+        if (egal < 0 || !champ)
+            return erreur(QStringLiteral("--colonne attend CHAMP=COLONNE, CHAMP étant rubrique, "
+                                         "categorie, contenu, ouvrir_avec, fichier, commentaire "
+                                         "ou cd, pas %1")
+                              .arg(guillemets(valeur)));
+        if (nommees[*champ])
+            return erreur(
+                QStringLiteral("--colonne %1 est donnée deux fois").arg(ColonnesCsv::nom(*champ)));
+        nommees[*champ] = valeur.mid(egal + 1);
+    }
+    ColonnesCsv colonnes;
+    const std::array<std::pair<ColonnesCsv::Champ, QString>, 3> fixes{{
+        {ColonnesCsv::Rubrique, QStringLiteral("--rubrique")},
+        {ColonnesCsv::Categorie, QStringLiteral("--categorie")},
+        {ColonnesCsv::NomCd, QStringLiteral("--cd")},
+    }};
+    for (const auto& [champ, option] : fixes) {
+        const auto texte = demande.options.constFind(option);
+        if (texte == demande.options.cend())
+            continue;
+        if (nommees[champ])
+            return erreur(QStringLiteral("%1 et --colonne %2 s'excluent : un texte pour tout, ou "
+                                         "une colonne")
+                              .arg(option, ColonnesCsv::nom(champ)));
+        const QString quoi = ColonnesCsv::designation(champ);
+        if (!representable(*texte, quoi))
+            return Erreur;
+        if (const QString refus = TexteImport::refus(*texte, quoi); !refus.isEmpty())
+            return erreur(refus);
+        colonnes[champ].texte = *texte;
+    }
+    if (const QString refus = refusFichier(fichier, SourceCatalogue::Csv); !refus.isEmpty())
+        return erreur(refus);
+    const QString chemin = archive(demande, true);
+    if (chemin.isEmpty())
+        return Erreur;
+    std::shared_ptr<const TableCsv> table;
+    try {
+        table = std::make_shared<const TableCsv>(LecteurCsv::lit(fichier, options));
+    } catch (const ErreurRangix& e) {
+        return erreur(rienEcrit(e));
+    }
+    QStringList noms;
+    for (const QString& nom : table->colonnes)
+        noms << guillemets(nom);
+    const QString liste = QStringLiteral(" ; ses colonnes : ") + noms.join(QStringLiteral(", "));
+    for (int champ = 0; champ < ColonnesCsv::NombreChamps; ++champ) {
+        if (!nommees[champ])
+            continue;
+        const QString& nom = *nommees[champ];
+        const QList<int> trouvees = colonnesNommees(table->colonnes, nom);
+        if (trouvees.size() > 1)
+            return erreur(QStringLiteral("%1 a %2 colonnes %3 : nommez celle du champ %4 par son "
+                                         "numéro, #%5 par exemple")
+                              .arg(guillemets(fichier))
+                              .arg(trouvees.size())
+                              .arg(guillemets(nom), ColonnesCsv::nom(ColonnesCsv::Champ(champ)))
+                              .arg(trouvees.constFirst() + 1));
+        if (trouvees.isEmpty())
+            return erreur(QStringLiteral("%1 n'a pas de colonne %2")
+                              .arg(guillemets(fichier), guillemets(nom)) +
+                          liste);
+        colonnes.sources[champ].colonne = trouvees.constFirst();
+    }
+    const std::array<std::pair<ColonnesCsv::Champ, const char*>, 4> requis{{
+        {ColonnesCsv::Contenu, "--colonne contenu=COLONNE"},
+        {ColonnesCsv::NomCd, "--colonne cd=COLONNE ou --cd NOM"},
+        {ColonnesCsv::Rubrique, "--colonne rubrique=COLONNE ou --rubrique R"},
+        {ColonnesCsv::Categorie, "--colonne categorie=COLONNE ou --categorie C"},
+    }};
+    for (const auto& [champ, options] : requis)
+        if (colonnes[champ].colonne < 0 && colonnes[champ].texte.isEmpty())
+            return erreur(QStringLiteral("importer --depuis csv demande ") +
+                          QString::fromUtf8(options) + liste);
+    return importeLignes(demande, chemin, fichier, [&](ExistantArchive existant) {
+        return LignesImport(table, colonnes, std::move(existant));
+    });
+}
+
+int LigneCommandeCatalogue::importeLignes(
+    const Demande& demande, const QString& chemin, const QString& fichier,
+    const std::function<LignesImport(ExistantArchive)>& proposees) {
     const auto prise = verrou(chemin);
     if (!prise)
         return Erreur;
-    LignesImport lignes(catalogue, correspondance, ExistantArchive::lit(chemin));
+    LignesImport lignes = proposees(ExistantArchive::lit(chemin));
     const bool translitterer = demande.drapeaux.contains(QStringLiteral("--translitterer"));
     if (translitterer)
         lignes.translittereTout();
@@ -689,18 +874,25 @@ int LigneCommandeCatalogue::importerCatalogue(const Demande& demande) {
         QString raison = lignes.raison(i);
         if (!translitterer && lignes.translitterable(i))
             raison += QStringLiteral(" (--translitterer l'écrirait en lettres de l'archive)");
+        if (const qint64 ligne = lignes.ligneFichier(i); ligne > 0)
+            raison += QStringLiteral(", ligne %1").arg(ligne);
         laisse(raison, lignes.nom(i), lignes.nomFichier(i), lignes.cd(i));
     }
     const QList<Enregistrement> enregistrements = lignes.enregistrements();
     const qsizetype nombre = lignes.nombreCoches();
-    const QString rubrique =
-        enregistrements.isEmpty() ? correspondance.rubrique : enregistrements.constFirst().Rubrique;
-    return ajoute(enregistrements, chemin,
-                  QStringLiteral("%1 %2 de %3 dans %4\n")
-                      .arg(nombre)
-                      .arg(nombre < 2 ? QStringLiteral("contenu importé")
-                                      : QStringLiteral("contenus importés"))
-                      .arg(guillemets(fichier), guillemets(rubrique)));
+    QStringList rubriques;
+    for (const Enregistrement& e : enregistrements)
+        if (!rubriques.contains(e.Rubrique))
+            rubriques << e.Rubrique;
+    return ajoute(
+        enregistrements, chemin,
+        QStringLiteral("%1 %2 de %3 dans %4\n")
+            .arg(nombre)
+            .arg(nombre < 2 ? QStringLiteral("contenu importé")
+                            : QStringLiteral("contenus importés"))
+            .arg(guillemets(fichier), rubriques.size() == 1
+                                          ? guillemets(rubriques.value(0))
+                                          : QStringLiteral("%1 rubriques").arg(rubriques.size())));
 }
 
 std::optional<VerrouArchive::Prise> LigneCommandeCatalogue::verrou(const QString& chemin) {
@@ -736,7 +928,8 @@ std::optional<VerrouArchive::Prise> LigneCommandeCatalogue::verrou(const QString
 void LigneCommandeCatalogue::laisse(const QString& raison, const QString& nom,
                                     const QString& nomFichier, const QString& cd) {
     dit(m_erreurs, Programme + QStringLiteral(" : laissé de côté, ") + raison +
-                       QStringLiteral(" : ") + guillemets(nom) + QLatin1Char(' ') + nomFichier +
+                       QStringLiteral(" : ") + guillemets(nom) +
+                       (nomFichier.isEmpty() ? QString() : QLatin1Char(' ') + nomFichier) +
                        (cd.isEmpty() ? QString() : QStringLiteral(", CD ") + guillemets(cd)) +
                        QLatin1Char('\n'));
 }

@@ -8,8 +8,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+class ExistantArchive;
+class LignesImport;
 class QIODevice;
 struct Enregistrement;
 
@@ -33,6 +36,8 @@ private:
         QString verbe;
         QStringList valeurs;
         QMap<QString, QString> options;
+        // Every value of an option given more than once (--colonne).
+        QMap<QString, QStringList> repetees;
         QSet<QString> drapeaux;
     };
     // The arguments read; nothing, once said why, when they are not right.
@@ -60,6 +65,12 @@ private:
     int importer(const Demande& demande);
     // importer --depuis: another program's catalogue, mapped as its window does.
     int importerCatalogue(const Demande& demande);
+    // importer --depuis csv: a table, its columns named by the options.
+    int importerCsv(const Demande& demande, const QString& fichier);
+    // Proposes the lines under the archive's lock, says those left out, and
+    // appends the others in one write.
+    int importeLignes(const Demande& demande, const QString& chemin, const QString& fichier,
+                      const std::function<LignesImport(ExistantArchive)>& proposees);
     int verifier(const Demande& demande);
 
     // The lock a window would hold; nothing, once said why, when one holds it.

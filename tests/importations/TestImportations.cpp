@@ -1,6 +1,8 @@
 #include "DossierTest.h"
 #include "importations/CatalogueImporte.h"
+#include "importations/ColonnesCsv.h"
 #include "importations/LecteurCdcat.h"
+#include "importations/LecteurCsv.h"
 #include "importations/LignesImport.h"
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
@@ -10,6 +12,8 @@
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(Enregistrement)
 
 class TestImportations : public QObject {
     Q_OBJECT
@@ -40,6 +44,17 @@ private slots:
     void lignesHorsWindows1252();
     void doublesEtExistants();
     void enregistrements();
+    void cheminHorsWindows1252();
+    void csvDecoupage_data();
+    void csvDecoupage();
+    void csvColonnesDevinees_data();
+    void csvColonnesDevinees();
+    void csvLignes();
+    void csvRaisons_data();
+    void csvRaisons();
+    void csvExportDeRangix();
+    void csvMauvaisFichiers_data();
+    void csvMauvaisFichiers();
 };
 
 namespace {
@@ -125,6 +140,7 @@ void TestImportations::source_data() {
     QTest::newRow("catcli") << "catcli" << int(SourceCatalogue::Gocatcli);
     QTest::newRow("vvv") << "VVV" << int(SourceCatalogue::Vvv);
     QTest::newRow("wii") << "wii" << int(SourceCatalogue::Wii);
+    QTest::newRow("csv") << "CSV" << int(SourceCatalogue::Csv);
     QTest::newRow("inconnu") << "cathy" << -1;
     QTest::newRow("vide") << "" << -1;
 }
@@ -607,6 +623,292 @@ void TestImportations::enregistrements() {
     const LignesImport nouvelles(catalogue, Correspondance{});
     QCOMPARE(nouvelles.nouvellesRubriques(), R{"Import"});
     QCOMPARE(nouvelles.enregistrements().size(), 5);
+}
+
+// A file under a folder the archive cannot name is red too, and stays unticked.
+void TestImportations::cheminHorsWindows1252() {
+    auto catalogue = std::make_shared<CatalogueImporte>();
+    catalogue->ajouteDisque(QStringLiteral("CD"));
+    const qint32 dossier = catalogue->ajoute(QStringLiteral("Łódź"), -1, true, 0, 0);
+    catalogue->ajoute(QStringLiteral("a.txt"), dossier, false, 1, CatalogueImporte::DateInconnue);
+    LignesImport lignes(catalogue, Correspondance{});
+    QCOMPARE(lignes.raison(0), QStringLiteral("caractère « Ł » hors Windows-1252 dans le chemin"));
+    QVERIFY(!lignes.fixeCoche(0, true));
+    QVERIFY(lignes.translittere(0));
+    QCOMPARE(lignes.nomFichier(0), QStringLiteral("D:\\Lódz\\a.txt"));
+}
+
+namespace {
+std::shared_ptr<const TableCsv> table(const QByteArray& contenu,
+                                      const LecteurCsv::Options& options = {}) {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("t.csv"), contenu);
+    return std::make_shared<const TableCsv>(
+        LecteurCsv::lit(dossier.chemin(QStringLiteral("t.csv")), options));
+}
+
+QByteArray utf16(const QString& texte) {
+    return QByteArray(reinterpret_cast<const char*>(texte.utf16()), texte.size() * 2);
+}
+
+QList<QStringList> rangees(const TableCsv& t) {
+    QList<QStringList> r;
+    for (qsizetype i = 0; i < t.nombreLignes(); ++i) {
+        QStringList champs;
+        for (qsizetype c = 0; c < t.nombreColonnes(); ++c)
+            champs << t.champ(i, c).toString();
+        r << champs;
+    }
+    return r;
+}
+
+// The columns of exemple.csv as the window guesses them.
+ColonnesCsv colonnesExemple() {
+    ColonnesCsv c;
+    c[ColonnesCsv::Contenu].colonne = 0;
+    c[ColonnesCsv::NomCd].colonne = 1;
+    c[ColonnesCsv::NomFichier].colonne = 2;
+    c[ColonnesCsv::Categorie].colonne = 3;
+    c[ColonnesCsv::Commentaire].colonne = 4;
+    c[ColonnesCsv::OuvrirAvec].colonne = 5;
+    c[ColonnesCsv::Rubrique].texte = QStringLiteral("Import");
+    return c;
+}
+} // namespace
+
+void TestImportations::csvDecoupage_data() {
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<int>("separateurDonne");
+    QTest::addColumn<int>("codageDonne");
+    QTest::addColumn<QString>("separateur");
+    QTest::addColumn<QStringList>("colonnes");
+    QTest::addColumn<QList<QStringList>>("lignes");
+    const int auto_ = 0;
+    const int automatique = int(TexteSepare::Codage::Automatique);
+    QTest::newRow("virgules, sans fin de ligne finale")
+        << QByteArray("a,b\n1,2\n3,4") << auto_ << automatique << "," << R{"a", "b"}
+        << QList<QStringList>{{"1", "2"}, {"3", "4"}};
+    QTest::newRow("points-virgules, des virgules dans les champs")
+        << QByteArray("nom;prix\r\nx;1,5\r\ny;2,25\r\n") << auto_ << automatique << ";"
+        << R{"nom", "prix"} << QList<QStringList>{{"x", "1,5"}, {"y", "2,25"}};
+    QTest::newRow("tabulations") << QByteArray("a\tb\tc\n1\t\t3\n") << auto_ << automatique << "\t"
+                                 << R{"a", "b", "c"} << QList<QStringList>{{"1", "", "3"}};
+    QTest::newRow("guillemets : séparateur, guillemet doublé, sauts de ligne")
+        << QByteArray("a,b\n\"x, y\",\"dit \"\"oui\"\"\"\n\"deux\r\nlignes\",\"une\nautre\"\n")
+        << auto_ << automatique << "," << R{"a", "b"}
+        << QList<QStringList>{{"x, y", "dit \"oui\""}, {"deux\r\nlignes", "une\nautre"}};
+    QTest::newRow("un guillemet au milieu d'un champ est un caractère")
+        << QByteArray("a,b\n12\" disque,\"\"\n") << auto_ << automatique << "," << R{"a", "b"}
+        << QList<QStringList>{{"12\" disque", ""}};
+    QTest::newRow("marque d'ordre UTF-8")
+        << QByteArray("\xEF\xBB\xBFnom,cd\n\xC3\xA9t\xC3\xA9,1\n") << auto_ << automatique << ","
+        << R{"nom", "cd"} << QList<QStringList>{{"été", "1"}};
+    QTest::newRow("Windows-1252 quand ce n'est pas de l'UTF-8")
+        << QByteArray("nom;cd\n\xE9t\xE9 \x80 \x9C\x75vre;1\n") << auto_ << automatique << ";"
+        << R{"nom", "cd"} << QList<QStringList>{{"été € œuvre", "1"}};
+    QTest::newRow("Latin-1 donné")
+        << QByteArray("nom;cd\n\xE9\x80;1\n") << auto_ << int(TexteSepare::Codage::Latin1) << ";"
+        << R{"nom", "cd"} << QList<QStringList>{{QStringLiteral("é\u0080"), "1"}};
+    QTest::newRow("UTF-16 de « Texte Unicode »")
+        << (QByteArray("\xFF\xFE") + utf16(QStringLiteral("nom\tcd\r\nЖ\t1\r\n"))) << auto_
+        << automatique << "\t" << R{"nom", "cd"} << QList<QStringList>{{"Ж", "1"}};
+    QTest::newRow("séparateur donné") << QByteArray("a;b,c\n1;2,3\n") << int(u';') << automatique
+                                      << ";" << R{"a", "b,c"} << QList<QStringList>{{"1", "2,3"}};
+    QTest::newRow("le séparateur régulier plutôt que le plus fréquent de l'en-tête")
+        << QByteArray("nom, prénom;cd\nDupont, Jean;1\nMartin;2\n") << auto_ << automatique << ";"
+        << R{"nom, prénom", "cd"} << QList<QStringList>{{"Dupont, Jean", "1"}, {"Martin", "2"}};
+    QTest::newRow("une seule colonne, lignes vides sautées")
+        << QByteArray("\n\nnom\nx\n\ny\n\n") << auto_ << automatique << "," << R{"nom"}
+        << QList<QStringList>{{"x"}, {"y"}};
+}
+
+void TestImportations::csvDecoupage() {
+    QFETCH(QByteArray, contenu);
+    QFETCH(int, separateurDonne);
+    QFETCH(int, codageDonne);
+    QFETCH(QString, separateur);
+    QFETCH(QStringList, colonnes);
+    QFETCH(QList<QStringList>, lignes);
+    LecteurCsv::Options options;
+    options.separateur = char16_t(separateurDonne);
+    options.codage = TexteSepare::Codage(codageDonne);
+    const auto t = table(contenu, options);
+    QCOMPARE(QString(QChar(t->separateur)), separateur);
+    QCOMPARE(t->colonnes, colonnes);
+    QCOMPARE(rangees(*t), lignes);
+}
+
+void TestImportations::csvColonnesDevinees_data() {
+    QTest::addColumn<QStringList>("entetes");
+    // The column of each field, in the record's order; -1 for none.
+    QTest::addColumn<QList<int>>("attendues");
+    QTest::newRow("export de Rangix")
+        << R{"Rubrique",       "Catégorie",   "Contenu",  "Ouvrir avec",
+             "Nom du fichier", "Commentaire", "Nom du CD"}
+        << QList<int>{0, 1, 2, 3, 4, 5, 6};
+    QTest::newRow("rangix-cli") << R{"rubrique", "categorie",   "contenu", "ouvrir_avec",
+                                     "fichier",  "commentaire", "cd"}
+                                << QList<int>{0, 1, 2, 3, 4, 5, 6};
+    QTest::newRow("anglais") << R{"Volume", "Path", "Name", "Comment", "Size"}
+                             << QList<int>{-1, -1, 2, -1, 1, 3, 0};
+    QTest::newRow("un mot de l'en-tête")
+        << R{"N°", "Titre de l'album", "Disque n°", "Emplacement complet", "Notes perso"}
+        << QList<int>{-1, -1, 1, -1, 3, 4, 2};
+    QTest::newRow("le nom du disque n'est pas le contenu")
+        << R{"Nom du disque", "Nom"} << QList<int>{-1, -1, 1, -1, -1, -1, 0};
+    QTest::newRow("rien de connu") << R{"A", "B"} << QList<int>{-1, -1, -1, -1, -1, -1, -1};
+}
+
+void TestImportations::csvColonnesDevinees() {
+    QFETCH(QStringList, entetes);
+    QFETCH(QList<int>, attendues);
+    const ColonnesCsv c = ColonnesCsv::devine(entetes, QStringLiteral("fichier"));
+    QList<int> trouvees;
+    for (const ColonnesCsv::Source& source : c.sources)
+        trouvees << source.colonne;
+    QCOMPARE(trouvees, attendues);
+    QCOMPARE(c[ColonnesCsv::Rubrique].texte, QStringLiteral("Import"));
+    QCOMPARE(c[ColonnesCsv::Categorie].texte, QStringLiteral("fichier"));
+}
+
+void TestImportations::csvLignes() {
+    const auto t = std::make_shared<const TableCsv>(LecteurCsv::lit(donnee("exemple.csv")));
+    QCOMPARE(t->colonnes, (R{"Nom", "Disque", "Chemin", "Genre", "Commentaire", "Programme"}));
+    ExistantArchive existant;
+    existant.ajoute(QStringLiteral("Import"), QStringLiteral("Pop"), QString());
+    LignesImport lignes(t, colonnesExemple(), existant);
+    QCOMPARE(colonne(lignes, &LignesImport::nom),
+             (R{"The look", "lisez-moi", "Москва", "Wąż", "北京"}));
+    QCOMPARE(colonne(lignes, &LignesImport::ouvrirAvec), (R{"Winamp", "Notepad", "", "", ""}));
+    QCOMPARE(colonne(lignes, &LignesImport::raison),
+             (R{"guillemet (\") dans le commentaire", "",
+                "caractère « М » hors Windows-1252 dans le nom",
+                "caractère « ą » hors Windows-1252 dans le nom",
+                "caractère « 北 » hors Windows-1252 dans le nom"}));
+    QCOMPARE(lignes.nombreCoches(), 1);
+    // The line of the file, past the comment on two lines.
+    QCOMPARE(lignes.ligneFichier(2), 5);
+    QCOMPARE(lignes.translittereTout(), 3);
+    QCOMPARE(colonne(lignes, &LignesImport::cd),
+             (R{"Musique 1", "Musique 1", "Foto", "Foto", "Foto"}));
+    // Nothing stands for Chinese: never written as "?".
+    QCOMPARE(lignes.raison(4), QStringLiteral("caractère « 北 » hors Windows-1252 dans le nom, "
+                                              "sans translittération"));
+    // Written as read, the path as it stands, the comment's lines in CR LF.
+    const QList<Enregistrement> attendus{
+        {"Import", "Textes", "", "", "", "", ""},
+        {"Import", "Photos", "", "", "", "", ""},
+        {"Import", "Pop", "The look", "Winamp", "D:\\Roxette\\The look.mp3",
+         "Un ''single'' de 1988; face A", "Musique 1"},
+        {"Import", "Textes", "lisez-moi", "Notepad", "D:\\lisez-moi.txt",
+         "Deux lignes\r\nde commentaire", "Musique 1"},
+        {"Import", "Photos", "Moskva", "", "D:\\Moskva.jpg", "", "Foto"},
+        {"Import", "Photos", "Waz", "", "D:\\Waz.jpg", "", "Foto"},
+    };
+    QCOMPARE(lignes.enregistrements(), attendus);
+    QCOMPARE(lignes.nouvellesRubriques(), R{});
+}
+
+void TestImportations::csvRaisons_data() {
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QStringList>("raisons");
+    QTest::addColumn<QList<Enregistrement>>("ecrits");
+    const QByteArray entete("rubrique;categorie;nom;cd;commentaire\n");
+    QTest::newRow("un même nom dans deux rubriques n'est pas un double")
+        << entete + "A;C;x;1;\nB;C;x;1;\nA;C;x;2;\n"
+        << R{"", "", "nom en double dans la liste"}
+        << QList<Enregistrement>{
+               {"A", "", "", "", "", "", ""},    {"B", "", "", "", "", "", ""},
+               {"A", "C", "", "", "", "", ""},   {"B", "C", "", "", "", "", ""},
+               {"A", "C", "x", "", "", "", "1"}, {"B", "C", "x", "", "", "", "1"}};
+    QTest::newRow("champs vides") << entete + ";C;x;1;\nA;;y;1;\nA;C;;1;\nA;C;z;;\n"
+                                  << R{"rubrique vide", "catégorie vide", "nom vide",
+                                       "nom du CD vide"}
+                                  << QList<Enregistrement>{};
+    QTest::newRow("saut de ligne hors du commentaire")
+        << entete + "A;C;\"deux\nlignes\";1;\nA;C;x;1;\"une\nautre\rfin\"\n"
+        << R{"saut de ligne dans le nom", ""}
+        << QList<Enregistrement>{{"A", "", "", "", "", "", ""},
+                                 {"A", "C", "", "", "", "", ""},
+                                 {"A", "C", "x", "", "", "une\r\nautre\r\nfin", "1"}};
+    QTest::newRow("déjà dans l'archive") << entete + "Jeux;Action;Doom;1;\n"
+                                         << R{"déjà dans la catégorie"} << QList<Enregistrement>{};
+}
+
+void TestImportations::csvRaisons() {
+    QFETCH(QByteArray, contenu);
+    QFETCH(QStringList, raisons);
+    QFETCH(QList<Enregistrement>, ecrits);
+    ColonnesCsv c;
+    c[ColonnesCsv::Rubrique].colonne = 0;
+    c[ColonnesCsv::Categorie].colonne = 1;
+    c[ColonnesCsv::Contenu].colonne = 2;
+    c[ColonnesCsv::NomCd].colonne = 3;
+    c[ColonnesCsv::Commentaire].colonne = 4;
+    QCOMPARE(c.manque(), QString());
+    ExistantArchive existant;
+    existant.ajoute(QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Doom"));
+    const LignesImport lignes(table(contenu), c, existant);
+    QCOMPARE(colonne(lignes, &LignesImport::raison), raisons);
+    QCOMPARE(lignes.enregistrements(), ecrits);
+}
+
+// What rangix-cli exports comes back whole, the columns guessed.
+void TestImportations::csvExportDeRangix() {
+    const QByteArray exporte("\xEF\xBB\xBFRubrique,Catégorie,Contenu,Ouvrir avec,Nom du fichier,"
+                             "Commentaire,Nom du CD\r\n"
+                             "Jeux,,,,,,\r\n"
+                             "Jeux,\"Action, tir\",Doom,C:\\doom.exe,D:\\doom,\"l'enfer\r\nsur "
+                             "Mars\",Id 1\r\n");
+    const auto t = table(exporte);
+    const ColonnesCsv c = ColonnesCsv::devine(t->colonnes, QStringLiteral("export"));
+    QCOMPARE(c.manque(), QString());
+    const LignesImport lignes(t, c);
+    // The rubrique's own record has no content: it is a line without a name.
+    QCOMPARE(colonne(lignes, &LignesImport::raison), (R{"nom vide", ""}));
+    QCOMPARE(lignes.enregistrements(),
+             (QList<Enregistrement>{{"Jeux", "", "", "", "", "", ""},
+                                    {"Jeux", "Action, tir", "", "", "", "", ""},
+                                    {"Jeux", "Action, tir", "Doom", "C:\\doom.exe", "D:\\doom",
+                                     "l'enfer\r\nsur Mars", "Id 1"}}));
+}
+
+void TestImportations::csvMauvaisFichiers_data() {
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("vide") << QByteArray() << "est vide (0 octet) : il n'y a rien à importer.";
+    QTest::newRow("des lignes vides")
+        << QByteArray("\r\n\n") << "n'a aucune ligne : il n'y a rien à importer.";
+    QTest::newRow("l'en-tête seul")
+        << QByteArray("nom;cd\r\n") << "n'a que sa ligne d'en-têtes : il n'y a rien à importer.";
+    QTest::newRow("un champ de trop, après un champ sur deux lignes")
+        << QByteArray("nom;cd\nx;\"1\n2\"\ny;2;3\n")
+        << "a 3 champs à la ligne 4, quand sa ligne d'en-têtes en a 2 (séparateur : "
+           "point-virgule).";
+    QTest::newRow("un champ de moins")
+        << QByteArray("a\tb\tc\n1\t2\t3\n1\t2\n")
+        << "a 2 champs à la ligne 3, quand sa ligne d'en-têtes en a 3 (séparateur : tabulation).";
+    QTest::newRow("un seul champ") << QByteArray("a,b\n1,2\n12\n")
+                                   << "a 1 champ à la ligne 3, quand sa ligne d'en-têtes en a 2 "
+                                      "(séparateur : virgule).";
+    QTest::newRow("guillemet jamais fermé")
+        << QByteArray("a,b\n1,2\n3,\"quatre\n5,6\n")
+        << "s'arrête dans un champ entre guillemets ouvert à la ligne 3 : il est tronqué.";
+}
+
+void TestImportations::csvMauvaisFichiers() {
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, message);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("t.csv"), contenu);
+    const QString fichier = dossier.chemin(QStringLiteral("t.csv"));
+    try {
+        LecteurCsv::lit(fichier);
+        QFAIL("lu sans erreur");
+    } catch (const ErreurRangix& erreur) {
+        QCOMPARE(erreur.description(),
+                 QStringLiteral("Le fichier « ") + fichier + QStringLiteral(" » ") + message);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImportations)

@@ -557,6 +557,81 @@ void TestLigneCommandeCatalogue::importerDepuisUnCatalogue_data() {
                               "22 juin 2003|Musique 1"),
                QStringLiteral("Import|Roxette|Joyride|D:\\Roxette\\Live\\Joyride.mp3|Une "
                               "ligne\npuis une autre — 4,0 Mo — 1er février 2004|Musique 1")};
+    const QString csv = donnee("exemple.csv");
+    const QString colonne = QStringLiteral("--colonne");
+    QTest::newRow("csv, chaque champ d'une colonne")
+        << QStringList{QStringLiteral("--depuis=csv"),
+                       csv,
+                       colonne,
+                       QStringLiteral("contenu=Nom"),
+                       colonne,
+                       QStringLiteral("cd=Disque"),
+                       colonne,
+                       QStringLiteral("fichier=Chemin"),
+                       colonne,
+                       QStringLiteral("categorie=Genre"),
+                       colonne,
+                       QStringLiteral("commentaire=Commentaire"),
+                       colonne,
+                       QStringLiteral("ouvrir_avec=Programme"),
+                       QStringLiteral("--rubrique=Import")}
+        << QStringLiteral("1 contenu importé de « %1 » dans « Import »\n").arg(csv)
+        << QStringLiteral(
+               "rangix-cli : laissé de côté, guillemet (\") dans le commentaire (--translitterer "
+               "l'écrirait en lettres de l'archive), ligne 2 : « The look » "
+               "D:\\Roxette\\The look.mp3, CD « Musique 1 »\n"
+               "rangix-cli : laissé de côté, caractère « М » hors Windows-1252 dans le nom "
+               "(--translitterer l'écrirait en lettres de l'archive), ligne 5 : « Москва » "
+               "D:\\Москва.jpg, CD « Фото »\n"
+               "rangix-cli : laissé de côté, caractère « ą » hors Windows-1252 dans le nom "
+               "(--translitterer l'écrirait en lettres de l'archive), ligne 6 : « Wąż » "
+               "D:\\Wąż.jpg, CD « Фото »\n"
+               "rangix-cli : laissé de côté, caractère « 北 » hors Windows-1252 dans le nom "
+               "(--translitterer l'écrirait en lettres de l'archive), ligne 7 : « 北京 » "
+               "D:\\北京.jpg, CD « Фото »\n")
+        << QStringList{QStringLiteral("Import|||||"), QStringLiteral("Import|Textes||||"),
+                       QStringLiteral("Import|Textes|lisez-moi|D:\\lisez-moi.txt|Deux "
+                                      "lignes\r\nde commentaire|Musique 1")};
+    QTest::newRow("csv translittéré, colonne par son numéro, textes pour tout")
+        << QStringList{QStringLiteral("--depuis=csv"),
+                       csv,
+                       QStringLiteral("--colonne=contenu=#1"),
+                       QStringLiteral("--cd=Vieux"),
+                       QStringLiteral("--categorie=Divers"),
+                       QStringLiteral("--rubrique=Import"),
+                       QStringLiteral("--separateur=point-virgule"),
+                       QStringLiteral("--encodage=utf-8"),
+                       QStringLiteral("--translitterer")}
+        << QStringLiteral("4 contenus importés de « %1 » dans « Import »\n").arg(csv)
+        << QStringLiteral("rangix-cli : laissé de côté, caractère « 北 » hors Windows-1252 dans "
+                          "le nom, sans translittération, ligne 7 : « 北京 », CD « Vieux »\n")
+        << QStringList{QStringLiteral("Import|||||"),
+                       QStringLiteral("Import|Divers||||"),
+                       QStringLiteral("Import|Divers|The look|||Vieux"),
+                       QStringLiteral("Import|Divers|lisez-moi|||Vieux"),
+                       QStringLiteral("Import|Divers|Moskva|||Vieux"),
+                       QStringLiteral("Import|Divers|Waz|||Vieux")};
+    QTest::newRow("csv, rubrique d'une colonne")
+        << QStringList{QStringLiteral("--depuis=csv"),
+                       csv,
+                       QStringLiteral("--colonne=rubrique=genre"),
+                       QStringLiteral("--colonne=categorie=Disque"),
+                       QStringLiteral("--colonne=contenu=Nom"),
+                       QStringLiteral("--cd=X"),
+                       QStringLiteral("--translitterer")}
+        << QStringLiteral("4 contenus importés de « %1 » dans 3 rubriques\n").arg(csv)
+        << QStringLiteral("rangix-cli : laissé de côté, caractère « 北 » hors Windows-1252 dans "
+                          "le nom, sans translittération, ligne 7 : « 北京 », CD « X »\n")
+        << QStringList{QStringLiteral("Pop|||||"),
+                       QStringLiteral("Textes|||||"),
+                       QStringLiteral("Photos|||||"),
+                       QStringLiteral("Pop|Musique 1||||"),
+                       QStringLiteral("Textes|Musique 1||||"),
+                       QStringLiteral("Photos|Foto||||"),
+                       QStringLiteral("Pop|Musique 1|The look|||X"),
+                       QStringLiteral("Textes|Musique 1|lisez-moi|||X"),
+                       QStringLiteral("Photos|Foto|Moskva|||X"),
+                       QStringLiteral("Photos|Foto|Waz|||X")};
     const QString wii = donnee("exemple-wii.xml");
     QTest::newRow("wii translittéré, catégorie de la source")
         << QStringList{QStringLiteral("--depuis=wii"), wii, QStringLiteral("--rubrique=Import"),
@@ -624,7 +699,7 @@ void TestLigneCommandeCatalogue::importerDepuisUnMauvaisFichierNEcritRien_data()
                        QStringLiteral("--rubrique=Photos")}
         << QByteArray("{}")
         << QStringLiteral("rangix-cli : format de catalogue inconnu : « cathy » ; cdcat, gocatcli, "
-                          "catcli, vvv ou wii\n");
+                          "catcli, vvv, wii ou csv\n");
     QTest::newRow("--cd") << QStringList{gocatcli} + QStringList{QStringLiteral("--cd=X")}
                           << QByteArray("{}")
                           << QStringLiteral("rangix-cli : l'option --cd ne va pas avec --depuis : "
@@ -645,6 +720,66 @@ void TestLigneCommandeCatalogue::importerDepuisUnMauvaisFichierNEcritRien_data()
         << QByteArray("{}")
         << QStringLiteral("rangix-cli : --categorie-par attend disque, source ou dossier, pas "
                           "« annee »\n");
+    const QStringList csv{QStringLiteral("--depuis=csv"),        QStringLiteral("c.json"),
+                          QStringLiteral("--colonne=contenu=a"), QStringLiteral("--cd=X"),
+                          QStringLiteral("--rubrique=R"),        QStringLiteral("--categorie=C")};
+    QTest::newRow("csv, un champ de moins")
+        << csv << QByteArray("a;b\n1;2\n3\n")
+        << QStringLiteral("rangix-cli : Le fichier « %FICHIER% » a 1 champ à la ligne 3, quand sa "
+                          "ligne d'en-têtes en a 2 (séparateur : point-virgule). Rien n'a été "
+                          "écrit.\n");
+    QTest::newRow("csv, guillemet jamais fermé")
+        << csv << QByteArray("a,b\n\"1,2\n")
+        << QStringLiteral("rangix-cli : Le fichier « %FICHIER% » s'arrête dans un champ entre "
+                          "guillemets ouvert à la ligne 2 : il est tronqué. Rien n'a été écrit.\n");
+    QTest::newRow("csv vide") << csv << QByteArray()
+                              << QStringLiteral("rangix-cli : Le fichier « %FICHIER% » est vide (0 "
+                                                "octet) : il n'y a rien à importer. Rien n'a été "
+                                                "écrit.\n");
+    QTest::newRow("csv, l'en-tête seul")
+        << csv << QByteArray("a;b\r\n")
+        << QStringLiteral("rangix-cli : Le fichier « %FICHIER% » n'a que sa ligne d'en-têtes : il "
+                          "n'y a rien à importer. Rien n'a été écrit.\n");
+    QTest::newRow("csv, colonne absente")
+        << QStringList{csv.mid(0, 2)} +
+               QStringList{QStringLiteral("--colonne=contenu=Nom"), QStringLiteral("--cd=X"),
+                           QStringLiteral("--rubrique=R"), QStringLiteral("--categorie=C")}
+        << QByteArray("a;b\n1;2\n")
+        << QStringLiteral("rangix-cli : « %FICHIER% » n'a pas de colonne « Nom » ; ses colonnes : "
+                          "« a », « b »\n");
+    QTest::newRow("csv, sans colonne du contenu")
+        << QStringList{csv.mid(0, 2)} + QStringList{QStringLiteral("--cd=X"),
+                                                    QStringLiteral("--rubrique=R"),
+                                                    QStringLiteral("--categorie=C")}
+        << QByteArray("a;b\n1;2\n")
+        << QStringLiteral("rangix-cli : importer --depuis csv demande --colonne contenu=COLONNE ; "
+                          "ses colonnes : « a », « b »\n");
+    QTest::newRow("csv, sans nom de CD")
+        << QStringList{csv.mid(0, 3)} +
+               QStringList{QStringLiteral("--rubrique=R"), QStringLiteral("--categorie=C")}
+        << QByteArray("a;b\n1;2\n")
+        << QStringLiteral("rangix-cli : importer --depuis csv demande --colonne cd=COLONNE ou --cd "
+                          "NOM ; ses colonnes : « a », « b »\n");
+    QTest::newRow("csv, rubrique deux fois")
+        << csv + QStringList{QStringLiteral("--colonne=rubrique=b")} << QByteArray("a;b\n1;2\n")
+        << QStringLiteral("rangix-cli : --rubrique et --colonne rubrique s'excluent : un texte "
+                          "pour tout, ou une colonne\n");
+    QTest::newRow("csv, champ inconnu")
+        << csv + QStringList{QStringLiteral("--colonne=titre=b")} << QByteArray("a;b\n1;2\n")
+        << QStringLiteral("rangix-cli : --colonne attend CHAMP=COLONNE, CHAMP étant rubrique, "
+                          "categorie, contenu, ouvrir_avec, fichier, commentaire ou cd, pas "
+                          "« titre=b »\n");
+    QTest::newRow("csv, séparateur inconnu")
+        << csv + QStringList{QStringLiteral("--separateur=barre")} << QByteArray("a;b\n1;2\n")
+        << QStringLiteral("rangix-cli : --separateur attend virgule, point-virgule ou tabulation, "
+                          "pas « barre »\n");
+    QTest::newRow("csv, --par-entree")
+        << csv + QStringList{QStringLiteral("--par-entree")} << QByteArray("a;b\n1;2\n")
+        << QStringLiteral("rangix-cli : l'option --par-entree ne va pas avec --depuis csv : "
+                          "chaque ligne du fichier est un contenu\n");
+    QTest::newRow("--colonne sans csv")
+        << gocatcli + QStringList{QStringLiteral("--colonne=contenu=a")} << QByteArray("{}")
+        << QStringLiteral("rangix-cli : l'option --colonne ne va qu'avec --depuis csv\n");
     QTest::newRow("rubrique hors Windows-1252")
         << QStringList{QStringLiteral("--depuis=gocatcli"), QStringLiteral("c.json"),
                        QStringLiteral("--rubrique=Фото")}

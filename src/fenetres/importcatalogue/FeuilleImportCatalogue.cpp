@@ -6,6 +6,7 @@
 #include "fenetres/commun/CommandesPrincipales.h"
 #include "fenetres/contenu/FiltreChamp.h"
 #include "fenetres/importcatalogue/ModeleCatalogue.h"
+#include "importations/LecteurCsv.h"
 #include "importations/SourceCatalogue.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurRangix.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
@@ -83,8 +85,9 @@ void FeuilleImportCatalogue::construitControles() {
     BoutonParcourir = bouton("BoutonParcourir", QStringLiteral("&Parcourir…"),
                              QStringLiteral("Choisir le catalogue"));
 
-    auto* rangement = nomme(new QGroupBox(QStringLiteral("Rangement"), this), "CadreRangement",
-                            QStringLiteral("Où vont les contenus"));
+    auto* rangement = CadreRangement =
+        nomme(new QGroupBox(QStringLiteral("Rangement"), this), "CadreRangement",
+              QStringLiteral("Où vont les contenus"));
     NomRubrique = nomme(new QLineEdit(QStringLiteral("Import"), rangement), "NomRubrique",
                         QStringLiteral("Rubrique"));
     FiltreChamp::installe(NomRubrique);
@@ -119,6 +122,8 @@ void FeuilleImportCatalogue::construitControles() {
     grilleRangement->setColumnStretch(1, 1);
     grilleRangement->setColumnStretch(4, 1);
 
+    construitColonnes();
+
     TableContenus =
         nomme(new QTableView(this), "TableContenus", QStringLiteral("Contenus proposés"));
     TableContenus->setModel(m_modele);
@@ -133,6 +138,8 @@ void FeuilleImportCatalogue::construitControles() {
     TableContenus->setColumnWidth(ModeleCatalogue::ColonneCategorie, 110);
     TableContenus->setColumnWidth(ModeleCatalogue::ColonneChemin, 210);
     TableContenus->setColumnWidth(ModeleCatalogue::ColonneCommentaire, 200);
+    TableContenus->setColumnWidth(ModeleCatalogue::ColonneRubrique, 100);
+    TableContenus->setColumnWidth(ModeleCatalogue::ColonneOuvrirAvec, 100);
 
     BarreProgression = nomme(new QProgressBar(this), "BarreProgression",
                              QStringLiteral("Progression de la lecture"));
@@ -173,6 +180,7 @@ void FeuilleImportCatalogue::construitControles() {
     auto* disposition = new QVBoxLayout(this);
     disposition->addLayout(grille);
     disposition->addWidget(rangement);
+    disposition->addWidget(CadreColonnes);
     disposition->addWidget(TableContenus, 1);
     disposition->addLayout(progression);
     disposition->addWidget(EtatLecture);
@@ -203,6 +211,173 @@ void FeuilleImportCatalogue::construitControles() {
     });
     connect(TableContenus->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &FeuilleImportCatalogue::majBoutons);
+    connect(ComboFormat, &QComboBox::currentIndexChanged, this,
+            [this] { Plateforme::protege([this] { changeFormat(); }); });
+    for (int c = 0; c < ColonnesCsv::NombreChamps; ++c) {
+        const auto champ = ColonnesCsv::Champ(c);
+        connect(colonne(champ), &QComboBox::currentIndexChanged, this, [this, champ, propose] {
+            if (QLineEdit* t = texte(champ))
+                t->setEnabled(colonne(champ)->currentData().toInt() < 0);
+            propose();
+        });
+        if (QLineEdit* t = texte(champ))
+            connect(t, &QLineEdit::editingFinished, this, propose);
+    }
+    const auto relit = [this] {
+        if (!CheminFichier->text().trimmed().isEmpty())
+            Plateforme::protege([this] { lit(CheminFichier->text()); });
+    };
+    connect(ComboSeparateur, &QComboBox::currentIndexChanged, this, relit);
+    connect(ComboEncodage, &QComboBox::currentIndexChanged, this, relit);
+    changeFormat();
+}
+
+void FeuilleImportCatalogue::construitColonnes() {
+    CadreColonnes = nomme(new QGroupBox(QStringLiteral("Colonnes du fichier"), this),
+                          "CadreColonnes", QStringLiteral("D'où vient chaque champ"));
+    const auto liste = [this](const char* nom, const QString& accessible) {
+        auto* combo = nomme(new QComboBox(CadreColonnes), nom, accessible);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(14);
+        return combo;
+    };
+    const auto boite = [this](const char* nom, const QString& accessible) {
+        auto* ligne = nomme(new QLineEdit(CadreColonnes), nom, accessible);
+        FiltreChamp::installe(ligne);
+        return ligne;
+    };
+    ColonneContenu = liste("ColonneContenu", QStringLiteral("Colonne du nom des contenus"));
+    ColonneCd = liste("ColonneCd", QStringLiteral("Colonne du nom du CD"));
+    TexteCd = boite("TexteCd", QStringLiteral("Nom du CD de tous les contenus"));
+    ColonneRubrique = liste("ColonneRubrique", QStringLiteral("Colonne de la rubrique"));
+    TexteRubrique = boite("TexteRubrique", QStringLiteral("Rubrique de tous les contenus"));
+    ColonneCategorie = liste("ColonneCategorie", QStringLiteral("Colonne de la catégorie"));
+    TexteCategorie = boite("TexteCategorie", QStringLiteral("Catégorie de tous les contenus"));
+    ColonneChemin = liste("ColonneChemin", QStringLiteral("Colonne du chemin sur le CD"));
+    ColonneOuvrirAvec =
+        liste("ColonneOuvrirAvec", QStringLiteral("Colonne du programme qui ouvre le contenu"));
+    ColonneCommentaire = liste("ColonneCommentaire", QStringLiteral("Colonne du commentaire"));
+    ComboSeparateur = liste("ComboSeparateur", QStringLiteral("Séparateur des champs"));
+    ComboSeparateur->addItem(QStringLiteral("trouvé seul"), 0);
+    ComboSeparateur->addItem(QStringLiteral("virgule"), int(u','));
+    ComboSeparateur->addItem(QStringLiteral("point-virgule"), int(u';'));
+    ComboSeparateur->addItem(QStringLiteral("tabulation"), int(u'\t'));
+    ComboEncodage = liste("ComboEncodage", QStringLiteral("Encodage du fichier"));
+    for (const auto codage : {TexteSepare::Codage::Automatique, TexteSepare::Codage::Utf8,
+                              TexteSepare::Codage::Windows1252, TexteSepare::Codage::Latin1})
+        ComboEncodage->addItem(TexteSepare::nom(codage), int(codage));
+
+    const auto etiquette = [this](const QString& texte, QWidget* pour) {
+        auto* l = new QLabel(texte, CadreColonnes);
+        l->setBuddy(pour);
+        return l;
+    };
+    auto* grille = new QGridLayout(CadreColonnes);
+    const auto place = [&](int ligne, int colonneGrille, const QString& libelle, QComboBox* combo,
+                           QWidget* apres) {
+        grille->addWidget(etiquette(libelle, combo), ligne, colonneGrille);
+        grille->addWidget(combo, ligne, colonneGrille + 1);
+        if (apres)
+            grille->addWidget(apres, ligne, colonneGrille + 2);
+    };
+    place(0, 0, QStringLiteral("Conte&nu"), ColonneContenu, nullptr);
+    place(0, 3, QStringLiteral("Nom du C&D"), ColonneCd, TexteCd);
+    place(1, 0, QStringLiteral("&Rubrique"), ColonneRubrique, TexteRubrique);
+    place(1, 3, QStringLiteral("Caté&gorie"), ColonneCategorie, TexteCategorie);
+    place(2, 0, QStringLiteral("C&hemin sur le CD"), ColonneChemin, nullptr);
+    place(2, 3, QStringLiteral("Ouvrir a&vec"), ColonneOuvrirAvec, nullptr);
+    place(3, 0, QStringLiteral("Co&mmentaire"), ColonneCommentaire, nullptr);
+    auto* lecture = new QHBoxLayout;
+    lecture->addWidget(etiquette(QStringLiteral("&Séparateur"), ComboSeparateur));
+    lecture->addWidget(ComboSeparateur, 1);
+    lecture->addWidget(etiquette(QStringLiteral("&Encodage"), ComboEncodage));
+    lecture->addWidget(ComboEncodage, 1);
+    grille->addLayout(lecture, 3, 3, 1, 3);
+    grille->setColumnStretch(1, 1);
+    grille->setColumnStretch(2, 1);
+    grille->setColumnStretch(4, 1);
+    grille->setColumnStretch(5, 1);
+}
+
+QComboBox* FeuilleImportCatalogue::colonne(ColonnesCsv::Champ champ) const {
+    const std::array<QComboBox*, ColonnesCsv::NombreChamps> combos{
+        ColonneRubrique, ColonneCategorie,   ColonneContenu, ColonneOuvrirAvec,
+        ColonneChemin,   ColonneCommentaire, ColonneCd};
+    return combos.at(champ);
+}
+
+QLineEdit* FeuilleImportCatalogue::texte(ColonnesCsv::Champ champ) const {
+    switch (champ) {
+    case ColonnesCsv::Rubrique:
+        return TexteRubrique;
+    case ColonnesCsv::Categorie:
+        return TexteCategorie;
+    case ColonnesCsv::NomCd:
+        return TexteCd;
+    default:
+        return nullptr;
+    }
+}
+
+bool FeuilleImportCatalogue::formatCsv() const {
+    return ComboFormat->currentData().toInt() == SourceCatalogue::Csv;
+}
+
+void FeuilleImportCatalogue::changeFormat() {
+    arreteLecture();
+    const bool csv = formatCsv();
+    CadreRangement->setVisible(!csv);
+    CadreColonnes->setVisible(csv);
+    TableContenus->setColumnHidden(ModeleCatalogue::ColonneRubrique, !csv);
+    TableContenus->setColumnHidden(ModeleCatalogue::ColonneOuvrirAvec, !csv);
+    m_catalogue.reset();
+    m_table.reset();
+    m_resume.clear();
+    m_modele->remplit(LignesImport());
+    remplitColonnes();
+    EtatLecture->clear();
+    BarreProgression->hide();
+    BoutonAnnulerLecture->hide();
+    majBoutons();
+}
+
+void FeuilleImportCatalogue::remplitColonnes() {
+    const QStringList entetes = m_table ? m_table->colonnes : QStringList();
+    const ColonnesCsv devinees = ColonnesCsv::devine(
+        entetes, m_table ? QFileInfo(m_table->fichier).completeBaseName() : QString());
+    for (int c = 0; c < ColonnesCsv::NombreChamps; ++c) {
+        const auto champ = ColonnesCsv::Champ(c);
+        QComboBox* combo = colonne(champ);
+        QLineEdit* boite = texte(champ);
+        const QSignalBlocker bloque(combo);
+        combo->clear();
+        combo->addItem(boite ? QStringLiteral("un texte pour tout :") : QStringLiteral("aucune"),
+                       -1);
+        for (int i = 0; i < entetes.size(); ++i) {
+            QString nom = entetes.at(i).trimmed();
+            if (nom.isEmpty())
+                nom = QStringLiteral("(colonne %1)").arg(i + 1);
+            else if (entetes.count(entetes.at(i)) > 1)
+                nom += QStringLiteral(" (colonne %1)").arg(i + 1);
+            combo->addItem(nom, i);
+        }
+        combo->setCurrentIndex(devinees[champ].colonne + 1);
+        if (boite) {
+            boite->setText(devinees[champ].texte);
+            boite->setEnabled(devinees[champ].colonne < 0);
+        }
+    }
+}
+
+ColonnesCsv FeuilleImportCatalogue::colonnesChoisies() const {
+    ColonnesCsv colonnes;
+    for (int c = 0; c < ColonnesCsv::NombreChamps; ++c) {
+        const auto champ = ColonnesCsv::Champ(c);
+        colonnes[champ].colonne = colonne(champ)->currentData().toInt();
+        if (QLineEdit* boite = texte(champ); boite && colonnes[champ].colonne < 0)
+            colonnes[champ].texte = boite->text();
+    }
+    return colonnes;
 }
 
 void FeuilleImportCatalogue::ouvre(CommandesPrincipales& principale) {
@@ -229,21 +404,32 @@ void FeuilleImportCatalogue::lit(const QString& fichier) {
     DossierApplication::rendDossierApplicationCourant();
     const QString archive = QFileInfo(m_principale.cheminArchive()).absoluteFilePath();
 
+    m_table.reset();
     m_suivi = std::make_unique<SuiviLecture>();
     m_lu.reset();
+    m_tableLue.reset();
     m_erreur.clear();
     m_annulee = false;
     SuiviLecture* suivi = m_suivi.get();
-    m_fil = QThread::create([this, suivi, format, absolu, archive] {
+    LecteurCsv::Options options;
+    options.separateur = char16_t(ComboSeparateur->currentData().toInt());
+    options.codage = TexteSepare::Codage(ComboEncodage->currentData().toInt());
+    m_fil = QThread::create([this, suivi, format, absolu, archive, options] {
         try {
-            m_lu = std::make_shared<CatalogueImporte>(SourceCatalogue::lit(format, absolu, suivi));
+            if (format == SourceCatalogue::Csv)
+                m_tableLue = std::make_shared<TableCsv>(LecteurCsv::lit(absolu, options, suivi));
+            else
+                m_lu =
+                    std::make_shared<CatalogueImporte>(SourceCatalogue::lit(format, absolu, suivi));
             m_existant = ExistantArchive::lit(archive);
         } catch (const ErreurRangix& erreur) {
             m_lu.reset();
+            m_tableLue.reset();
             m_annulee = erreur.numero() == ErreurRangix::Annulation;
             m_erreur = erreur.description();
         } catch (const std::bad_alloc&) {
             m_lu.reset();
+            m_tableLue.reset();
             m_erreur =
                 QStringLiteral("La mémoire manque pour lire « ") + absolu + QStringLiteral(" ».");
         }
@@ -272,9 +458,10 @@ void FeuilleImportCatalogue::suitLecture() {
         BarreProgression->setRange(0, 1000);
         BarreProgression->setValue(static_cast<int>(m_suivi->octetsLus * 1000 / total));
     }
-    EtatLecture->setText(QStringLiteral("Lecture… ") + compte(m_suivi->elements,
-                                                              "fichier ou dossier lu",
-                                                              "fichiers et dossiers lus"));
+    EtatLecture->setText(QStringLiteral("Lecture… ") +
+                         (formatCsv() ? compte(m_suivi->elements, "ligne lue", "lignes lues")
+                                      : compte(m_suivi->elements, "fichier ou dossier lu",
+                                               "fichiers et dossiers lus")));
 }
 
 void FeuilleImportCatalogue::arreteLecture() {
@@ -298,6 +485,18 @@ void FeuilleImportCatalogue::lectureTerminee() {
     m_minuterie.stop();
     BarreProgression->hide();
     BoutonAnnulerLecture->hide();
+    if (m_tableLue) {
+        m_table = std::move(m_tableLue);
+        m_resume = compte(m_table->nombreLignes(), "ligne", "lignes") + QStringLiteral(" de ") +
+                   compte(m_table->nombreColonnes(), "colonne", "colonnes") +
+                   QStringLiteral(" lues dans ") + CheminFichier->text() +
+                   QStringLiteral(" (séparateur : ") +
+                   LecteurCsv::nomSeparateur(m_table->separateur) + QStringLiteral(", ") +
+                   TexteSepare::nom(m_table->codage) + QStringLiteral(").");
+        remplitColonnes();
+        proposeContenus();
+        return;
+    }
     if (!m_lu) {
         if (m_annulee) {
             EtatLecture->setText(QStringLiteral("Lecture annulée : aucun contenu n'est proposé."));
@@ -320,6 +519,14 @@ void FeuilleImportCatalogue::lectureTerminee() {
 }
 
 void FeuilleImportCatalogue::proposeContenus() {
+    if (m_table) {
+        const ColonnesCsv colonnes = colonnesChoisies();
+        const QString manque = colonnes.manque();
+        EtatLecture->setText(manque.isEmpty() ? m_resume : m_resume + QLatin1Char(' ') + manque);
+        m_modele->remplit(manque.isEmpty() ? LignesImport(m_table, colonnes, m_existant)
+                                           : LignesImport());
+        return;
+    }
     if (!m_catalogue)
         return;
     Correspondance correspondance;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "importations/CatalogueImporte.h"
+#include "importations/ColonnesCsv.h"
 #include "importations/ExistantArchive.h"
 #include "importations/SuiviLecture.h"
+#include "importations/TableCsv.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -11,6 +13,7 @@
 class CommandesPrincipales;
 class ModeleCatalogue;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -19,9 +22,10 @@ class QRadioButton;
 class QTableView;
 class QThread;
 
-// Reads the catalogue of another program (CdCat, gocatcli), proposes its
+// Reads the catalogue of another program (CdCat, gocatcli…), proposes its
 // files as contents in the rubrique and catégories chosen, and appends the
-// ticked ones in one write.
+// ticked ones in one write. A CSV file's columns are mapped to the fields
+// instead, one choice a field.
 class FeuilleImportCatalogue : public QDialog {
     Q_OBJECT
 public:
@@ -45,11 +49,26 @@ public:
     QComboBox* ComboFormat;
     QLineEdit* CheminFichier;
     QPushButton* BoutonParcourir;
+    QGroupBox* CadreRangement;
     QLineEdit* NomRubrique;
     QComboBox* ComboCategorie;
     QLineEdit* NomCategorie;
     QRadioButton* ChoixFichiers;
     QRadioButton* ChoixEntrees;
+    // A CSV file's: where each field comes from.
+    QGroupBox* CadreColonnes;
+    QComboBox* ColonneContenu;
+    QComboBox* ColonneCd;
+    QLineEdit* TexteCd;
+    QComboBox* ColonneRubrique;
+    QLineEdit* TexteRubrique;
+    QComboBox* ColonneCategorie;
+    QLineEdit* TexteCategorie;
+    QComboBox* ColonneChemin;
+    QComboBox* ColonneOuvrirAvec;
+    QComboBox* ColonneCommentaire;
+    QComboBox* ComboSeparateur;
+    QComboBox* ComboEncodage;
     QTableView* TableContenus;
     QProgressBar* BarreProgression;
     QPushButton* BoutonAnnulerLecture;
@@ -65,11 +84,21 @@ public slots:
 
 private:
     void construitControles();
+    void construitColonnes();
     void arreteLecture();
     void suitLecture();
     void lectureTerminee();
     void proposeContenus();
     void majBoutons();
+    bool formatCsv() const;
+    // Shows what the format chosen asks for; what was read goes.
+    void changeFormat();
+    // The header's names in each column's list, the guess chosen.
+    void remplitColonnes();
+    ColonnesCsv colonnesChoisies() const;
+    // The combo and the text box of each field, in the record's order.
+    QComboBox* colonne(ColonnesCsv::Champ champ) const;
+    QLineEdit* texte(ColonnesCsv::Champ champ) const;
 
     CommandesPrincipales& m_principale;
     ModeleCatalogue* m_modele;
@@ -80,7 +109,11 @@ private:
     // What the worker leaves: the catalogue and the archive's names, or the error.
     std::shared_ptr<const CatalogueImporte> m_catalogue;
     std::shared_ptr<CatalogueImporte> m_lu;
+    std::shared_ptr<const TableCsv> m_table;
+    std::shared_ptr<TableCsv> m_tableLue;
     ExistantArchive m_existant;
+    // What the last reading found, said again once the columns are chosen.
+    QString m_resume;
     QString m_erreur;
     bool m_annulee = false;
 };

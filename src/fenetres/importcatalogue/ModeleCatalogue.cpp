@@ -50,8 +50,12 @@ QVariant ModeleCatalogue::data(const QModelIndex& index, int role) const {
             return m_lignes.nom(ligne);
         case ColonneCd:
             return m_lignes.cd(ligne);
+        case ColonneRubrique:
+            return m_lignes.rubrique(ligne);
         case ColonneCategorie:
             return m_lignes.categorie(ligne);
+        case ColonneOuvrirAvec:
+            return m_lignes.ouvrirAvec(ligne);
         case ColonneChemin:
             return m_lignes.nomFichier(ligne);
         case ColonneCommentaire:
@@ -109,8 +113,12 @@ QVariant ModeleCatalogue::headerData(int section, Qt::Orientation orientation, i
         return QStringLiteral("Nom");
     case ColonneCd:
         return QStringLiteral("CD");
+    case ColonneRubrique:
+        return QStringLiteral("Rubrique");
     case ColonneCategorie:
         return QStringLiteral("Catégorie");
+    case ColonneOuvrirAvec:
+        return QStringLiteral("Ouvrir avec");
     case ColonneChemin:
         return QStringLiteral("Chemin sur le disque");
     case ColonneCommentaire:

@@ -9,15 +9,19 @@
 class ModeleCatalogue : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The rubrique and the program are a CSV file's own; the window shows
+    // them only for one.
     enum Colonne {
         ColonneNom,
         ColonneCd,
+        ColonneRubrique,
         ColonneCategorie,
+        ColonneOuvrirAvec,
         ColonneChemin,
         ColonneCommentaire,
         ColonneRemarque
     };
-    static constexpr int NombreColonnes = 6;
+    static constexpr int NombreColonnes = 8;
 
     explicit ModeleCatalogue(QObject* parent = nullptr);
 

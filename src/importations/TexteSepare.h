@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct SuiviLecture;
+
+// Text cut into records of fields, as spreadsheets and many programs write
+// it: a separator between fields, one line a record, and a field between
+// double quotes that may hold the separator, doubled quotes and line breaks.
+class TexteSepare {
+public:
+    enum class Codage { Automatique, Utf8, Windows1252, Latin1, Utf16 };
+
+    // The whole file (gzip or not) as text. Automatique takes UTF-8, with or
+    // without its byte-order mark, UTF-16 by its mark, and Windows-1252 when
+    // the bytes are not UTF-8; lu, when given, tells which.
+    static QString lit(const QString& fichier, SuiviLecture* suivi,
+                       Codage codage = Codage::Automatique, Codage* lu = nullptr);
+    static QString decode(const QByteArray& octets, Codage codage, Codage* lu = nullptr);
+    // "UTF-8", "Windows-1252"…
+    static QString nom(Codage codage);
+
+    TexteSepare(const QString& fichier, const QString& texte, char16_t separateur = u',');
+
+    char16_t separateur() const { return m_separateur; }
+    void fixeSeparateur(char16_t separateur) { m_separateur = separateur; }
+    bool fini() const { return m_position >= m_texte.size(); }
+    // The line of the file where the record read last starts, from 1.
+    qint64 ligne() const { return m_debut; }
+
+    // Reads the next record into champs; raises an error naming the file and
+    // the line when a field between quotes never closes.
+    void suivant(QStringList& champs);
+    // Whether the record is a line with nothing on it.
+    static bool vide(const QStringList& champs) {
+        return champs.size() == 1 && champs.constFirst().isEmpty();
+    }
+
+private:
+    QString m_fichier;
+    QString m_texte;
+    qsizetype m_position = 0;
+    qint64 m_ligne = 1;
+    qint64 m_debut = 1;
+    char16_t m_separateur;
+};
