@@ -13,6 +13,7 @@
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/recherche/FeuilleRecherche.h"
 #include "fenetres/recherche/RechercheComplette.h"
+#include "importations/SourceCatalogue.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -212,8 +213,9 @@ private slots:
 void TestContraste::chaqueFenetreEstLisible_data() {
     QTest::addColumn<QString>("fenetre");
     QTest::addColumn<bool>("sombre");
-    for (const char* fenetre : {"principale", "saisie", "affichage", "recherche", "approfondie",
-                                "import", "importcatalogue", "apropos", "message", "question"}) {
+    for (const char* fenetre :
+         {"principale", "saisie", "affichage", "recherche", "approfondie", "import",
+          "importcatalogue", "importcatalogue csv", "apropos", "message", "question"}) {
         QTest::addRow("%s claire", fenetre) << QString::fromLatin1(fenetre) << false;
         QTest::addRow("%s sombre", fenetre) << QString::fromLatin1(fenetre) << true;
     }
@@ -269,6 +271,15 @@ void TestContraste::chaqueFenetreEstLisible() {
         problemes = illisibles(import);
     } else if (fenetre == QLatin1String("importcatalogue")) {
         FeuilleImportCatalogue import(principale);
+        import.show();
+        problemes = illisibles(import);
+    } else if (fenetre == QLatin1String("importcatalogue csv")) {
+        // The columns' form, filled from a file's header, and its lines.
+        banc.dossier.ecrit(QStringLiteral("disques.csv"), "Nom;Disque;Commentaire\nDoom;Id 1;\n");
+        FeuilleImportCatalogue import(principale);
+        import.ComboFormat->setCurrentIndex(import.ComboFormat->findData(SourceCatalogue::Csv));
+        import.lit(banc.dossier.chemin(QStringLiteral("disques.csv")));
+        QTRY_VERIFY(!import.lectureEnCours());
         import.show();
         problemes = illisibles(import);
     } else if (fenetre == QLatin1String("apropos")) {

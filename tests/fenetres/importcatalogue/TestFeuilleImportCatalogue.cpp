@@ -3,8 +3,11 @@
 #include "fenetres/importcatalogue/FeuilleImportCatalogue.h"
 #include "fenetres/importcatalogue/ModeleCatalogue.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "ligne/LigneCommandeCatalogue.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,6 +65,11 @@ private slots:
     void mauvaisFichierLaisseLaFenetreUtilisable();
     void translitterationParLigneEtPourTout();
     void rangementParDossier();
+    void importeUnCsvCommeRangixCli();
+    void colonnesEtSeparateurChoisis();
+    void mauvaisCsvLaisseLaFenetreUtilisable();
+    void lesColonnesSeNommentEtSeChoisissentAuClavier();
+    void captures_data();
     void captures();
 };
 
@@ -242,15 +250,222 @@ void TestFeuilleImportCatalogue::rangementParDossier() {
     VERIFIE_DIALOGUES(banc);
 }
 
+namespace {
+// Chooses "CSV avec en-tête" and reads the file.
+void litCsv(FeuilleImportCatalogue& f, const QString& fichier) {
+    f.ComboFormat->setCurrentIndex(
+        f.ComboFormat->findText(QStringLiteral("CSV avec en-tête (.csv)")));
+    f.lit(fichier);
+    attends(f);
+}
+} // namespace
+
+// The columns guessed from the header, every line shown and transliterated,
+// one append: the same bytes as rangix-cli given the same columns.
+void TestFeuilleImportCatalogue::importeUnCsvCommeRangixCli() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    const QString fichier = donnee(QStringLiteral("exemple.csv"));
+    ouvre(banc, [&](FeuilleImportCatalogue& f) {
+        [&] {
+            QVERIFY(f.CadreColonnes->isHidden());
+            litCsv(f, fichier);
+            QVERIFY(f.CadreRangement->isHidden());
+            QVERIFY(!f.CadreColonnes->isHidden());
+            QCOMPARE(f.EtatLecture->text(),
+                     QStringLiteral("5 lignes de 6 colonnes lues dans ") + fichier +
+                         QStringLiteral(" (séparateur : point-virgule, UTF-8)."));
+            QCOMPARE((R{f.ColonneContenu->currentText(), f.ColonneCd->currentText(),
+                        f.ColonneChemin->currentText(), f.ColonneCategorie->currentText(),
+                        f.ColonneCommentaire->currentText(), f.ColonneOuvrirAvec->currentText(),
+                        f.ColonneRubrique->currentText(), f.TexteRubrique->text()}),
+                     (R{"Nom", "Disque", "Chemin", "Genre", "Commentaire", "Programme",
+                        "un texte pour tout :", "Import"}));
+            QVERIFY(f.TexteRubrique->isEnabled());
+            QVERIFY(!f.TexteCd->isEnabled());
+            QVERIFY(!f.TableContenus->isColumnHidden(ModeleCatalogue::ColonneOuvrirAvec));
+            const ModeleCatalogue& m = *f.modele();
+            QCOMPARE(colonne(m, ModeleCatalogue::ColonneOuvrirAvec),
+                     (R{"Winamp", "Notepad", "", "", ""}));
+            QCOMPARE(colonne(m, ModeleCatalogue::ColonneRemarque),
+                     (R{"guillemet (\") dans le commentaire", "",
+                        "caractère « М » hors Windows-1252 dans le nom",
+                        "caractère « ą » hors Windows-1252 dans le nom",
+                        "caractère « 北 » hors Windows-1252 dans le nom"}));
+            QCOMPARE(f.EtatCoches->text(), QStringLiteral("1 contenu coché sur 5"));
+            f.BoutonTranslittererTout->click();
+            QCOMPARE(f.EtatCoches->text(), QStringLiteral("4 contenus cochés sur 5"));
+            f.BoutonImporter->click();
+        }();
+    });
+    const QByteArray apres = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    QVERIFY(apres.startsWith(avant));
+    QVERIFY(apres.contains("\"Import\",\"Textes\",\"lisez-moi\",\"Notepad\",\"D:\\lisez-moi.txt\","
+                           "\"Deux lignes\r\nde commentaire\",\"Musique 1\"\r\n"));
+    QCOMPARE(banc.contenus(), (R{"Moskva", "Waz"}));
+
+    DossierTest ailleurs;
+    ailleurs.ecrit(QStringLiteral("Archive.arv"), avant);
+    QBuffer sortie;
+    QBuffer erreurs;
+    sortie.open(QIODevice::WriteOnly);
+    erreurs.open(QIODevice::WriteOnly);
+    LigneCommandeCatalogue cli(sortie, erreurs);
+    QCOMPARE(cli.execute({"importer",
+                          "--depuis",
+                          "csv",
+                          fichier,
+                          "--colonne",
+                          "contenu=Nom",
+                          "--colonne",
+                          "cd=Disque",
+                          "--colonne",
+                          "fichier=Chemin",
+                          "--colonne",
+                          "categorie=Genre",
+                          "--colonne",
+                          "commentaire=Commentaire",
+                          "--colonne",
+                          "ouvrir_avec=Programme",
+                          "--rubrique",
+                          "Import",
+                          "--translitterer",
+                          "--archive",
+                          ailleurs.chemin(QStringLiteral("Archive.arv"))}),
+             0);
+    QCOMPARE(ailleurs.lit(QStringLiteral("Archive.arv")), apres);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleImportCatalogue::colonnesEtSeparateurChoisis() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    banc.dossier.ecrit(QStringLiteral("t.csv"), "titre,b;c\nx,2;3\n");
+    ouvre(banc, [&](FeuilleImportCatalogue& f) {
+        [&] {
+            litCsv(f, banc.dossier.chemin(QStringLiteral("t.csv")));
+            QCOMPARE(f.ColonneContenu->currentText(), QStringLiteral("titre"));
+            QCOMPARE(f.ColonneCd->count(), 3);
+            // No column names the CD: a text is asked for first.
+            QVERIFY(f.EtatLecture->text().endsWith(
+                QStringLiteral(" Choisissez la colonne du nom du CD, ou écrivez-le.")));
+            QCOMPARE(f.modele()->rowCount(), 0);
+            QVERIFY(!f.BoutonImporter->isEnabled());
+            f.TexteCd->setText(QStringLiteral("Vieux"));
+            emit f.TexteCd->editingFinished();
+            QCOMPARE(colonne(*f.modele(), ModeleCatalogue::ColonneCd), R{"Vieux"});
+            QCOMPARE(colonne(*f.modele(), ModeleCatalogue::ColonneCategorie), R{"t"});
+            f.ColonneCd->setCurrentIndex(f.ColonneCd->findText(QStringLiteral("b;c")));
+            QVERIFY(!f.TexteCd->isEnabled());
+            QCOMPARE(colonne(*f.modele(), ModeleCatalogue::ColonneCd), R{"2;3"});
+            f.ColonneContenu->setCurrentIndex(0);
+            QVERIFY(f.EtatLecture->text().endsWith(
+                QStringLiteral(" Choisissez la colonne du nom des contenus.")));
+            QCOMPARE(f.modele()->rowCount(), 0);
+            // Read again with the separator chosen.
+            f.ComboSeparateur->setCurrentIndex(
+                f.ComboSeparateur->findText(QStringLiteral("point-virgule")));
+            attends(f);
+            QCOMPARE(f.ColonneChemin->itemText(1), QStringLiteral("titre,b"));
+            QCOMPARE(f.ColonneChemin->itemText(2), QStringLiteral("c"));
+            f.BoutonFermer->click();
+        }();
+    });
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleImportCatalogue::mauvaisCsvLaisseLaFenetreUtilisable() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    banc.dossier.ecrit(QStringLiteral("abime.csv"), "nom;cd\nx;1\ny\n");
+    const QString abime = banc.dossier.chemin(QStringLiteral("abime.csv"));
+    ouvre(banc, [&](FeuilleImportCatalogue& f) {
+        [&] {
+            banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+            litCsv(f, abime);
+            QCOMPARE(banc.dialogues.messages(),
+                     R{QStringLiteral("Importer un catalogue|16|Le fichier « ") + abime +
+                       QStringLiteral(" » a 1 champ à la ligne 3, quand sa ligne d'en-têtes en a "
+                                      "2 (séparateur : point-virgule).")});
+            QCOMPARE(f.modele()->rowCount(), 0);
+            QCOMPARE(f.ColonneContenu->count(), 1);
+            QVERIFY(!f.BoutonImporter->isEnabled());
+            f.lit(donnee(QStringLiteral("exemple.csv")));
+            attends(f);
+            QCOMPARE(f.modele()->rowCount(), 5);
+            f.BoutonFermer->click();
+        }();
+    });
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
+    VERIFIE_DIALOGUES(banc);
+}
+
+// Each control of the CSV form has a French name a screen reader says, and
+// each caption its own key.
+void TestFeuilleImportCatalogue::lesColonnesSeNommentEtSeChoisissentAuClavier() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    ouvre(banc, [&](FeuilleImportCatalogue& f) {
+        [&] {
+            litCsv(f, donnee(QStringLiteral("exemple.csv")));
+            QHash<QKeySequence, QString> touches;
+            const auto prend = [&](const QString& texte, QWidget* cible) {
+                const QKeySequence touche = QKeySequence::mnemonic(texte);
+                if (touche.isEmpty())
+                    return;
+                QVERIFY2(!touches.contains(touche),
+                         qPrintable(texte + QStringLiteral(" et ") + touches.value(touche)));
+                touches.insert(touche, texte);
+                QVERIFY2(cible && cible->isVisibleTo(&f), qPrintable(texte));
+            };
+            for (QLabel* etiquette : f.findChildren<QLabel*>())
+                if (etiquette->isVisibleTo(&f) && etiquette->buddy())
+                    prend(etiquette->text(), etiquette->buddy());
+            for (QAbstractButton* bouton : f.findChildren<QAbstractButton*>())
+                if (bouton->isVisibleTo(&f))
+                    prend(bouton->text(), bouton);
+            QVERIFY(touches.contains(QKeySequence(QStringLiteral("Alt+N"))));
+            for (QWidget* controle : f.CadreColonnes->findChildren<QWidget*>()) {
+                if (!qobject_cast<QComboBox*>(controle) && !qobject_cast<QLineEdit*>(controle))
+                    continue;
+                if (qobject_cast<QComboBox*>(controle->parentWidget()))
+                    continue;
+                QVERIFY2(!controle->accessibleName().isEmpty(), qPrintable(controle->objectName()));
+            }
+            QCOMPARE(f.ColonneCd->accessibleName(), QStringLiteral("Colonne du nom du CD"));
+            f.BoutonFermer->click();
+        }();
+    });
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleImportCatalogue::captures_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("cdcat") << "CdCat (.hcf)"
+                           << "exemple-cdcat.hcf"
+                           << "importcatalogue";
+    QTest::newRow("csv") << "CSV avec en-tête (.csv)"
+                         << "exemple.csv"
+                         << "importcatalogue-csv";
+}
+
 // Draws the window as a person sees it, when RANGIX_CAPTURES names a folder.
 void TestFeuilleImportCatalogue::captures() {
+    QFETCH(QString, format);
+    QFETCH(QString, fichier);
+    QFETCH(QString, image);
     const QString dossier = qEnvironmentVariable("RANGIX_CAPTURES");
     if (dossier.isEmpty())
         QSKIP("RANGIX_CAPTURES n'est pas donné");
     BancPrincipal banc;
     banc.demarre(Catalogue);
     ouvre(banc, [&](FeuilleImportCatalogue& f) {
-        f.lit(donnee(QStringLiteral("exemple-cdcat.hcf")));
+        f.ComboFormat->setCurrentIndex(f.ComboFormat->findText(format));
+        f.lit(donnee(fichier));
         attends(f);
         if (qEnvironmentVariableIsSet("RANGIX_SOMBRE")) {
             QPalette sombre;
@@ -264,7 +479,7 @@ void TestFeuilleImportCatalogue::captures() {
         }
         f.show();
         QCoreApplication::processEvents();
-        QVERIFY(f.grab().save(dossier + QStringLiteral("/importcatalogue.png")));
+        QVERIFY(f.grab().save(dossier + QLatin1Char('/') + image + QStringLiteral(".png")));
         f.BoutonFermer->click();
     });
 }
