@@ -224,6 +224,12 @@ void TestInstallation::completionDeLaLigneDeCommande_data() {
                             << QStringLiteral("categorie contenu commentaire cd");
     QTest::newRow("option d'un verbe")
         << QStringLiteral("rangix-cli importer /media --par") << QStringLiteral("--par-entree");
+    QTest::newRow("options d'un CSV")
+        << QStringLiteral("rangix-cli importer --depuis csv a.csv --c")
+        << QStringLiteral("--colonne --categorie --cd --code");
+    QTest::newRow("champ d'une colonne")
+        << QStringLiteral("rangix-cli importer --depuis=csv a.csv --colonne c")
+        << QStringLiteral("categorie= contenu= commentaire= cd=");
 }
 
 void TestInstallation::completionDeLaLigneDeCommande() {
