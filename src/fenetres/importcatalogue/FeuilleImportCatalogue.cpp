@@ -404,7 +404,10 @@ void FeuilleImportCatalogue::lit(const QString& fichier) {
     DossierApplication::rendDossierApplicationCourant();
     const QString archive = QFileInfo(m_principale.cheminArchive()).absoluteFilePath();
 
+    // The columns of the file read before are no choice for this one.
     m_table.reset();
+    m_resume.clear();
+    remplitColonnes();
     m_suivi = std::make_unique<SuiviLecture>();
     m_lu.reset();
     m_tableLue.reset();

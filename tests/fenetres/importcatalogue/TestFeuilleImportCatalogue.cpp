@@ -383,8 +383,11 @@ void TestFeuilleImportCatalogue::mauvaisCsvLaisseLaFenetreUtilisable() {
     const QString abime = banc.dossier.chemin(QStringLiteral("abime.csv"));
     ouvre(banc, [&](FeuilleImportCatalogue& f) {
         [&] {
+            litCsv(f, donnee(QStringLiteral("exemple.csv")));
+            QCOMPARE(f.ColonneContenu->count(), 7);
             banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
-            litCsv(f, abime);
+            f.lit(abime);
+            attends(f);
             QCOMPARE(banc.dialogues.messages(),
                      R{QStringLiteral("Importer un catalogue|16|Le fichier « ") + abime +
                        QStringLiteral(" » a 1 champ à la ligne 3, quand sa ligne d'en-têtes en a "
