@@ -27,8 +27,10 @@ char* BlocNoms::place(qsizetype taille) {
     }
     Morceau& morceau = m_morceaux.back();
     const qsizetype debut = morceau.taille;
-    if (m_segments.empty())
+    if (m_segments.empty()) {
         m_segments.emplace_back();
+        m_segments.back().entrees.reserve(static_cast<size_t>(m_prevus));
+    }
     Segment& segment = m_segments.back();
     segment.entrees.push_back((quint64(m_morceaux.size() - 1 - segment.premierMorceau) << 32) |
                               quint64(debut));
@@ -78,8 +80,20 @@ void BlocNoms::ajoute(BlocNoms&& autres) {
 void BlocNoms::vide() {
     oublieOrdre();
     m_morceaux.clear();
-    m_segments.clear();
     m_nombre = 0;
+    if (m_prevus == 0 || m_segments.empty()) {
+        m_segments.clear();
+        return;
+    }
+    m_segments.resize(1);
+    m_segments.front() = Segment{0, 0, std::move(m_segments.front().entrees)};
+    m_segments.front().entrees.clear();
+}
+
+void BlocNoms::prevoit(qsizetype nombre) {
+    m_prevus = nombre;
+    if (!m_segments.empty())
+        m_segments.back().entrees.reserve(static_cast<size_t>(nombre));
 }
 
 void BlocNoms::oublieOrdre() {

@@ -42,6 +42,11 @@ public:
     void ajoute(BlocNoms&& autres);
     void vide();
     QStringList liste() const;
+    // Room in the list of names for that many, taken at once and kept when
+    // the block is emptied: a list that grows copies itself each time it
+    // doubles, and memory written for the first time is much of what a long
+    // list costs. Room never written costs address space only.
+    void prevoit(qsizetype nombre);
 
     // The names' numbers in the lists' order (OrdreNoms), when whoever filled
     // the block weighed them as they came; any change to the names forgets it.
@@ -74,6 +79,7 @@ private:
     std::vector<Morceau> m_morceaux;
     std::vector<Segment> m_segments;
     qsizetype m_nombre = 0;
+    qsizetype m_prevus = 0;
     std::vector<quint32> m_ordre;
     bool m_ordreConnu = false;
 };

@@ -12,14 +12,18 @@
 
 // The archive's first reading and its working copy, begun on threads of their
 // own as soon as the program knows which archive it opens, while Qt starts and
-// the window is built. The program takes them once the archive is its own,
-// and only if the file is still the one they read; anything else is dropped,
-// and the program reads or copies as it always does, which tells the user
-// what goes wrong. A copy that failed on the same file raises its error.
+// the window is built. The copy goes to its place as soon as the reading has
+// gone through the same file to its end, so that the disk's flush of the
+// folder is not waited for once the window shows. The program takes them once
+// the archive is its own, and only if the file is still the one they read;
+// anything else is dropped (a copy put in place that nobody takes is removed),
+// and the program reads or copies as it always does, which tells the user what
+// goes wrong. A copy that failed on the same file raises its error.
 class LectureAnticipee {
 public:
     LectureAnticipee(const QString& archive, LectureCascade::Ordre avant);
     // Waits for the threads; a copy nobody took leaves no file behind.
+    // To be let go before the locks.
     ~LectureAnticipee();
     LectureAnticipee(const LectureAnticipee&) = delete;
     LectureAnticipee& operator=(const LectureAnticipee&) = delete;
@@ -33,10 +37,13 @@ public:
 
     // The whole archive's reading, if it read the file that the path names now.
     std::unique_ptr<LectureCascade> lecture(const QString& archive);
-    // The working copy of the archive, made from the file that the path names
-    // now, durable and waiting to be put in place; raises the error that
-    // stopped it.
-    std::unique_ptr<RemplacementFichier> copie(const QString& archive);
+    // Puts the working copy of the archive in place, durable, folder
+    // included, unless the thread already has: true once done, when it was
+    // made from the file that the path names now; false when it must be made
+    // anew, which the caller then does. Raises the error that stopped it.
+    bool placeCopie(const QString& archive);
+    // The archive could not be read: a copy put in place for it is removed.
+    void abandonneCopie();
 
 private:
     template <typename T> struct Resultat {
@@ -44,13 +51,17 @@ private:
         std::exception_ptr erreur;
         std::optional<IdentiteFichier> avant;
         std::optional<IdentiteFichier> apres;
+        // Put in place by the thread (even if the folder's flush then failed).
+        bool enPlace = false;
     };
     template <typename T>
-    std::unique_ptr<T> prend(std::future<Resultat<T>>& attente, const QString& archive);
+    std::optional<Resultat<T>> prend(std::future<Resultat<T>>& attente, const QString& archive);
 
     QString m_archive;
     std::promise<bool> m_depart;
     bool m_parti = false;
+    // The copy's place is the program's to deal with from then on.
+    bool m_copieReclamee = false;
     std::future<Resultat<LectureCascade>> m_lecture;
     std::future<Resultat<RemplacementFichier>> m_copie;
 };

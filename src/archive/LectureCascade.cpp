@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -18,6 +19,12 @@
 #include <vector>
 
 namespace {
+// The shortest content record: three one-letter names, four empty fields,
+// their quotes and commas, and the line end.
+constexpr qint64 TailleMinimaleContenu = 25;
+// Beyond this, the list of contents grows as it goes.
+constexpr qint64 ContenusPrevusAuPlus = qint64(1) << 22;
+
 bool egal(QByteArrayView brut, QByteArrayView nom) {
     return brut.size() == nom.size() && std::memcmp(brut.data(), nom.data(), nom.size()) == 0;
 }
@@ -73,6 +80,12 @@ struct LectureCascade::Passe {
             contenus.ajouteOctets(champs[ListesCatalogue::Contenus]);
     }
 
+    // The contents that so many bytes can hold at most, within reason.
+    void prevoit(qint64 octets) {
+        contenus.prevoit(
+            static_cast<qsizetype>(std::min(octets / TailleMinimaleContenu, ContenusPrevusAuPlus)));
+    }
+
     void trie() {
         lot.prevoit(contenus.nombre());
         for (qsizetype i = 0; i < contenus.nombre(); ++i)
@@ -124,8 +137,10 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
     const std::vector<qint64> debuts = LectureEnParties::debuts(fd, taille, parties);
     const std::optional<QByteArray> toutes;
     std::vector<std::unique_ptr<Passe>> passes(debuts.size());
-    for (auto& passe : passes)
-        passe.reset(new Passe{ListesCatalogue::Rubriques, toutes, avant, {}, {}, {}});
+    for (size_t k = 0; k < passes.size(); ++k) {
+        passes[k].reset(new Passe{ListesCatalogue::Rubriques, toutes, avant, {}, {}, {}});
+        passes[k]->prevoit((k + 1 < debuts.size() ? debuts[k + 1] : taille) - debuts[k]);
+    }
     if (LectureEnParties::lit(
             fd, archive, debuts,
             [&](int k, const LecteurArchive::ChampsBruts& champs, const LecteurArchive&) {

@@ -197,6 +197,9 @@ void SessionArchive::charge(bool copiePrise, LectureAnticipee* anticipee) {
     ModuleArchive::InterditEcriture(QString());
     const ModuleArchive::Chargement chargement =
         ModuleArchive::ChargeArchive(m_listes, anticipee ? anticipee->lecture(demandee) : nullptr);
+    // Its copy goes while its locks are still held.
+    if (anticipee && chargement != ModuleArchive::Chargement::Lue)
+        anticipee->abandonneCopie();
     if (chargement != ModuleArchive::Chargement::Lue)
         m_interlocuteur.archiveNonValide(demandee);
     if (chargement == ModuleArchive::Chargement::Echec)
@@ -236,13 +239,9 @@ void SessionArchive::charge(bool copiePrise, LectureAnticipee* anticipee) {
 void SessionArchive::prendCopie(LectureAnticipee* anticipee) {
     try {
         const QString archive = m_listes.cheminArchive();
-        if (auto preparee =
-                anticipee
-                    ? anticipee->copie(
-                          QDir(DossierApplication::dossierApplication()).absoluteFilePath(archive))
-                    : nullptr)
-            preparee->valide();
-        else
+        if (!anticipee ||
+            !anticipee->placeCopie(
+                QDir(DossierApplication::dossierApplication()).absoluteFilePath(archive)))
             CopieTravail::fait(archive);
         m_copiePrise = true;
     } catch (const ErreurRangix& erreur) {

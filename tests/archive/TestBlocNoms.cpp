@@ -12,6 +12,7 @@ private slots:
     void nomsPlusLongsQuUnMorceau();
     void blocsMisBoutABout();
     void unOrdreConnuSOublieAuMoindreChangement();
+    void unePlacePrevueSurvitAuVidage();
 };
 
 void TestBlocNoms::ajoute() {
@@ -131,6 +132,33 @@ void TestBlocNoms::unOrdreConnuSOublieAuMoindreChangement() {
     b = bloc();
     b.vide();
     QVERIFY(!b.ordreConnu());
+}
+
+void TestBlocNoms::unePlacePrevueSurvitAuVidage() {
+    // A reading that expects many names, starts over more than once (a new
+    // first name), receives more than it expected, then goes after another
+    // block, with names added behind: every name reads back, none of those
+    // emptied.
+    BlocNoms bloc;
+    bloc.prevoit(10);
+    for (int tour = 0; tour < 3; ++tour) {
+        for (int i = 0; i < 5000; ++i)
+            bloc.ajoute(QStringLiteral("oublié %1-%2").arg(tour).arg(i));
+        bloc.vide();
+        QVERIFY(bloc.estVide());
+        QVERIFY(bloc.liste().isEmpty());
+    }
+    QStringList attendus{QStringLiteral("devant")};
+    BlocNoms tout;
+    tout.ajoute(attendus.constFirst());
+    for (int i = 0; i < 20000; ++i) {
+        attendus << (i == 3 ? QString(30000, QChar(u'y')) : QStringLiteral("gardé %1").arg(i));
+        bloc.ajoute(attendus.constLast());
+    }
+    tout.ajoute(std::move(bloc));
+    attendus << QStringLiteral("derrière");
+    tout.ajoute(attendus.constLast());
+    QCOMPARE(tout.liste(), attendus);
 }
 
 QTEST_GUILESS_MAIN(TestBlocNoms)

@@ -56,6 +56,8 @@ private slots:
     void chargementTrieEtChoisitLaPremiereRubrique();
     void demarrageAnticipeSurUneArchiveChangeeEntreTemps();
     void uneCopieAnticipeeJamaisCommenceeNeLaisseRien();
+    void laCopieAnticipeeEstEnPlaceAvantLaFenetre_data();
+    void laCopieAnticipeeEstEnPlaceAvantLaFenetre();
     void ordreDesListes_data();
     void ordreDesListes();
     void premiereRubriqueSansCategorie();
@@ -456,6 +458,71 @@ void TestFeuillePrincipale::uneCopieAnticipeeJamaisCommenceeNeLaisseRien() {
     }
     QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
     QCOMPARE(temporaires(banc.dossier), QStringList());
+}
+
+void TestFeuillePrincipale::laCopieAnticipeeEstEnPlaceAvantLaFenetre_data() {
+    QTest::addColumn<QString>("suite");
+    QTest::newRow("une écriture dès le démarrage") << QStringLiteral("écriture");
+    QTest::newRow("l'archive devenue illisible") << QStringLiteral("illisible");
+    QTest::newRow("un départ jamais pris") << QStringLiteral("abandon");
+}
+
+void TestFeuillePrincipale::laCopieAnticipeeEstEnPlaceAvantLaFenetre() {
+    // Once the reading has gone through the archive, its copy is in place,
+    // durable, before any window exists: the first write finds its point of
+    // return, and a copy that no window takes does not stay.
+    QFETCH(QString, suite);
+    BancPrincipal banc;
+    const QByteArray avant = BancPrincipal::lignes(Zoo);
+    const QByteArray parDefaut = BancPrincipal::lignes({{QStringLiteral("Défaut")}});
+    banc.dossier.ecrit(QStringLiteral("cd.arv"), avant);
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), parDefaut);
+    banc.dossier.ecrit(QStringLiteral("cd.Tmp"), "laissée par un programme tué");
+    const QString archive = banc.dossier.chemin(QStringLiteral("cd.arv"));
+    {
+        InterlocuteurFenetres interlocuteur;
+        auto depart = SessionArchive::commence({archive}, interlocuteur);
+        QVERIFY(depart);
+        depart->anticipee->attend();
+        QCOMPARE(banc.dossier.lit(QStringLiteral("cd.Tmp")), avant);
+        QCOMPARE(temporaires(banc.dossier), QStringList());
+        if (suite == QLatin1String("abandon")) {
+            depart.reset();
+            QVERIFY(!banc.dossier.existe(QStringLiteral("cd.Tmp")));
+            QCOMPARE(temporaires(banc.dossier), QStringList());
+            return;
+        }
+        if (suite == QLatin1String("illisible")) {
+            banc.dossier.ecrit(QStringLiteral("cd.arv"), "\"Art\",\"coupé");
+            banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+        }
+        banc.feuille = std::make_unique<FeuillePrincipale>();
+        banc.feuille->session().prend(std::move(*depart));
+        banc.feuille->remplit();
+    }
+    if (suite == QLatin1String("illisible")) {
+        QCOMPARE(banc.dialogues.messages(),
+                 R{QStringLiteral("Erreur|16|Erreur fichier non valide ") + archive});
+        QCOMPARE(banc.rubriques(), R{QStringLiteral("Défaut")});
+        QVERIFY(!banc.dossier.existe(QStringLiteral("cd.Tmp")));
+        QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), parDefaut);
+        QCOMPARE(temporaires(banc.dossier), QStringList());
+        VERIFIE_DIALOGUES(banc);
+        return;
+    }
+    ModuleArchive::AjouteEnregistrement(QStringLiteral("Nouvelle"), {}, {}, {}, {}, {}, {},
+                                        banc.feuille->cheminArchive());
+    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.Tmp")), avant);
+    QVERIFY(banc.dossier.lit(QStringLiteral("cd.arv")) != avant);
+    // Leaving with No puts the archive back from that copy.
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+    banc.feuille->findChild<QAction*>(QStringLiteral("menufichierquitter"))->trigger();
+    QCOMPARE(banc.dialogues.messages(),
+             R{QStringLiteral("Enregistrer|3|Voulez-vous enregistrer les modifications")});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv")), avant);
+    QVERIFY(!banc.dossier.existe(QStringLiteral("cd.Tmp")));
+    QCOMPARE(temporaires(banc.dossier), QStringList());
+    VERIFIE_DIALOGUES(banc);
 }
 
 void TestFeuillePrincipale::laCascadeSuitLeChoix() {
