@@ -58,7 +58,8 @@ CompteurArchive CompteurArchive::compte(const QString& archive) {
             fichier.fd, archive, LectureEnParties::debuts(fichier.fd, taille, parties),
             [&](int partie, const LecteurArchive::ChampsBruts& champs, const LecteurArchive&) {
                 ajoute(comptes[static_cast<std::size_t>(partie)].compte, champs);
-            });
+            },
+            LectureEnParties::TamponCourt);
         if (lues > 0) {
             CompteurArchive resultat;
             for (const auto& [c] : comptes) {

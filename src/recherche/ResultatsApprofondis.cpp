@@ -170,7 +170,8 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
                 Partie& p = lues[static_cast<std::size_t>(partie)];
                 if (examen.tient(p.etat, champs, lecteur))
                     p.trouvees.push_back(lecteur.debutEnregistrement());
-            });
+            },
+            LectureEnParties::TamponCourt);
         if (nombre > 0) {
             std::size_t total = 0;
             for (const Partie& p : lues)
