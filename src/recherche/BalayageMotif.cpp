@@ -56,8 +56,7 @@ qsizetype BalayageMotif::cherche(QByteArrayView octets, qsizetype depuis) const 
         const Bout premier(m_premier);
         const Bout dernier(m_dernier);
         // Each load stays inside the bytes given. The places are looked at
-        // closely out of the loop that finds them, which then makes no call
-        // and keeps its constants in registers.
+        // closely out of the loop that finds them, which stays short.
         for (;;) {
             unsigned masque = 0;
             for (; i + 15 + longueur <= n; i += 16) {
