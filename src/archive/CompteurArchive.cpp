@@ -71,7 +71,7 @@ CompteurArchive CompteurArchive::compte(const QString& archive) {
         }
     }
     CompteurArchive resultat;
-    LecteurArchive lecteur(fichier.fd, archive, 0);
+    LecteurArchive lecteur(fichier.fd, archive, 0, LectureEnParties::TamponCourt);
     while (!lecteur.finFichier())
         ajoute(resultat, lecteur.litBrut());
     return resultat;

@@ -25,8 +25,9 @@ public:
 
     // Parts read side by side: smaller buffers keep the peak down.
     static constexpr qsizetype TamponPartie = 1 << 18;
-    // For a reading a short-lived process may make: each page of a new buffer
-    // costs it a page fault, dearer than the more reads a smaller one takes.
+    // For a reading a short-lived process may make, in parts or whole: each
+    // page of a new buffer costs it a page fault, dearer than the more reads a
+    // smaller one takes.
     static constexpr qsizetype TamponCourt = 1 << 16;
 
     // Where each part starts: the file's start, then the first likely record

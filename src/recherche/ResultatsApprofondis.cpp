@@ -187,7 +187,7 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
     }
     Examen::Etat etat;
     try {
-        LecteurArchive lecteur(resultats.m_fd, archive, 0);
+        LecteurArchive lecteur(resultats.m_fd, archive, 0, LectureEnParties::TamponCourt);
         while (!lecteur.finFichier()) {
             const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
             if (examen.tient(etat, champs, lecteur))
