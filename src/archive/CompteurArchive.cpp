@@ -24,6 +24,12 @@ void ajoute(CompteurArchive& compteur, const LecteurArchive::ChampsBruts& champs
         ++compteur.contenus;
 }
 
+// One part's counts, alone on its cache line: the parts add to theirs at every
+// record, side by side.
+struct alignas(64) ComptePartie {
+    CompteurArchive compte;
+};
+
 // Closes the descriptor however the count ends.
 struct Descripteur {
     int fd;
@@ -47,15 +53,16 @@ CompteurArchive CompteurArchive::compte(const QString& archive) {
     // A large file is counted in parts side by side, as the searches read it.
     const int parties = taille >= (qint64(1) << 23) ? Parallele::parties() : 1;
     if (parties > 1) {
-        std::vector<CompteurArchive> comptes(static_cast<std::size_t>(parties));
+        std::vector<ComptePartie> comptes(static_cast<std::size_t>(parties));
         const int lues = LectureEnParties::lit(
             fichier.fd, archive, LectureEnParties::debuts(fichier.fd, taille, parties),
             [&](int partie, const LecteurArchive::ChampsBruts& champs, const LecteurArchive&) {
-                ajoute(comptes[static_cast<std::size_t>(partie)], champs);
-            });
+                ajoute(comptes[static_cast<std::size_t>(partie)].compte, champs);
+            },
+            LectureEnParties::TamponCourt);
         if (lues > 0) {
             CompteurArchive resultat;
-            for (const CompteurArchive& c : comptes) {
+            for (const auto& [c] : comptes) {
                 resultat.rubriques += c.rubriques;
                 resultat.categories += c.categories;
                 resultat.contenus += c.contenus;
@@ -64,7 +71,7 @@ CompteurArchive CompteurArchive::compte(const QString& archive) {
         }
     }
     CompteurArchive resultat;
-    LecteurArchive lecteur(fichier.fd, archive, 0);
+    LecteurArchive lecteur(fichier.fd, archive, 0, LectureEnParties::TamponCourt);
     while (!lecteur.finFichier())
         ajoute(resultat, lecteur.litBrut());
     return resultat;

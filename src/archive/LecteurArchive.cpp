@@ -263,8 +263,63 @@ void LecteurArchive::litChamp(int indice) {
     }
 }
 
+#ifdef __SSE2__
+// Which of the 16 bytes from there are quotes.
+[[gnu::always_inline]] inline unsigned guillemets(const char* bloc, __m128i guillemet) {
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bloc)), guillemet)));
+}
+#endif
+
+// Inlined into the record loop. The record as the program writes it, wholly in
+// the buffer: seven quoted fields, a comma after each but the last, CR LF
+// after it. A field's closing quote is looked for sixteen bytes at a time; the
+// next field's opening quote is then where this form puts it. Any other form
+// is read field by field.
+[[gnu::always_inline]] inline bool LecteurArchive::litEnregistrementEcrit() {
+#ifdef __SSE2__
+    const char* donnees = m_tampon.constData();
+    const char* o = donnees + m_position;
+    const char* fin = donnees + m_fin;
+    if (o >= fin || *o != '"')
+        return false;
+    const __m128i guillemet = _mm_set1_epi8('"');
+#pragma GCC unroll 7
+    for (std::size_t i = 0; i < Enregistrement::NombreChamps; ++i) {
+        // Blocks may run into the margin past the data: a quote found there
+        // fails the test of its separator's place.
+        const char* bloc = o + 1;
+        unsigned masque;
+        while ((masque = guillemets(bloc, guillemet)) == 0) {
+            bloc += 16;
+            if (bloc >= fin)
+                return false;
+        }
+        const char* c = bloc + __builtin_ctz(masque);
+        if (c + 2 >= fin)
+            return false;
+        m_champs[i] = QByteArrayView(o + 1, c - o - 1);
+        if (i + 1 < Enregistrement::NombreChamps) {
+            if (c[1] != ',' || c[2] != '"')
+                return false;
+            o = c + 2;
+        } else {
+            if (c[1] != '\r' || c[2] != '\n')
+                return false;
+            m_position = (c - donnees) + 3;
+        }
+    }
+    m_canonique = true;
+    return true;
+#else
+    return false;
+#endif
+}
+
 const LecteurArchive::ChampsBruts& LecteurArchive::litBrut() {
     m_ancre = m_position;
+    if (litEnregistrementEcrit())
+        return m_champs;
     m_canonique = true;
     for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
         if (!litChampRapide(i))

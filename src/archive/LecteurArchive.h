@@ -58,6 +58,7 @@ private:
     void passeMarqueUtf8();
     bool remplit();
     bool disponible(qsizetype decalage);
+    bool litEnregistrementEcrit();
     bool litChampRapide(int indice);
     void litChamp(int indice);
     void passeFinDeLigne();

@@ -31,7 +31,7 @@ std::vector<qint64> LectureEnParties::debuts(int fd, qint64 taille, int parties)
 }
 
 int LectureEnParties::lit(int fd, const QString& archive, const std::vector<qint64>& debuts,
-                          const Lecture& lit) {
+                          const Lecture& lit, qsizetype tampon) {
     constexpr qint64 Fin = std::numeric_limits<qint64>::max();
     struct Partie {
         qint64 premier = Fin;
@@ -46,8 +46,7 @@ int LectureEnParties::lit(int fd, const QString& archive, const std::vector<qint
         Partie& partie = resultats[p];
         const qint64 fin = p + 1 < debuts.size() ? debuts[p + 1] : Fin;
         try {
-            // Parts read side by side: smaller buffers keep the peak down.
-            LecteurArchive lecteur(fd, archive, debuts[p], 1 << 18);
+            LecteurArchive lecteur(fd, archive, debuts[p], tampon);
             while (!lecteur.finFichier()) {
                 const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
                 const qint64 debut = lecteur.debutEnregistrement();

@@ -3,6 +3,7 @@
 #include "archive/CodageArchive.h"
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
+#include "archive/LectureEnParties.h"
 #include "archive/ModuleArchive.h"
 #include "archive/SessionArchive.h"
 #include "archive/VerrouArchive.h"
@@ -956,7 +957,8 @@ int LigneCommandeCatalogue::verifier(const Demande& demande) {
     const QString chemin = archive(demande);
     if (chemin.isEmpty())
         return Erreur;
-    LecteurArchive lecteur(chemin);
+    // A buffer the size the parts of a count take: this process is short-lived.
+    LecteurArchive lecteur(chemin, LectureEnParties::TamponCourt);
     qint64 lus = 0;
     try {
         while (!lecteur.finFichier()) {

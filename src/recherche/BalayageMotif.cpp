@@ -40,26 +40,42 @@ qsizetype BalayageMotif::cherche(QByteArrayView octets, qsizetype depuis) const 
     qsizetype i = depuis;
 #ifdef __SSE2__
     if (m_premier.nombre > 0 || m_dernier.nombre > 0) {
-        // An end with too many bytes folding to it tests true everywhere.
-        const auto bout = [](const Variantes& v, __m128i bloc) {
-            if (v.nombre == 0)
-                return _mm_set1_epi8(-1);
-            return _mm_or_si128(_mm_cmpeq_epi8(bloc, _mm_set1_epi8(v.octets[0])),
-                                _mm_cmpeq_epi8(bloc, _mm_set1_epi8(v.octets[v.nombre - 1])));
+        // The bytes to compare with, set up once: an end with too many bytes
+        // folding to it tests true everywhere.
+        struct Bout {
+            __m128i a, b, toujours;
+            explicit Bout(const Variantes& v)
+                : a(_mm_set1_epi8(v.octets[0])),
+                  b(_mm_set1_epi8(v.octets[static_cast<std::size_t>(qMax(v.nombre - 1, 0))])),
+                  toujours(_mm_set1_epi8(v.nombre == 0 ? -1 : 0)) {}
+            __m128i teste(__m128i bloc) const {
+                return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bloc, a), _mm_cmpeq_epi8(bloc, b)),
+                                    toujours);
+            }
         };
-        // Each load stays inside the bytes given.
-        for (; i + 15 + longueur <= n; i += 16) {
-            const __m128i debut = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
-            const __m128i fin =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + longueur - 1));
-            auto masque = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(bout(m_premier, debut), bout(m_dernier, fin))));
-            while (masque != 0) {
+        const Bout premier(m_premier);
+        const Bout dernier(m_dernier);
+        // Each load stays inside the bytes given. The places are looked at
+        // closely out of the loop that finds them, which stays short.
+        for (;;) {
+            unsigned masque = 0;
+            for (; i + 15 + longueur <= n; i += 16) {
+                const __m128i debut = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+                const __m128i fin =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + longueur - 1));
+                masque = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_and_si128(premier.teste(debut), dernier.teste(fin))));
+                if (masque != 0)
+                    break;
+            }
+            if (masque == 0)
+                break;
+            for (; masque != 0; masque &= masque - 1) {
                 const int k = __builtin_ctz(masque);
                 if (ici(c + i + k))
                     return i + k;
-                masque &= masque - 1;
             }
+            i += 16;
         }
     }
 #endif

@@ -157,31 +157,37 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
     const qint64 taille = resultats.m_identite ? resultats.m_identite->taille() : 0;
     const int parties = taille >= (qint64(1) << 23) ? Parallele::parties() : 1;
     if (parties > 1) {
-        std::vector<Examen::Etat> etats(static_cast<std::size_t>(parties));
-        std::vector<std::vector<qint64>> trouvees(static_cast<std::size_t>(parties));
-        const int lues = LectureEnParties::lit(
+        // Each part's own, alone on its cache line: the parts write there side by side.
+        struct alignas(64) Partie {
+            Examen::Etat etat;
+            std::vector<qint64> trouvees;
+        };
+        std::vector<Partie> lues(static_cast<std::size_t>(parties));
+        const int nombre = LectureEnParties::lit(
             resultats.m_fd, archive, LectureEnParties::debuts(resultats.m_fd, taille, parties),
             [&](int partie, const LecteurArchive::ChampsBruts& champs,
                 const LecteurArchive& lecteur) {
-                const auto p = static_cast<std::size_t>(partie);
-                if (examen.tient(etats[p], champs, lecteur))
-                    trouvees[p].push_back(lecteur.debutEnregistrement());
-            });
-        if (lues > 0) {
+                Partie& p = lues[static_cast<std::size_t>(partie)];
+                if (examen.tient(p.etat, champs, lecteur))
+                    p.trouvees.push_back(lecteur.debutEnregistrement());
+            },
+            LectureEnParties::TamponCourt);
+        if (nombre > 0) {
             std::size_t total = 0;
-            for (const auto& t : trouvees)
-                total += t.size();
+            for (const Partie& p : lues)
+                total += p.trouvees.size();
             resultats.m_positions.reserve(total);
-            for (auto& t : trouvees) {
-                resultats.m_positions.insert(resultats.m_positions.end(), t.begin(), t.end());
-                std::vector<qint64>().swap(t);
+            for (Partie& p : lues) {
+                resultats.m_positions.insert(resultats.m_positions.end(), p.trouvees.begin(),
+                                             p.trouvees.end());
+                std::vector<qint64>().swap(p.trouvees);
             }
             return resultats;
         }
     }
     Examen::Etat etat;
     try {
-        LecteurArchive lecteur(resultats.m_fd, archive, 0);
+        LecteurArchive lecteur(resultats.m_fd, archive, 0, LectureEnParties::TamponCourt);
         while (!lecteur.finFichier()) {
             const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
             if (examen.tient(etat, champs, lecteur))

@@ -142,6 +142,28 @@ void TestFormeTexte::lecture_data() {
     QTest::newRow("fins de ligne LF")
         << QByteArray("\"A\",\"\",\"\",\"\",\"\",\"\",\"\"\n\"B\",\"\",\"\",\"\",\"\",\"\",\"\"\n")
         << QStringLiteral("[A] [] [] [] [] [] []\n[B] [] [] [] [] [] []") << 0;
+    // A record that starts in the form the program writes and leaves it
+    // further on is read from its start again, field by field.
+    QTest::newRow("un champ nu après des champs entre guillemets")
+        << QByteArray(
+               "\"a\",\"b\",c,\"d\",\"e\",\"f\",\"g\"\r\n\"h\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << QStringLiteral("[a] [b] [c] [d] [e] [f] [g]\n[h] [] [] [] [] [] []") << 0;
+    QTest::newRow("octets entre le guillemet fermant et la virgule")
+        << QByteArray("\"a\",\"b\"x y,\"c\",\"d\",\"e\",\"f\",\"g\"\r\n")
+        << QStringLiteral("[a] [b] [c] [d] [e] [f] [g]") << 0;
+    QTest::newRow("espace après une virgule")
+        << QByteArray("\"a\", \"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n")
+        << QStringLiteral("[a] [b] [c] [d] [e] [f] [g]") << 0;
+    QTest::newRow("CR seul après le dernier champ")
+        << QByteArray(
+               "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\"h\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << QStringLiteral("[a] [b] [c] [d] [e] [f] [g]\n[h] [] [] [] [] [] []") << 0;
+    QTest::newRow("champs de plus de seize octets")
+        << QByteArray("\"une rubrique assez longue\",\"\",\"un contenu au nom de plus de "
+                      "trente-deux octets\",\"\",\"\",\"\",\"disque\"\r\n")
+        << QStringLiteral("[une rubrique assez longue] [] [un contenu au nom de plus de "
+                          "trente-deux octets] [] [] [] [disque]")
+        << 0;
     QTest::newRow("virgule entre guillemets")
         << QByteArray("\"Jeux\",\"Jeux, divers\",\"\",\"\",\"\",\"\",\"\"\r\n")
         << QStringLiteral("[Jeux] [Jeux, divers] [] [] [] [] []") << 0;
