@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -46,6 +47,14 @@ struct Annulee {};
 
 // Below this, a file is read in one part.
 constexpr qint64 TaillePourParties = qint64(1) << 23;
+
+// The large page of the system's memory, which a reader's first write takes
+// whole.
+constexpr std::size_t GrandePage = std::size_t(2) << 20;
+
+std::size_t surGrandePage(qint64 octets) {
+    return (static_cast<std::size_t>(octets) + GrandePage - 1) & ~(GrandePage - 1);
+}
 } // namespace
 
 ResultatsRecherche::Contenus::Contenus(qint64 taille) {
@@ -55,6 +64,17 @@ ResultatsRecherche::Contenus::Contenus(qint64 taille) {
     // the parts fill the start of their stretches only.
     if (taille > 0)
         m_zone = ZoneMemoire(static_cast<std::size_t>(taille));
+}
+
+void ResultatsRecherche::Contenus::rend(std::size_t debut, std::size_t fin) {
+    // Memory from the allocator is not this block's to give back.
+    if (!m_zone.projetee())
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    debut = (debut + page - 1) & ~(page - 1);
+    fin = std::min(fin, m_zone.taille()) & ~(page - 1);
+    if (debut < fin)
+        ::madvise(static_cast<char*>(m_zone.donnees()) + debut, fin - debut, MADV_DONTNEED);
 }
 
 void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& morceaux,
@@ -167,14 +187,18 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
             const std::vector<qint64> departs =
                 LectureEnParties::debuts(fd, taille, Parallele::parties());
             Donnees& d = *resultats.m_donnees;
-            d.contenus = Contenus(taille);
             // A part's content names take no more room than its records.
-            std::vector<Collecte> parties(departs.size());
-            for (std::size_t k = 0; k < departs.size(); ++k)
-                parties[k].plage = {
-                    static_cast<std::size_t>(departs[k]),
-                    static_cast<std::size_t>(k + 1 < departs.size() ? departs[k + 1] : taille),
-                    false};
+            // Each part's stretch starts on a large page, a page further on
+            // than the one before: a stretch starting inside a page would
+            // take it whole, and so waste the room before its start.
+            const std::size_t n = departs.size();
+            d.contenus = Contenus(static_cast<qint64>(surGrandePage(taille) + n * GrandePage));
+            std::vector<Collecte> parties(n);
+            for (std::size_t k = 0; k < n; ++k)
+                parties[k].plage = {surGrandePage(departs[k]) + k * GrandePage,
+                                    k + 1 < n ? surGrandePage(departs[k + 1]) + (k + 1) * GrandePage
+                                              : d.contenus.taille(),
+                                    false};
             const int lues = LectureEnParties::lit(
                 fd, archive, departs,
                 [&](int partie, const LecteurArchive::ChampsBruts& champs, const LecteurArchive&) {
@@ -188,6 +212,10 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
             if (annule.load())
                 return std::nullopt;
             if (lues > 0) {
+                // What the large page at the end of each part's names holds
+                // beyond them.
+                for (const Collecte& partie : parties)
+                    d.contenus.rend(partie.plage.debut, partie.plage.fin);
                 resultats.range(parties);
                 return resultats;
             }
@@ -214,6 +242,7 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
     }
     if (annule.load())
         return std::nullopt;
+    d.contenus.rend(seule[0].plage.debut, seule[0].plage.fin);
     resultats.range(seule);
     return resultats;
 }

@@ -66,6 +66,9 @@ private:
             return QByteArrayView(reinterpret_cast<const char*>(o) + 5, longueur);
         }
         std::size_t taille() const { return m_zone.taille(); }
+        // Gives the system back the pages wholly between the two places,
+        // which nothing will write any more.
+        void rend(std::size_t debut, std::size_t fin);
         // A stretch of the block that one reader fills; full, it raises
         // std::length_error, unless it may grow the block (a single reader).
         struct Plage {

@@ -29,6 +29,9 @@ FenetreRecherche::FenetreRecherche(CommandesPrincipales& principale, const char*
     m_liste->setAccessibleName(QStringLiteral("Résultats de la recherche"));
     m_liste->setModel(m_modele);
     m_liste->setUniformItemSizes(true);
+    // A step is still one line. Scrolled line by line, the view would copy
+    // every line's place at each change of its size.
+    m_liste->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_liste->setSelectionMode(QAbstractItemView::SingleSelection);
     m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_liste->installEventFilter(this);
