@@ -77,20 +77,18 @@ void ResultatsRecherche::Contenus::rend(std::size_t debut, std::size_t fin) {
         ::madvise(static_cast<char*>(m_zone.donnees()) + debut, fin - debut, MADV_DONTNEED);
 }
 
-void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& morceaux,
-                                          QByteArrayView nom) {
+void ResultatsRecherche::Contenus::ajoute(Plage& plage, Morceaux& morceaux, QByteArrayView nom) {
     const std::size_t pas = std::size_t(1) << m_pas;
     const auto longueur = static_cast<std::size_t>(nom.size());
     const std::size_t entete = longueur < 255 ? 1 : 5;
     // Each entry starts on a step; so does each piece.
     const std::size_t place = (entete + longueur + pas - 1) & ~(pas - 1);
-    if (morceaux.empty() ||
-        morceaux.back().capacite - (morceaux.back().fin - morceaux.back().debut) < place) {
+    if (morceaux.liste.empty() || morceaux.reste < place) {
         // Pieces grow with their catégorie, up to a size that keeps the last
         // one's unused room small.
         const std::size_t capacite = std::max(
-            place, morceaux.empty() ? std::size_t(64)
-                                    : std::min<std::size_t>(morceaux.back().capacite * 2, 1024));
+            place, morceaux.liste.empty() ? std::size_t(64)
+                                          : std::min<std::size_t>(morceaux.capacite * 2, 1024));
         const std::size_t debut = (plage.debut + pas - 1) & ~(pas - 1);
         const std::size_t fin = debut + capacite;
         if (fin > plage.fin) {
@@ -103,11 +101,14 @@ void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& mo
             m_zone = std::move(plus);
             plage.fin = m_zone.taille();
         }
-        morceaux.push_back({debut, debut, capacite});
+        const auto enPas = static_cast<std::uint32_t>(debut >> m_pas);
+        morceaux.liste.push_back({enPas, enPas});
+        morceaux.capacite = capacite;
+        morceaux.reste = capacite;
         plage.debut = fin;
     }
-    Morceau& morceau = morceaux.back();
-    auto* o = static_cast<unsigned char*>(m_zone.donnees()) + morceau.fin;
+    Morceau& morceau = morceaux.liste.back();
+    auto* o = static_cast<unsigned char*>(m_zone.donnees()) + (std::size_t(morceau.fin) << m_pas);
     if (entete == 1) {
         *o = static_cast<unsigned char>(longueur);
     } else {
@@ -117,7 +118,8 @@ void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& mo
     }
     if (longueur)
         std::memcpy(o + entete, nom.data(), longueur);
-    morceau.fin += place;
+    morceau.fin += static_cast<std::uint32_t>(place >> m_pas);
+    morceaux.reste -= place;
 }
 
 // What one reader keeps of the records it reads: their names, and their
@@ -127,7 +129,7 @@ struct ResultatsRecherche::Collecte {
         std::int32_t rubrique;
         std::int32_t categorie;
         std::uint32_t lignes;
-        std::vector<Contenus::Morceau> morceaux;
+        Contenus::Morceaux morceaux;
     };
     Contenus::Plage plage{};
     ReserveNoms noms;
@@ -312,7 +314,7 @@ void ResultatsRecherche::range(std::vector<Collecte>& parties) {
         for (std::size_t g = suivante++; g < categories.size(); g = suivante++) {
             lues.clear();
             for (const Collecte::GroupeLu* lu : categories[g].lus) {
-                for (const Contenus::Morceau& m : lu->morceaux)
+                for (const Contenus::Morceau& m : lu->morceaux.liste)
                     d.contenus.parcourt(
                         m, [&](std::uint32_t reference) { lues.push_back(reference); });
             }
