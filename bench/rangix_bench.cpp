@@ -161,6 +161,7 @@ int mesureMemoire(const QString& fichier, const QString& quoi) {
     if (quoi == QLatin1String("--memoire-recherche")) {
         FeuilleRecherche* recherche = feuille.AfficheRecherche();
         attendRemise(recherche->filtre());
+        sortie << recherche->modele().rowCount() << " lignes ; ";
         recherche->liste()->repaint();
     } else if (quoi == QLatin1String("--memoire-approfondie")) {
         RechercheComplette* recherche = feuille.AfficheRechercheComplette();
@@ -188,6 +189,18 @@ QString picMemoire(const QStringList& arguments) {
     enfant.start(QCoreApplication::applicationFilePath(), arguments);
     enfant.waitForFinished(-1);
     return QString::fromLocal8Bit(enfant.readAllStandardOutput()).trimmed();
+}
+
+// What the quick search adds to the main window's peak, per line, from the
+// two peaks ("P kB" and "N lignes ; P kB").
+QString octetsParLigne(const QString& principale, const QString& recherche) {
+    const QStringList morceaux = recherche.split(QStringLiteral(" ; "));
+    const double lignes = morceaux.constFirst().section(QLatin1Char(' '), 0, 0).toDouble();
+    const double avec = morceaux.constLast().section(QLatin1Char(' '), 0, 0).toDouble();
+    const double sans = principale.section(QLatin1Char(' '), 0, 0).toDouble();
+    if (lignes <= 0)
+        return QStringLiteral("?");
+    return QString::number((avec - sans) * 1024 / lignes, 'f', 1);
 }
 
 // The search windows on the archive that the main window has loaded: rows of
@@ -349,15 +362,16 @@ void mesure(const QString& dossier, qint64 nombre, bool memoire) {
     BancExportation::mesure(fichier, fois, sortie);
 
     if (memoire) {
+        const QString principale = picMemoire({QStringLiteral("--memoire"), fichier});
         sortie << Qt::endl
                << "Pic de mémoire du processus qui charge cette archive dans la fenêtre "
                   "principale : "
-               << picMemoire({QStringLiteral("--memoire"), fichier}) << " (cible ≤ 120 Mio)"
-               << Qt::endl;
+               << principale << " (cible ≤ 120 Mio)" << Qt::endl;
+        const QString recherche = picMemoire({QStringLiteral("--memoire-recherche"), fichier});
         sortie << Qt::endl
                << "Pic de mémoire avec la recherche rapide ouverte sur toute l'archive : "
-               << picMemoire({QStringLiteral("--memoire-recherche"), fichier})
-               << " (cible ≤ 150 Mio)" << Qt::endl;
+               << recherche << " (cible ≤ 150 Mio), soit " << octetsParLigne(principale, recherche)
+               << " octets par ligne au-dessus de la fenêtre principale (cible ≤ 32)" << Qt::endl;
         sortie << Qt::endl
                << "Pic de mémoire après une recherche approfondie de « "
                << GenerateurArchive::motPresent()

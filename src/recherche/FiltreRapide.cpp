@@ -1,5 +1,7 @@
 #include "recherche/FiltreRapide.h"
 
+#include <malloc.h>
+
 FiltreRapide::FiltreRapide(QObject* parent) : QObject(parent) {
     m_fil = std::thread([this] { travaille(); });
 }
@@ -65,6 +67,9 @@ std::optional<ResultatsRecherche> FiltreRapide::filtre(const Demande& demande) {
     m_toute.reset();
     ++m_lectures;
     auto resultats = ResultatsRecherche::filtre(demande.archive, demande.debuts, m_annule);
+    // The reading threads leave what they freed in heaps of their own, which
+    // the allocator keeps for them: the system gets it back here.
+    ::malloc_trim(0);
     // Kept only when the file stayed the same while it was read, and was
     // read to its end.
     if (vides && resultats && !resultats->erreur() && avant &&

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -46,6 +47,14 @@ struct Annulee {};
 
 // Below this, a file is read in one part.
 constexpr qint64 TaillePourParties = qint64(1) << 23;
+
+// The large page of the system's memory, which a reader's first write takes
+// whole.
+constexpr std::size_t GrandePage = std::size_t(2) << 20;
+
+std::size_t surGrandePage(qint64 octets) {
+    return (static_cast<std::size_t>(octets) + GrandePage - 1) & ~(GrandePage - 1);
+}
 } // namespace
 
 ResultatsRecherche::Contenus::Contenus(qint64 taille) {
@@ -57,20 +66,29 @@ ResultatsRecherche::Contenus::Contenus(qint64 taille) {
         m_zone = ZoneMemoire(static_cast<std::size_t>(taille));
 }
 
-void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& morceaux,
-                                          QByteArrayView nom) {
+void ResultatsRecherche::Contenus::rend(std::size_t debut, std::size_t fin) {
+    // Memory from the allocator is not this block's to give back.
+    if (!m_zone.projetee())
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    debut = (debut + page - 1) & ~(page - 1);
+    fin = std::min(fin, m_zone.taille()) & ~(page - 1);
+    if (debut < fin)
+        ::madvise(static_cast<char*>(m_zone.donnees()) + debut, fin - debut, MADV_DONTNEED);
+}
+
+void ResultatsRecherche::Contenus::ajoute(Plage& plage, Morceaux& morceaux, QByteArrayView nom) {
     const std::size_t pas = std::size_t(1) << m_pas;
     const auto longueur = static_cast<std::size_t>(nom.size());
     const std::size_t entete = longueur < 255 ? 1 : 5;
     // Each entry starts on a step; so does each piece.
     const std::size_t place = (entete + longueur + pas - 1) & ~(pas - 1);
-    if (morceaux.empty() ||
-        morceaux.back().capacite - (morceaux.back().fin - morceaux.back().debut) < place) {
+    if (morceaux.liste.empty() || morceaux.reste < place) {
         // Pieces grow with their catégorie, up to a size that keeps the last
         // one's unused room small.
         const std::size_t capacite = std::max(
-            place, morceaux.empty() ? std::size_t(64)
-                                    : std::min<std::size_t>(morceaux.back().capacite * 2, 1024));
+            place, morceaux.liste.empty() ? std::size_t(64)
+                                          : std::min<std::size_t>(morceaux.capacite * 2, 1024));
         const std::size_t debut = (plage.debut + pas - 1) & ~(pas - 1);
         const std::size_t fin = debut + capacite;
         if (fin > plage.fin) {
@@ -83,11 +101,14 @@ void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& mo
             m_zone = std::move(plus);
             plage.fin = m_zone.taille();
         }
-        morceaux.push_back({debut, debut, capacite});
+        const auto enPas = static_cast<std::uint32_t>(debut >> m_pas);
+        morceaux.liste.push_back({enPas, enPas});
+        morceaux.capacite = capacite;
+        morceaux.reste = capacite;
         plage.debut = fin;
     }
-    Morceau& morceau = morceaux.back();
-    auto* o = static_cast<unsigned char*>(m_zone.donnees()) + morceau.fin;
+    Morceau& morceau = morceaux.liste.back();
+    auto* o = static_cast<unsigned char*>(m_zone.donnees()) + (std::size_t(morceau.fin) << m_pas);
     if (entete == 1) {
         *o = static_cast<unsigned char>(longueur);
     } else {
@@ -97,7 +118,8 @@ void ResultatsRecherche::Contenus::ajoute(Plage& plage, std::vector<Morceau>& mo
     }
     if (longueur)
         std::memcpy(o + entete, nom.data(), longueur);
-    morceau.fin += place;
+    morceau.fin += static_cast<std::uint32_t>(place >> m_pas);
+    morceaux.reste -= place;
 }
 
 // What one reader keeps of the records it reads: their names, and their
@@ -107,7 +129,7 @@ struct ResultatsRecherche::Collecte {
         std::int32_t rubrique;
         std::int32_t categorie;
         std::uint32_t lignes;
-        std::vector<Contenus::Morceau> morceaux;
+        Contenus::Morceaux morceaux;
     };
     Contenus::Plage plage{};
     ReserveNoms noms;
@@ -167,14 +189,18 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
             const std::vector<qint64> departs =
                 LectureEnParties::debuts(fd, taille, Parallele::parties());
             Donnees& d = *resultats.m_donnees;
-            d.contenus = Contenus(taille);
             // A part's content names take no more room than its records.
-            std::vector<Collecte> parties(departs.size());
-            for (std::size_t k = 0; k < departs.size(); ++k)
-                parties[k].plage = {
-                    static_cast<std::size_t>(departs[k]),
-                    static_cast<std::size_t>(k + 1 < departs.size() ? departs[k + 1] : taille),
-                    false};
+            // Each part's stretch starts on a large page, a page further on
+            // than the one before: a stretch starting inside a page would
+            // take it whole, and so waste the room before its start.
+            const std::size_t n = departs.size();
+            d.contenus = Contenus(static_cast<qint64>(surGrandePage(taille) + n * GrandePage));
+            std::vector<Collecte> parties(n);
+            for (std::size_t k = 0; k < n; ++k)
+                parties[k].plage = {surGrandePage(departs[k]) + k * GrandePage,
+                                    k + 1 < n ? surGrandePage(departs[k + 1]) + (k + 1) * GrandePage
+                                              : d.contenus.taille(),
+                                    false};
             const int lues = LectureEnParties::lit(
                 fd, archive, departs,
                 [&](int partie, const LecteurArchive::ChampsBruts& champs, const LecteurArchive&) {
@@ -188,6 +214,10 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
             if (annule.load())
                 return std::nullopt;
             if (lues > 0) {
+                // What the large page at the end of each part's names holds
+                // beyond them.
+                for (const Collecte& partie : parties)
+                    d.contenus.rend(partie.plage.debut, partie.plage.fin);
                 resultats.range(parties);
                 return resultats;
             }
@@ -214,6 +244,7 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
     }
     if (annule.load())
         return std::nullopt;
+    d.contenus.rend(seule[0].plage.debut, seule[0].plage.fin);
     resultats.range(seule);
     return resultats;
 }
@@ -283,7 +314,7 @@ void ResultatsRecherche::range(std::vector<Collecte>& parties) {
         for (std::size_t g = suivante++; g < categories.size(); g = suivante++) {
             lues.clear();
             for (const Collecte::GroupeLu* lu : categories[g].lus) {
-                for (const Contenus::Morceau& m : lu->morceaux)
+                for (const Contenus::Morceau& m : lu->morceaux.liste)
                     d.contenus.parcourt(
                         m, [&](std::uint32_t reference) { lues.push_back(reference); });
             }

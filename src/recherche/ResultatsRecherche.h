@@ -66,6 +66,9 @@ private:
             return QByteArrayView(reinterpret_cast<const char*>(o) + 5, longueur);
         }
         std::size_t taille() const { return m_zone.taille(); }
+        // Gives the system back the pages wholly between the two places,
+        // which nothing will write any more.
+        void rend(std::size_t debut, std::size_t fin);
         // A stretch of the block that one reader fills; full, it raises
         // std::length_error, unless it may grow the block (a single reader).
         struct Plage {
@@ -73,20 +76,27 @@ private:
             std::size_t fin;
             bool extensible;
         };
-        // A piece of the block that holds names of one catégorie, end to end.
+        // A piece of the block that holds names of one catégorie, end to
+        // end; its bounds counted in steps, as references are.
         struct Morceau {
-            std::size_t debut;
-            std::size_t fin;
-            std::size_t capacite;
+            std::uint32_t debut;
+            std::uint32_t fin;
+        };
+        // The pieces of one catégorie, with the room left in the last.
+        struct Morceaux {
+            std::vector<Morceau> liste;
+            std::size_t capacite = 0;
+            std::size_t reste = 0;
         };
         // Adds the name to the last of the pieces, or to a new one taken
         // from the stretch.
-        void ajoute(Plage& plage, std::vector<Morceau>& morceaux, QByteArrayView nom);
+        void ajoute(Plage& plage, Morceaux& morceaux, QByteArrayView nom);
         // Each name of the piece, in the order added, by its reference.
         template <typename Action>
         void parcourt(const Morceau& morceau, const Action& action) const {
             const std::size_t pas = std::size_t(1) << m_pas;
-            for (std::size_t i = morceau.debut; i < morceau.fin;) {
+            const std::size_t fin = std::size_t(morceau.fin) << m_pas;
+            for (std::size_t i = std::size_t(morceau.debut) << m_pas; i < fin;) {
                 const QByteArrayView n = nom(static_cast<std::uint32_t>(i >> m_pas));
                 action(static_cast<std::uint32_t>(i >> m_pas));
                 const std::size_t apres = static_cast<std::size_t>(

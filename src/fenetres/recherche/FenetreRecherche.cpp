@@ -5,6 +5,7 @@
 #include "bureau/MenuClavier.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
+#include "fenetres/recherche/ListeResultats.h"
 #include "recherche/ModeleResultats.h"
 
 #include <QAction>
@@ -24,11 +25,10 @@ FenetreRecherche::FenetreRecherche(CommandesPrincipales& principale, const char*
     setCentralWidget(surface);
 
     m_modele = new ModeleResultats(this);
-    m_liste = new QListView(surface);
+    m_liste = new ListeResultats(surface);
     m_liste->setObjectName(QString::fromLatin1(nomListe));
     m_liste->setAccessibleName(QStringLiteral("Résultats de la recherche"));
     m_liste->setModel(m_modele);
-    m_liste->setUniformItemSizes(true);
     m_liste->setSelectionMode(QAbstractItemView::SingleSelection);
     m_liste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_liste->installEventFilter(this);
