@@ -1,13 +1,8 @@
 #include "fenetres/principale/ListeNoms.h"
 
 ListeNoms::ListeNoms(ModeleNoms::Ordre ordre, QWidget* parent)
-    : QListView(parent), m_modele(new ModeleNoms(ordre, this)) {
+    : ListeUniforme(parent), m_modele(new ModeleNoms(ordre, this)) {
     setModel(m_modele);
-    setUniformItemSizes(true);
-    // A step is still one line. Scrolled line by line, the view would list
-    // every line's place anew at each change of size or content, which a
-    // list of hundreds of thousands of names pays at start-up.
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The view has by then made a neighbour current and selected it.
@@ -21,7 +16,7 @@ ListeNoms::ListeNoms(ModeleNoms::Ordre ordre, QWidget* parent)
 void ListeNoms::rowsAboutToBeRemoved(const QModelIndex& parent, int debut, int fin) {
     const int choisie = ligneChoisie();
     m_choixRetire = choisie >= debut && choisie <= fin;
-    QListView::rowsAboutToBeRemoved(parent, debut, fin);
+    ListeUniforme::rowsAboutToBeRemoved(parent, debut, fin);
 }
 
 int ListeNoms::ligneChoisie() const {

@@ -2,13 +2,13 @@
 
 #include "fenetres/principale/ModeleNoms.h"
 
-#include <QListView>
+#include "bureau/ListeUniforme.h"
 
 // A list box of names: single selection, rows of one height so that a long
 // list costs no layout, and the chosen line as the program means it (the
 // current line, when it is selected; -1 when none is). Removing the chosen
 // line leaves none chosen, as in a list box.
-class ListeNoms : public QListView {
+class ListeNoms : public ListeUniforme {
     Q_OBJECT
 public:
     explicit ListeNoms(ModeleNoms::Ordre ordre, QWidget* parent = nullptr);

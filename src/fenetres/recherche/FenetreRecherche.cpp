@@ -2,10 +2,10 @@
 
 #include "bureau/Dessin.h"
 #include "bureau/Dialogues.h"
+#include "bureau/ListeUniforme.h"
 #include "bureau/MenuClavier.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/commun/CommandesPrincipales.h"
-#include "fenetres/recherche/ListeResultats.h"
 #include "recherche/ModeleResultats.h"
 
 #include <QAction>
@@ -25,7 +25,7 @@ FenetreRecherche::FenetreRecherche(CommandesPrincipales& principale, const char*
     setCentralWidget(surface);
 
     m_modele = new ModeleResultats(this);
-    m_liste = new ListeResultats(surface);
+    m_liste = new ListeUniforme(surface);
     m_liste->setObjectName(QString::fromLatin1(nomListe));
     m_liste->setAccessibleName(QStringLiteral("Résultats de la recherche"));
     m_liste->setModel(m_modele);

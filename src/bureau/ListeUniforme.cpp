@@ -1,4 +1,4 @@
-#include "fenetres/recherche/ListeResultats.h"
+#include "bureau/ListeUniforme.h"
 
 #include <QCursor>
 #include <QPaintEvent>
@@ -15,17 +15,17 @@ int borne(qint64 valeur) {
 }
 } // namespace
 
-ListeResultats::ListeResultats(QWidget* parent) : QListView(parent) {
+ListeUniforme::ListeUniforme(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
     // A step is still one line.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-int ListeResultats::nombre() const {
+int ListeUniforme::nombre() const {
     return model() ? model()->rowCount(rootIndex()) : 0;
 }
 
-QSize ListeResultats::ligne() const {
+QSize ListeUniforme::ligne() const {
     if (!m_ligneConnue && nombre() > 0) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
@@ -37,33 +37,33 @@ QSize ListeResultats::ligne() const {
     return m_ligneConnue ? m_ligne : QSize();
 }
 
-void ListeResultats::oublieLigne() {
+void ListeUniforme::oublieLigne() {
     m_ligneConnue = false;
     m_ligne = QSize();
 }
 
-void ListeResultats::doItemsLayout() {
+void ListeUniforme::doItemsLayout() {
     oublieLigne();
     // Past the list's own layout, which would list every line's place.
     QAbstractItemView::doItemsLayout();
 }
 
-void ListeResultats::reset() {
+void ListeUniforme::reset() {
     oublieLigne();
     QListView::reset();
 }
 
-void ListeResultats::rowsInserted(const QModelIndex& parent, int debut, int fin) {
+void ListeUniforme::rowsInserted(const QModelIndex& parent, int debut, int fin) {
     oublieLigne();
     QListView::rowsInserted(parent, debut, fin);
 }
 
-void ListeResultats::rowsAboutToBeRemoved(const QModelIndex& parent, int debut, int fin) {
+void ListeUniforme::rowsAboutToBeRemoved(const QModelIndex& parent, int debut, int fin) {
     oublieLigne();
     QListView::rowsAboutToBeRemoved(parent, debut, fin);
 }
 
-QRect ListeResultats::visualRect(const QModelIndex& index) const {
+QRect ListeUniforme::visualRect(const QModelIndex& index) const {
     const QSize taille = ligne();
     if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn() ||
         taille.height() <= 0)
@@ -74,7 +74,7 @@ QRect ListeResultats::visualRect(const QModelIndex& index) const {
                  std::max(taille.width(), viewport()->width()), taille.height());
 }
 
-std::pair<int, int> ListeResultats::lignesDans(const QRect& zone) const {
+std::pair<int, int> ListeUniforme::lignesDans(const QRect& zone) const {
     const int n = nombre();
     const QSize taille = ligne();
     if (n <= 0 || taille.height() <= 0 || zone.isEmpty() || zone.right() + horizontalOffset() < 0 ||
@@ -88,14 +88,14 @@ std::pair<int, int> ListeResultats::lignesDans(const QRect& zone) const {
             static_cast<int>(std::min<qint64>(bas / taille.height(), n - 1))};
 }
 
-QModelIndex ListeResultats::indexAt(const QPoint& point) const {
+QModelIndex ListeUniforme::indexAt(const QPoint& point) const {
     const auto [premiere, derniere] = lignesDans(QRect(point, QSize(1, 1)));
     if (premiere > derniere)
         return {};
     return model()->index(premiere, modelColumn(), rootIndex());
 }
 
-void ListeResultats::scrollTo(const QModelIndex& index, ScrollHint hint) {
+void ListeUniforme::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const QRect ligne = visualRect(index);
     if (!ligne.isValid())
         return;
@@ -116,7 +116,7 @@ void ListeResultats::scrollTo(const QModelIndex& index, ScrollHint hint) {
     verticalScrollBar()->setValue(valeur);
 }
 
-QModelIndex ListeResultats::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex ListeUniforme::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     Q_UNUSED(modifiers);
     const int n = nombre();
     if (n <= 0)
@@ -155,7 +155,7 @@ QModelIndex ListeResultats::moveCursor(CursorAction action, Qt::KeyboardModifier
     return model()->index(std::clamp(ligne, 0, n - 1), modelColumn(), rootIndex());
 }
 
-void ListeResultats::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
+void ListeUniforme::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
     if (!selectionModel())
         return;
     QItemSelection choix;
@@ -169,7 +169,7 @@ void ListeResultats::setSelection(const QRect& rect, QItemSelectionModel::Select
     selectionModel()->select(choix, flags);
 }
 
-QRegion ListeResultats::visualRegionForSelection(const QItemSelection& selection) const {
+QRegion ListeUniforme::visualRegionForSelection(const QItemSelection& selection) const {
     QRegion region;
     const auto [premiere, derniere] = lignesDans(viewport()->rect());
     for (const QItemSelectionRange& plage : selection) {
@@ -185,20 +185,20 @@ QRegion ListeResultats::visualRegionForSelection(const QItemSelection& selection
     return region;
 }
 
-int ListeResultats::horizontalOffset() const {
+int ListeUniforme::horizontalOffset() const {
     return horizontalScrollBar()->value();
 }
 
-int ListeResultats::verticalOffset() const {
+int ListeUniforme::verticalOffset() const {
     return verticalScrollBar()->value();
 }
 
-void ListeResultats::scrollContentsBy(int dx, int dy) {
+void ListeUniforme::scrollContentsBy(int dx, int dy) {
     // The list's own would look for its table of places.
     QAbstractItemView::scrollContentsBy(dx, dy);
 }
 
-void ListeResultats::updateGeometries() {
+void ListeUniforme::updateGeometries() {
     const int n = nombre();
     const QSize taille = ligne();
     if (geometry().isEmpty() || n <= 0 || taille.height() <= 0) {
@@ -217,7 +217,7 @@ void ListeResultats::updateGeometries() {
     QAbstractItemView::updateGeometries();
 }
 
-void ListeResultats::paintEvent(QPaintEvent* evenement) {
+void ListeUniforme::paintEvent(QPaintEvent* evenement) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     QPainter peintre(viewport());

@@ -1,4 +1,4 @@
-#include "fenetres/recherche/ListeResultats.h"
+#include "bureau/ListeUniforme.h"
 
 #include <QScrollBar>
 #include <QStringListModel>
@@ -15,7 +15,7 @@ QStringList lignes(int nombre) {
 
 // The list places its lines from their numbers: what it shows, where a click
 // falls and where the keys lead must agree at every scroll.
-class TestListeResultats : public QObject {
+class TestListeUniforme : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -27,11 +27,11 @@ private slots:
 
 private:
     QStringListModel* m_modele = nullptr;
-    ListeResultats* m_liste = nullptr;
+    ListeUniforme* m_liste = nullptr;
 };
 
-void TestListeResultats::init() {
-    m_liste = new ListeResultats;
+void TestListeUniforme::init() {
+    m_liste = new ListeUniforme;
     m_modele = new QStringListModel(lignes(10000), m_liste);
     m_liste->setModel(m_modele);
     m_liste->resize(300, 200);
@@ -39,12 +39,12 @@ void TestListeResultats::init() {
     QVERIFY(QTest::qWaitForWindowExposed(m_liste));
 }
 
-void TestListeResultats::cleanup() {
+void TestListeUniforme::cleanup() {
     delete m_liste;
     m_liste = nullptr;
 }
 
-void TestListeResultats::chaqueLigneSeMontre_data() {
+void TestListeUniforme::chaqueLigneSeMontre_data() {
     QTest::addColumn<int>("ligne");
     QTest::addColumn<int>("indication");
     const QList<std::pair<const char*, int>> indications{
@@ -57,7 +57,7 @@ void TestListeResultats::chaqueLigneSeMontre_data() {
             QTest::addRow("%d %s", ligne, nom) << ligne << indication;
 }
 
-void TestListeResultats::chaqueLigneSeMontre() {
+void TestListeUniforme::chaqueLigneSeMontre() {
     QFETCH(int, ligne);
     QFETCH(int, indication);
     const QModelIndex index = m_modele->index(ligne);
@@ -74,7 +74,7 @@ void TestListeResultats::chaqueLigneSeMontre() {
     QVERIFY(m_liste->selectionModel()->isSelected(index));
 }
 
-void TestListeResultats::lesTouchesMenentAuxLignes() {
+void TestListeUniforme::lesTouchesMenentAuxLignes() {
     m_liste->setFocus();
     m_liste->setCurrentIndex(m_modele->index(0));
     const auto va = [&](Qt::Key touche) {
@@ -97,7 +97,7 @@ void TestListeResultats::lesTouchesMenentAuxLignes() {
     QCOMPARE(va(Qt::Key_PageUp), 0);
 }
 
-void TestListeResultats::leDefilementSuitLeNombreDeLignes() {
+void TestListeUniforme::leDefilementSuitLeNombreDeLignes() {
     const int hauteur = m_liste->visualRect(m_modele->index(0)).height();
     QVERIFY(hauteur > 0);
     QTRY_COMPARE(m_liste->verticalScrollBar()->maximum(),
@@ -109,5 +109,5 @@ void TestListeResultats::leDefilementSuitLeNombreDeLignes() {
     QCOMPARE(m_liste->indexAt(QPoint(5, 3 * hauteur + 1)), QModelIndex());
 }
 
-QTEST_MAIN(TestListeResultats)
-#include "TestListeResultats.moc"
+QTEST_MAIN(TestListeUniforme)
+#include "TestListeUniforme.moc"

@@ -2,14 +2,15 @@
 
 #include <QListView>
 
-// The list of a search window's result lines. Every line has the height and
-// width of the first, so each one's place follows from its number: QListView
-// would keep two tables with every line's place, which cost a list of a
-// million lines as much memory as its names.
-class ListeResultats : public QListView {
+// A list whose lines all have the height and width of the first, so each
+// one's place follows from its number: QListView would keep two tables with
+// every line's place, built line by line, which cost a list of a million lines
+// as much memory as its names and a catégorie of 300 000 contents a long
+// layout before the window is ready.
+class ListeUniforme : public QListView {
     Q_OBJECT
 public:
-    explicit ListeResultats(QWidget* parent = nullptr);
+    explicit ListeUniforme(QWidget* parent = nullptr);
 
     QRect visualRect(const QModelIndex& index) const override;
     QModelIndex indexAt(const QPoint& point) const override;
