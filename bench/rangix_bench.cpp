@@ -8,9 +8,11 @@
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/ModuleArchive.h"
+#include "archive/Parallele.h"
 #include "disque/DatesLocales.h"
 #include "disque/ExplorateurDisque.h"
-#include "disque/TexteImport.h"
+#include "disque/FormeImport.h"
+#include "disque/PropositionImport.h"
 #include "fenetres/import/FeuilleImport.h"
 #include "fenetres/import/ModeleImport.h"
 #include "fenetres/principale/FeuillePrincipale.h"
@@ -672,23 +674,26 @@ void mesureImport(const QString& dossier) {
         fois, [&] { QFile::remove(temoin); }, [&] { ecritAvecFsync(temoin, ajoutes); });
     QFile::remove(temoin);
 
-    // The write alone, from the records the click makes.
+    // The write alone, from the lines the click writes, formed as it forms them.
     ExplorateurDisque explorateur(racine);
     explorateur.explore();
-    QList<Enregistrement> enregistrements;
-    enregistrements.reserve(explorateur.fichiers().size());
-    DatesLocales dates;
-    for (const ExplorateurDisque::Element& e : explorateur.fichiers()) {
-        const QString nom = e.chemin.mid(e.chemin.lastIndexOf(QLatin1Char('/')) + 1);
-        enregistrements.append(
-            {QStringLiteral("Archives"), QStringLiteral("Disque"), TexteImport::sansExtension(nom),
-             QString(), TexteImport::nomFichier(e.chemin),
-             TexteImport::commentaire(e.taille, e.date, dates), QStringLiteral("DISQUE")});
-    }
+    const QList<PropositionImport::Ligne> lignesDisque =
+        PropositionImport::lignes(explorateur, true, QString());
+    const FormeImport forme(QStringLiteral("Archives"), QStringLiteral("Disque"),
+                            QStringLiteral("DISQUE"));
     const QString ajout = QDir(dossier).filePath(QStringLiteral("import-seul.arv"));
     const double ecriture = mediane(
         fois, [&] { QFile::remove(ajout); },
-        [&] { ModuleArchive::AjouteEnregistrements(enregistrements, ajout); });
+        [&] {
+            std::vector<DatesLocales> dates(static_cast<size_t>(Parallele::parties()));
+            ModuleArchive::AjouteEnregistrementsFormes(
+                lignesDisque.size(),
+                [&](int partie, qsizetype debut, qsizetype fin, QByteArray& sortie) {
+                    for (qsizetype i = debut; i < fin; ++i)
+                        forme.ajoute(lignesDisque[i], dates[static_cast<size_t>(partie)], sortie);
+                },
+                ajout);
+        });
     QFile::remove(ajout);
     const QString pic = picMemoire({QStringLiteral("--memoire-import"), archive, racine});
 
@@ -827,6 +832,7 @@ int main(int argc, char** argv) {
     QString dossier = QDir::current().filePath(QStringLiteral("donnees-bench"));
     QList<qint64> tailles{10000, 100000, 1000000};
     bool demarrageSeul = false;
+    bool importSeul = false;
     bool import = true;
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--sans-import"))
@@ -837,6 +843,8 @@ int main(int argc, char** argv) {
             dossier = arguments[++i];
         else if (arguments[i] == QLatin1String("--demarrage"))
             demarrageSeul = arguments[++i] == QLatin1String("seul");
+        else if (arguments[i] == QLatin1String("--import"))
+            importSeul = arguments[++i] == QLatin1String("seul");
         else if (arguments[i] == QLatin1String("--tailles")) {
             tailles.clear();
             // An empty list measures the import alone.
@@ -849,13 +857,17 @@ int main(int argc, char** argv) {
            << "fichier en cache ; fenêtres sur la plate-forme " << ecran->description() << "."
            << Qt::endl
            << "Charge de la machine (uptime) au début : " << charge() << Qt::endl;
-    for (qsizetype i = 0; i < tailles.size() && !demarrageSeul; ++i)
-        mesure(dossier, tailles[i], i + 1 == tailles.size());
-    if (import && !demarrageSeul)
+    if (importSeul) {
         mesureImport(dossier);
-    if (!demarrageSeul)
-        BancLigneCommande::mesure(dossier, tailles);
-    mesureDemarrage(dossier, tailles, ecran->description());
+    } else {
+        for (qsizetype i = 0; i < tailles.size() && !demarrageSeul; ++i)
+            mesure(dossier, tailles[i], i + 1 == tailles.size());
+        if (import && !demarrageSeul)
+            mesureImport(dossier);
+        if (!demarrageSeul)
+            BancLigneCommande::mesure(dossier, tailles);
+        mesureDemarrage(dossier, tailles, ecran->description());
+    }
     sortie << Qt::endl << "Charge de la machine (uptime) à la fin : " << charge() << Qt::endl;
     QFile::remove(QString::fromLocal8Bit(fichierSortie()));
     return 0;

@@ -44,7 +44,10 @@ QString BlocNoms::texte(qsizetype indice) const {
 }
 
 void BlocNoms::ajoute(QStringView nom) {
-    ajouteOctets(CodageArchive::encode(nom.toString()));
+    // Encoded in place: a character in two units takes one byte, the room
+    // left over is given back.
+    char* cible = place(nom.size());
+    m_morceaux.back().taille -= nom.size() - CodageArchive::encode(nom, cible);
 }
 
 void BlocNoms::ajouteOctets(QByteArrayView octets) {

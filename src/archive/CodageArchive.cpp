@@ -64,22 +64,26 @@ void CodageArchive::corrige(QByteArrayView octets, char16_t* texte) {
 void CodageArchive::encode(const QString& texte, QByteArray& sortie) {
     const qsizetype debut = sortie.size();
     sortie.resize(debut + texte.size());
-    char* cible = sortie.data() + debut;
-    const char16_t* source = reinterpret_cast<const char16_t*>(texte.constData());
+    sortie.resize(debut + encode(QStringView(texte), sortie.data() + debut));
+}
+
+qsizetype CodageArchive::encode(QStringView texte, char* cible) {
+    const char16_t* source = texte.utf16();
+    const qsizetype taille = texte.size();
     qsizetype ecrits = 0;
-    for (qsizetype i = 0; i < texte.size(); ++i) {
+    for (qsizetype i = 0; i < taille; ++i) {
         const char16_t u = source[i];
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             cible[ecrits++] = static_cast<char>(u);
             continue;
         }
         const int o = octet(u);
-        if (o < 0 && QChar::isHighSurrogate(u) && i + 1 < texte.size() &&
+        if (o < 0 && QChar::isHighSurrogate(u) && i + 1 < taille &&
             QChar::isLowSurrogate(source[i + 1]))
             ++i; // one character, one substitute
         cible[ecrits++] = o < 0 ? Substitut : static_cast<char>(o);
     }
-    sortie.resize(debut + ecrits);
+    return ecrits;
 }
 
 QByteArray CodageArchive::encode(const QString& texte) {

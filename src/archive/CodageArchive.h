@@ -21,5 +21,7 @@ public:
     // A character the code page lacks, which no window lets through, becomes
     // the byte 0x1A.
     static void encode(const QString& texte, QByteArray& sortie);
+    // Encodes into room for texte.size() bytes; how many were written.
+    static qsizetype encode(QStringView texte, char* cible);
     static QByteArray encode(const QString& texte);
 };

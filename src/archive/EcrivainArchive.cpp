@@ -146,19 +146,25 @@ void EcrivainArchive::ecrit(const LecteurArchive::ChampsBruts& champs) {
 }
 
 void EcrivainArchive::ecritTel(QByteArrayView octets) {
-    m_tampon += octets;
-    if (m_tampon.size() >= TailleTampon)
-        vide();
+    if (m_tampon.size() + octets.size() < TailleTampon) {
+        m_tampon += octets;
+        return;
+    }
+    // Long enough to go as it stands, rather than through the buffer.
+    vide();
+    envoie(octets.data(), octets.size());
 }
 
 void EcrivainArchive::vide() {
+    envoie(m_tampon.constData(), m_tampon.size());
+    m_tampon.resize(0);
+}
+
+void EcrivainArchive::envoie(const char* donnees, qsizetype reste) {
     if (m_remplacement) {
-        m_remplacement->ecrit(m_tampon.constData(), m_tampon.size());
-        m_tampon.resize(0);
+        m_remplacement->ecrit(donnees, reste);
         return;
     }
-    const char* donnees = m_tampon.constData();
-    qsizetype reste = m_tampon.size();
     while (reste > 0) {
         m_touche = true;
         const ssize_t ecrits =
@@ -169,7 +175,6 @@ void EcrivainArchive::vide() {
         reste -= ecrits;
         m_position += ecrits;
     }
-    m_tampon.resize(0);
 }
 
 void EcrivainArchive::termineAjout() {

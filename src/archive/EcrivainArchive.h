@@ -40,6 +40,7 @@ public:
 private:
     void ouvrePourAjout();
     void vide();
+    void envoie(const char* donnees, qsizetype taille);
     void termineAjout();
     // True when the file is back as it was.
     bool annuleAjout() noexcept;

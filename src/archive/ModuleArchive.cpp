@@ -6,6 +6,7 @@
 #include "archive/LecteurArchive.h"
 #include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
+#include "archive/Parallele.h"
 #include "archive/VerrouArchive.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurRangix.h"
@@ -14,11 +15,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,19 +89,58 @@ Filtre memeContenu(const QString& rubrique, const QString& categorie, const QStr
 
 void ModuleArchive::AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
                                           const QString& fichier) {
-    AjouteEnregistrements(
-        enregistrements.size(), [&](qsizetype i) { return enregistrements.at(i); }, fichier);
+    AjouteEnregistrementsFormes(
+        enregistrements.size(),
+        [&](int, qsizetype debut, qsizetype fin, QByteArray& sortie) {
+            for (qsizetype i = debut; i < fin; ++i)
+                EcrivainArchive::formate(enregistrements.at(i), sortie);
+        },
+        fichier);
 }
 
-void ModuleArchive::AjouteEnregistrements(
-    qsizetype nombre, const std::function<Enregistrement(qsizetype)>& enregistrement,
-    const QString& fichier) {
+void ModuleArchive::AjouteEnregistrementsFormes(qsizetype nombre, const Forme& forme,
+                                                const QString& fichier) {
     verifieEcriturePermise(fichier);
+    // Taken here: waiting for another program shows its box from this thread.
     const auto verrou = VerrouEcriture(fichier);
-    EcrivainArchive ecrivain(fichier, EcrivainArchive::Mode::Ajout);
-    for (qsizetype i = 0; i < nombre; ++i)
-        ecrivain.ecrit(enregistrement(i));
-    ecrivain.ferme();
+    std::optional<EcrivainArchive> ecrivain;
+    // Short ranges: their memory, used again from one to the next, stays warm.
+    constexpr qsizetype ParPartie = 1024;
+    const int parties = Parallele::parties();
+    // Two sets of ranges: while one is formed, the other is written. The
+    // archive is opened (its journal written) while the first is formed. One part
+    // at a time calls the system, in the same order as a plain loop would.
+    std::array<std::vector<QByteArray>, 2> formes;
+    formes[0].resize(static_cast<size_t>(parties));
+    formes[1].resize(static_cast<size_t>(parties));
+    std::array<int, 2> formees{0, 0};
+    const auto ecrit = [&](int jeu) {
+        for (int partie = 0; partie < formees[static_cast<size_t>(jeu)]; ++partie)
+            ecrivain->ecritTel(formes[static_cast<size_t>(jeu)][static_cast<size_t>(partie)]);
+    };
+    int tour = 0;
+    for (qsizetype debut = 0; debut < nombre || tour == 0; debut += ParPartie * parties, ++tour) {
+        const int jeu = tour % 2;
+        const qsizetype fin = std::min(nombre, debut + ParPartie * parties);
+        const auto n = static_cast<int>((fin - debut + ParPartie - 1) / ParPartie);
+        formees[static_cast<size_t>(jeu)] = n;
+        Parallele::execute(n + 1, [&](int partie) {
+            if (partie == n) {
+                if (tour > 0) {
+                    ecrit(1 - jeu);
+                    return;
+                }
+                ecrivain.emplace(fichier, EcrivainArchive::Mode::Ajout);
+                return;
+            }
+            QByteArray& sortie = formes[static_cast<size_t>(jeu)][static_cast<size_t>(partie)];
+            sortie.resize(0);
+            const qsizetype premier = debut + partie * ParPartie;
+            forme(partie, premier, std::min(fin, premier + ParPartie), sortie);
+        });
+    }
+    ecrit((tour - 1) % 2);
+    ecrivain->ferme();
 }
 
 void ModuleArchive::AjouteEnregistrement(const Enregistrement& enregistrement,

@@ -23,12 +23,16 @@ public:
     // put back as it was and the error raised.
     static void AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
                                       const QString& fichier);
-    // The same, each record made as it is written: a long import holds no
-    // list of them all.
-    static void
-    AjouteEnregistrements(qsizetype nombre,
-                          const std::function<Enregistrement(qsizetype)>& enregistrement,
-                          const QString& fichier);
+    // The same, from records in the archive's text form: forme(partie, debut,
+    // fin, sortie) appends the bytes of records debut to fin - 1, line ends
+    // included. A long list is cut in ranges formed on several threads at
+    // once, and written in order; no two ranges formed at once have the same
+    // partie, from 0 to Parallele::parties() - 1, for what a thread keeps
+    // between its ranges.
+    using Forme =
+        std::function<void(int partie, qsizetype debut, qsizetype fin, QByteArray& sortie)>;
+    static void AjouteEnregistrementsFormes(qsizetype nombre, const Forme& forme,
+                                            const QString& fichier);
     static void AjouteEnregistrement(const Enregistrement& enregistrement, const QString& fichier);
     static void AjouteEnregistrement(const QString& rubrique, const QString& categorie,
                                      const QString& contenu, const QString& ouvrirAvec,

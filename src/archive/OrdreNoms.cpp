@@ -524,32 +524,44 @@ std::vector<quint32> OrdreNoms::fusionne(const std::vector<const Lot*>& lots,
 }
 
 namespace {
-// The indices of the names in order. A long list is cut in lots, each
-// weighed and sorted on a thread of its own, then merged.
+// The names premier to premier + nombre - 1 cut in lots, each weighed and
+// sorted on a thread of its own.
 template <typename Texte>
-std::vector<quint32> ordonne(qsizetype nombre, const std::function<Texte(qsizetype)>& nom,
-                             const OrdreNoms::TexteEntier& texte) {
+std::vector<OrdreNoms::Lot> lotsTries(qsizetype premier, qsizetype nombre,
+                                      const std::function<Texte(qsizetype)>& nom,
+                                      const OrdreNoms::TexteEntier& texte) {
     const auto n = static_cast<size_t>(nombre);
     const size_t parties =
         std::clamp<size_t>(n / 32768, 1, static_cast<size_t>(Parallele::parties()));
     const size_t taillePartie = (n + parties - 1) / parties;
     std::vector<OrdreNoms::Lot> lots(parties);
     const auto triePartie = [&](size_t partie) {
-        const size_t debut = std::min(n, partie * taillePartie);
-        const size_t fin = std::min(n, debut + taillePartie);
+        const qsizetype debut =
+            premier + static_cast<qsizetype>(std::min(n, partie * taillePartie));
+        const qsizetype fin =
+            std::min(premier + nombre, debut + static_cast<qsizetype>(taillePartie));
         OrdreNoms::Lot& lot = lots[partie];
-        lot.prevoit(static_cast<qsizetype>(fin - debut));
-        for (size_t i = debut; i < fin; ++i) {
-            const Texte t = nom(static_cast<qsizetype>(i));
+        lot.prevoit(fin - debut);
+        for (qsizetype i = debut; i < fin; ++i) {
+            const Texte t = nom(i);
             if constexpr (std::is_same_v<Texte, QByteArrayView>)
                 lot.ajouteOctets(t);
             else
                 lot.ajoute(t);
         }
-        lot.trie([&](qsizetype i) { return texte(static_cast<qsizetype>(debut) + i); });
+        lot.trie([&](qsizetype i) { return texte(debut + i); });
     };
     Parallele::execute(static_cast<int>(parties),
                        [&](int partie) { triePartie(static_cast<size_t>(partie)); });
+    return lots;
+}
+
+// The indices of the names in order. A long list is cut in lots, sorted side
+// by side, then merged.
+template <typename Texte>
+std::vector<quint32> ordonne(qsizetype nombre, const std::function<Texte(qsizetype)>& nom,
+                             const OrdreNoms::TexteEntier& texte) {
+    const std::vector<OrdreNoms::Lot> lots = lotsTries(0, nombre, nom, texte);
     std::vector<const OrdreNoms::Lot*> tous;
     for (const OrdreNoms::Lot& lot : lots)
         tous.push_back(&lot);
@@ -575,13 +587,12 @@ OrdreNoms::fusionneOctets(qsizetype nombreTries, qsizetype nombre,
     tries.prevoit(nombreTries);
     for (qsizetype i = 0; i < nombreTries; ++i)
         tries.ajouteOctets(nom(i));
-    Lot nouveaux;
-    nouveaux.prevoit(nombre - nombreTries);
-    for (qsizetype i = nombreTries; i < nombre; ++i)
-        nouveaux.ajouteOctets(nom(i));
-    nouveaux.trie([&](qsizetype i) { return texte(nombreTries + i); });
+    const std::vector<Lot> nouveaux = lotsTries(nombreTries, nombre - nombreTries, nom, texte);
     // On a tie the first lot goes first: the names there stay before their equals.
-    return fusionne({&tries, &nouveaux}, texte);
+    std::vector<const Lot*> tous{&tries};
+    for (const Lot& lot : nouveaux)
+        tous.push_back(&lot);
+    return fusionne(tous, texte);
 }
 
 void OrdreNoms::trie(QStringList& noms) {

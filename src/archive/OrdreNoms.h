@@ -30,8 +30,8 @@ public:
     static std::vector<quint32> ordreOctets(qsizetype nombre,
                                             const std::function<QByteArrayView(qsizetype)>& nom);
     // The order of names of which the first nombreTries are already in order:
-    // the others are sorted, then merged among them in one pass, each after
-    // its equals.
+    // the others are sorted (a long list on several threads, as ordre()
+    // does), then merged among them in one pass, each after its equals.
     static std::vector<quint32> fusionneOctets(qsizetype nombreTries, qsizetype nombre,
                                                const std::function<QByteArrayView(qsizetype)>& nom);
     // Where a name goes among names already in order: after its equals.

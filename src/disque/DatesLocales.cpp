@@ -9,11 +9,13 @@ constexpr qint64 Jour = 86400;
 // The times the C library converts as QDateTime does; outside, QDateTime
 // itself answers.
 constexpr qint64 Limite = qint64(1) << 40;
+// Room for the days of some twenty years of files, each kept in its place.
+constexpr qint64 PlacesJours = 8192;
+constexpr qint64 JourJulien1970 = 2440588;
 
 struct Local {
     QDate jour;
     long decalage = 0;
-    qint64 depuisMinuit = 0;
 };
 
 Local local(qint64 secondes) {
@@ -21,8 +23,7 @@ Local local(qint64 secondes) {
     tm champs{};
     if (!localtime_r(&t, &champs))
         return {};
-    return {QDate(champs.tm_year + 1900, champs.tm_mon + 1, champs.tm_mday), champs.tm_gmtoff,
-            champs.tm_hour * 3600 + champs.tm_min * 60 + champs.tm_sec};
+    return {QDate(champs.tm_year + 1900, champs.tm_mon + 1, champs.tm_mday), champs.tm_gmtoff};
 }
 } // namespace
 
@@ -32,23 +33,26 @@ DatesLocales::DatesLocales() {
 }
 
 QDate DatesLocales::jour(qint64 secondes) {
-    if (secondes >= m_debut && secondes < m_fin)
-        return m_jour;
     if (secondes < Jour || secondes >= Limite)
         return QDateTime::fromSecsSinceEpoch(secondes).date();
+    const qint64 numero = secondes / Jour;
+    const auto place = static_cast<size_t>(numero % PlacesJours);
+    if (!m_jours.empty() && m_jours[place].numero == numero)
+        return QDate::fromJulianDay(JourJulien1970 + (secondes + m_jours[place].decalage) / Jour);
     const Local ici = local(secondes);
     if (!ici.jour.isValid())
         return QDateTime::fromSecsSinceEpoch(secondes).date();
     // The day is kept when its first and last seconds have the offset of
     // this one: a day when the clocks change is asked second by second.
-    const qint64 debut = secondes - ici.depuisMinuit;
+    const qint64 debut = numero * Jour;
     const Local premier = local(debut);
     const Local dernier = local(debut + Jour - 1);
-    if (premier.jour == ici.jour && dernier.jour == ici.jour && premier.decalage == ici.decalage &&
+    if (premier.jour.isValid() && dernier.jour.isValid() && premier.decalage == ici.decalage &&
         dernier.decalage == ici.decalage) {
-        m_debut = debut;
-        m_fin = debut + Jour;
-        m_jour = ici.jour;
+        // Made at the first day kept: a date converted alone needs none.
+        if (m_jours.empty())
+            m_jours.resize(PlacesJours);
+        m_jours[place] = {numero, ici.decalage};
     }
     return ici.jour;
 }

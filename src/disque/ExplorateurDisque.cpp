@@ -101,6 +101,9 @@ void ExplorateurDisque::explore() {
             apresEntree(faites);
     }
     ::closedir(dossier);
+    // The room grown for more files is given back: the list is kept as long
+    // as the window.
+    m_fichiers.squeeze();
 }
 
 qint64 ExplorateurDisque::parcourt(int descripteur, const QByteArray& relatif) {

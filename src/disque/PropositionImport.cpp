@@ -39,7 +39,9 @@ QList<PropositionImport::Ligne> PropositionImport::lignes(const ExplorateurDisqu
 }
 
 void PropositionImport::evalue(QList<Ligne>& lignes, const QSet<QString>& existants) {
-    QSet<QString> vus;
+    // Views of the names, which stay put meanwhile: a long list's names are
+    // not counted twice.
+    QSet<QStringView> vus;
     vus.reserve(lignes.size());
     for (Ligne& ligne : lignes) {
         // The path cannot be edited: its reason, if any, stays.
@@ -50,9 +52,9 @@ void PropositionImport::evalue(QList<Ligne>& lignes, const QSet<QString>& exista
             raison = TexteImport::refus(ligne.nomFichier, QStringLiteral("le chemin"));
         if (raison.isEmpty() && existants.contains(ligne.nom))
             raison = QStringLiteral("déjà dans la catégorie");
-        if (raison.isEmpty() && vus.contains(ligne.nom))
+        if (raison.isEmpty() && vus.contains(QStringView(ligne.nom)))
             raison = QStringLiteral("nom en double dans la liste");
-        vus.insert(ligne.nom);
+        vus.insert(QStringView(ligne.nom));
         ligne.raison = raison;
         if (!raison.isEmpty())
             ligne.coche = false;

@@ -2,26 +2,17 @@
 
 #include "archive/Texte.h"
 #include "disque/DatesLocales.h"
+#include "disque/FormeImport.h"
 
 #include <array>
-#include <cmath>
 
 const QString TexteImport::Lecteur = QStringLiteral("D:");
 
 QString TexteImport::taille(qint64 octets) {
-    if (octets < 1024)
-        return QString::number(octets) +
-               (octets < 2 ? QStringLiteral(" octet") : QStringLiteral(" octets"));
-    static const std::array<const char*, 4> unites{"Ko", "Mo", "Go", "To"};
-    double valeur = static_cast<double>(octets) / 1024.0;
-    size_t unite = 0;
-    // Rounded first, so that 1023,96 Ko reads 1,0 Mo and not 1024,0 Ko.
-    while (std::round(valeur * 10.0) / 10.0 >= 1024.0 && unite + 1 < unites.size()) {
-        valeur /= 1024.0;
-        ++unite;
-    }
-    return QString::number(valeur, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
-           QLatin1Char(' ') + QLatin1String(unites[unite]);
+    // Digits, a comma and units: the archive's bytes read as they are.
+    QByteArray octetsTexte;
+    FormeImport::taille(octets, octetsTexte);
+    return QString::fromLatin1(octetsTexte);
 }
 
 QString TexteImport::date(qint64 secondesDepuisEpoque) {

@@ -25,6 +25,8 @@ private slots:
     void leTriSuitLaComparaisonSurTouteEcriture_data();
     void leTriSuitLaComparaisonSurTouteEcriture();
     void position();
+    void desNomsAjoutesFusionnesCommeUnTri_data();
+    void desNomsAjoutesFusionnesCommeUnTri();
     void desLotsFusionnesCommeUneSeuleListe_data();
     void desLotsFusionnesCommeUneSeuleListe();
 };
@@ -132,6 +134,55 @@ void TestOrdreNoms::lesOctetsSeTrientCommeLeurTexte() {
     QCOMPARE(parOctets.size(), parTexte.size());
     for (size_t i = 0; i < parTexte.size(); ++i)
         QCOMPARE(textes[parOctets[i]], textes[parTexte[i]]);
+}
+
+void TestOrdreNoms::desNomsAjoutesFusionnesCommeUnTri_data() {
+    QTest::addColumn<int>("tries");
+    QTest::addColumn<int>("nouveaux");
+    QTest::newRow("peu") << 40 << 60;
+    QTest::newRow("liste vide") << 0 << 500;
+    // Enough new names to be sorted in several parts.
+    QTest::newRow("plusieurs parties") << 20000 << 140000;
+}
+
+// Names added to a sorted list take the places a sort of the whole list
+// gives them, each after the names already there that equal it.
+void TestOrdreNoms::desNomsAjoutesFusionnesCommeUnTri() {
+    QFETCH(int, tries);
+    QFETCH(int, nouveaux);
+    std::mt19937 hasard(5);
+    const QByteArray lettres = "aAeE\xe9\xc9\x9c\x8c ,-09z";
+    QList<QByteArray> octets;
+    for (int i = 0; i < tries + nouveaux; ++i) {
+        QByteArray nom;
+        const int taille = 1 + static_cast<int>(hasard() % 6);
+        for (int j = 0; j < taille; ++j)
+            nom += lettres[static_cast<qsizetype>(hasard() % lettres.size())];
+        octets << nom;
+    }
+    const auto nom = [&](qsizetype i) { return QByteArrayView(octets[i]); };
+    std::vector<quint32> premiers = OrdreNoms::ordreOctets(tries, nom);
+    QList<QByteArray> enOrdre;
+    for (quint32 i : premiers)
+        enOrdre << octets[i];
+    for (int i = tries; i < tries + nouveaux; ++i)
+        enOrdre << octets[i];
+    const std::vector<quint32> ordre = OrdreNoms::fusionneOctets(
+        tries, enOrdre.size(), [&](qsizetype i) { return QByteArrayView(enOrdre[i]); });
+    QCOMPARE(ordre.size(), size_t(tries + nouveaux));
+    QStringList attendu;
+    for (const QByteArray& o : enOrdre)
+        attendu << CodageArchive::decode(o);
+    OrdreNoms::trie(attendu);
+    std::vector<bool> vu(ordre.size());
+    for (size_t i = 0; i < ordre.size(); ++i) {
+        QCOMPARE(CodageArchive::decode(enOrdre[ordre[i]]), attendu[static_cast<qsizetype>(i)]);
+        QVERIFY(!vu[ordre[i]]);
+        vu[ordre[i]] = true;
+        // Among equals, the names of the list come first.
+        if (i > 0 && ordre[i] < quint32(tries) && enOrdre[ordre[i]] == enOrdre[ordre[i - 1]])
+            QVERIFY(ordre[i - 1] < quint32(tries));
+    }
 }
 
 void TestOrdreNoms::lesOctetsSeTrientCommeLaListe_data() {

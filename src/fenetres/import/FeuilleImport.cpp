@@ -1,11 +1,14 @@
 #include "fenetres/import/FeuilleImport.h"
 
-#include "archive/Enregistrement.h"
+#include "archive/BlocNoms.h"
+#include "archive/CodageArchive.h"
 #include "archive/ModuleArchive.h"
+#include "archive/Parallele.h"
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
 #include "disque/DatesLocales.h"
 #include "disque/ExplorateurDisque.h"
+#include "disque/FormeImport.h"
 #include "disque/PropositionImport.h"
 #include "disque/TexteImport.h"
 #include "fenetres/commun/CommandesPrincipales.h"
@@ -343,31 +346,38 @@ void FeuilleImport::BoutonImporter_Click() {
         return;
     // The box keeps out what a field cannot hold.
     const QString cd = NomCd->text();
-    // The records are made as they are written: thousands of them held at
-    // once would double what an import takes in memory.
+    // The records are written straight in the archive's bytes, as they are
+    // made: thousands of them held at once would double what an import takes
+    // in memory.
     const QList<ModeleImport::Ligne>& lignes = m_modele->lignes();
     std::vector<qsizetype> cochees;
     cochees.reserve(static_cast<size_t>(m_modele->nombreCoches()));
-    QStringList noms;
-    noms.reserve(m_modele->nombreCoches());
+    // The names go to the main list as the archive's bytes, as a reading gives them.
+    BlocNoms noms;
+    QByteArray nom;
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         if (!lignes[i].coche)
             continue;
         cochees.push_back(i);
-        noms << lignes[i].nom;
+        nom.resize(0);
+        CodageArchive::encode(lignes[i].nom, nom);
+        noms.ajouteOctets(nom);
     }
     if (cochees.empty())
         return;
-    DatesLocales dates;
-    const auto enregistrement = [&](qsizetype i) {
-        return PropositionImport::enregistrement(lignes[cochees[static_cast<size_t>(i)]],
-                                                 m_rubrique, m_categorie, cd, dates);
+    const FormeImport forme(m_rubrique, m_categorie, cd);
+    // One converter of dates for each thread, that keeps the days it met.
+    std::vector<DatesLocales> dates(static_cast<size_t>(Parallele::parties()));
+    const auto formeLignes = [&](int partie, qsizetype debut, qsizetype fin, QByteArray& sortie) {
+        for (qsizetype i = debut; i < fin; ++i)
+            forme.ajoute(lignes[cochees[static_cast<size_t>(i)]],
+                         dates[static_cast<size_t>(partie)], sortie);
     };
     try {
         // A relative archive path names a file of the application folder.
         DossierApplication::rendDossierApplicationCourant();
-        ModuleArchive::AjouteEnregistrements(static_cast<qsizetype>(cochees.size()), enregistrement,
-                                             m_principale.cheminArchive());
+        ModuleArchive::AjouteEnregistrementsFormes(static_cast<qsizetype>(cochees.size()),
+                                                   formeLignes, m_principale.cheminArchive());
     } catch (const ErreurRangix& erreur) {
         if (!erreur.ecritureFaite()) {
             Plateforme::MsgBox(
@@ -378,7 +388,11 @@ void FeuilleImport::BoutonImporter_Click() {
         }
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, Titre);
     }
-    m_principale.ajoute(ListesCatalogue::Contenus, noms);
+    // The window closes: its lines and the reading go before the main list
+    // takes the new names, and does not hold both at once.
+    m_modele->vide();
+    m_explorateur.reset();
+    m_principale.ajouteBloc(ListesCatalogue::Contenus, std::move(noms));
     m_principale.fixeDernierCd(cd);
     accept();
 }
