@@ -33,6 +33,20 @@ qint32 CatalogueImporte::ajoute(QStringView nom, qint32 parent, bool dossier, qi
     return static_cast<qint32>(elements.size() - 1);
 }
 
+void CatalogueImporte::renomme(qint32 element, QStringView nom) {
+    Element& e = elements[element];
+    e.debutNom = m_noms.size();
+    e.longueurNom = static_cast<qint32>(nom.size());
+    m_noms.append(nom);
+}
+
+void CatalogueImporte::retireDepuis(qint32 element) {
+    if (element >= elements.size())
+        return;
+    m_noms.truncate(std::min(m_noms.size(), elements.at(element).debutNom));
+    elements.resize(element);
+}
+
 QStringView CatalogueImporte::nom(qint32 element) const {
     const Element& e = elements.at(element);
     return QStringView(m_noms).mid(e.debutNom, e.longueurNom);
