@@ -1,5 +1,7 @@
 #include "importations/CatalogueImporte.h"
 
+#include "plateforme/ZoneMemoire.h"
+
 qint32 CatalogueImporte::ajouteDisque(const QString& nom, const QString& commentaire,
                                       const QString& categorie) {
     disques.append({nom, commentaire, categorie});
@@ -109,4 +111,9 @@ void CatalogueImporte::sommeDossiers() {
 void CatalogueImporte::reserve(qsizetype nombre, qsizetype caracteres) {
     elements.reserve(nombre);
     m_noms.reserve(caracteres);
+    // A million entries would otherwise pay a fault on each page they fill.
+    ZoneMemoire::conseilleGrandesPages(elements.constData(),
+                                       static_cast<std::size_t>(nombre) * sizeof(Element));
+    ZoneMemoire::conseilleGrandesPages(m_noms.constData(),
+                                       static_cast<std::size_t>(caracteres) * sizeof(QChar));
 }
