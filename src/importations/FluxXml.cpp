@@ -108,8 +108,9 @@ FluxXml::Jeton FluxXml::suivant() {
         if (!recharge()) {
             if (!m_racineVue || !m_debuts.empty())
                 tronque();
-            if (!toutBlanc(QByteArrayView(m_p, m_fin - m_p)))
-                casse(m_p, QStringLiteral("du texte suit la fin du document"));
+            const char* texte = std::find_if_not(m_p, m_fin, blanc);
+            if (texte != m_fin)
+                casse(texte + 1, QStringLiteral("du texte suit la fin du document"));
             return FinDocument;
         }
     }
@@ -130,8 +131,9 @@ FluxXml::Resultat FluxXml::lit(Jeton& jeton) {
     m_cdata = false;
     if (m_debuts.empty()) {
         if (!toutBlanc(m_texte))
-            casse(m_p, m_racineVue ? QStringLiteral("du texte suit la fin du document")
-                                   : QStringLiteral("du texte précède le premier élément"));
+            casse(std::find_if_not(m_p, q, blanc) + 1,
+                  m_racineVue ? QStringLiteral("du texte suit la fin du document")
+                              : QStringLiteral("du texte précède le premier élément"));
         avance(q);
         return Complet;
     }
@@ -154,7 +156,8 @@ FluxXml::Resultat FluxXml::litBalise(Jeton& jeton) {
             ++finNom;
         const QByteArrayView nom(m_p + 2, finNom - (m_p + 2));
         if (!toutBlanc(QByteArrayView(finNom, q - finNom)))
-            casse(finNom, QStringLiteral("une balise de fin est mal écrite"));
+            casse(std::find_if_not(finNom, q, blanc) + 1,
+                  QStringLiteral("une balise de fin est mal écrite"));
         avance(q + 1);
         if (m_debuts.empty())
             casse(m_p, QStringLiteral("la balise de fin « </%1> » ne ferme aucun élément")
@@ -185,7 +188,7 @@ FluxXml::Resultat FluxXml::litSpecial(const char* p, Jeton& jeton) {
             return Incomplet;
         const QByteArrayView instruction(p + 2, q - (p + 2));
         if (instruction.startsWith("xml") && instruction.size() > 3 && blanc(instruction.at(3)))
-            declaration(instruction);
+            declaration(instruction, q + 2);
         avance(q + 2);
         return Complet;
     }
@@ -205,7 +208,7 @@ FluxXml::Resultat FluxXml::litSpecial(const char* p, Jeton& jeton) {
         if (!q)
             return Incomplet;
         if (m_debuts.empty())
-            casse(p, QStringLiteral("du texte se trouve hors de l'élément racine"));
+            casse(p + 1, QStringLiteral("du texte se trouve hors de l'élément racine"));
         m_texte = QByteArrayView(p + 9, q - (p + 9));
         m_cdata = true;
         avance(q + 3);
@@ -274,7 +277,7 @@ FluxXml::Resultat FluxXml::litDebut(const char* p) {
         if (q == m_fin)
             return Incomplet;
         if (attribut.isEmpty() || *q != '=')
-            casse(q, QStringLiteral("un attribut est mal écrit : « = » était attendu"));
+            casse(q + 1, QStringLiteral("un attribut est mal écrit : « = » était attendu"));
         ++q;
         while (q < m_fin && blanc(*q))
             ++q;
@@ -282,14 +285,14 @@ FluxXml::Resultat FluxXml::litDebut(const char* p) {
             return Incomplet;
         const char guillemet = *q;
         if (guillemet != '"' && guillemet != '\'')
-            casse(q, QStringLiteral("la valeur d'un attribut doit être entre guillemets"));
+            casse(q + 1, QStringLiteral("la valeur d'un attribut doit être entre guillemets"));
         const auto* finValeur = static_cast<const char*>(
             std::memchr(q + 1, guillemet, static_cast<size_t>(m_fin - q - 1)));
         if (!finValeur)
             return Incomplet;
         const QByteArrayView valeur(q + 1, finValeur - (q + 1));
         if (valeur.contains('<'))
-            casse(q + 1 + valeur.indexOf('<'),
+            casse(q + 2 + valeur.indexOf('<'),
                   QStringLiteral("la valeur d'un attribut contient « < »"));
         m_attributs.emplace_back(attribut, valeur);
         q = finValeur + 1;
@@ -308,7 +311,7 @@ FluxXml::Resultat FluxXml::litDebut(const char* p) {
     return Complet;
 }
 
-void FluxXml::declaration(QByteArrayView texte) {
+void FluxXml::declaration(QByteArrayView texte, const char* finDeclaration) {
     const qsizetype i = texte.indexOf("encoding");
     if (i < 0)
         return;
@@ -335,9 +338,10 @@ void FluxXml::declaration(QByteArrayView texte) {
             m_table[octet] = caractere.at(0).unicode();
     }
     if (!unOctet)
-        casse(m_p, QStringLiteral("est écrit en « %1 », que Rangix ne lit pas (il lit l'UTF-8 et "
-                                  "les codages d'un octet par caractère)")
-                       .arg(QString::fromLatin1(codage)));
+        casse(finDeclaration,
+              QStringLiteral("il est écrit en « %1 », un codage que Rangix ne lit pas (il lit "
+                             "l'UTF-8 et les codages d'un octet par caractère)")
+                  .arg(QString::fromLatin1(codage)));
     m_utf8 = false;
 }
 

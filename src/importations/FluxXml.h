@@ -61,10 +61,11 @@ private:
     Resultat litSpecial(const char* q, Jeton& jeton);
     bool recharge();
     void avance(const char* jusque);
-    void declaration(QByteArrayView texte);
+    void declaration(QByteArrayView texte, const char* fin);
     QString decode(QByteArrayView octets) const;
     QString decodeEntites(QByteArrayView octets) const;
     QString position(const char* ou) const;
+    // The position given is just past ou: past the byte at fault, or the tag.
     [[noreturn]] void casse(const char* ou, const QString& detail) const;
     [[noreturn]] void tronque() const;
 

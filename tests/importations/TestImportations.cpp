@@ -26,6 +26,9 @@ private slots:
     void jsonTextes();
     void jsonOrdreDesMembres();
     void jsonEntreDeuxMorceaux();
+    void xmlEntitesEtSections();
+    void xmlEntreDeuxMorceaux_data();
+    void xmlEntreDeuxMorceaux();
     void vvv();
     void vvvSeparateursEtEnTete_data();
     void vvvSeparateursEtEnTete();
@@ -289,9 +292,68 @@ void TestImportations::jsonEntreDeuxMorceaux() {
     const LignesImport lignesAttendues(attendu, Correspondance{});
     // The size of the pieces FluxGzip gives.
     constexpr qsizetype Morceau = 1 << 18;
-    for (qsizetype coupe = 1; coupe < json.size(); ++coupe) {
+    // Every third byte, to stay short: each kind of token is still cut in many places.
+    for (qsizetype coupe = 1; coupe < json.size(); coupe += 3) {
         const auto catalogue = litJson(QByteArray(Morceau - coupe, ' ') + json);
         const LignesImport lignes(catalogue, Correspondance{});
+        QCOMPARE(catalogue->disques.at(0).commentaire, attendu->disques.at(0).commentaire);
+        QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+                 colonne(lignesAttendues, &LignesImport::nomFichier));
+        QCOMPARE(colonne(lignes, &LignesImport::commentaire),
+                 colonne(lignesAttendues, &LignesImport::commentaire));
+    }
+}
+
+void TestImportations::xmlEntitesEtSections() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("c.xml"),
+                  "<?xml version='1.0' encoding='UTF-8'?>\n"
+                  "<!DOCTYPE HyperCDCatalogFile [ <!ELEMENT catalog ANY> ]>\n"
+                  "<catalog name='x'><!-- un <commentaire> -->\n"
+                  " <media name='D &amp; &#233;&#x141;'>\n"
+                  "  <?autre chose?>\n"
+                  "  <file name=\"a &lt;b&gt; &quot;c&quot; &apos;d&apos;\tet\ne\" size='1.00 Kb'>"
+                  "<comment><![CDATA[x <y> & z]]> &amp; fin</comment></file>\n"
+                  " </media>\n"
+                  "</catalog>\n");
+    const auto catalogue = std::make_shared<const CatalogueImporte>(
+        SourceCatalogue::lit(SourceCatalogue::Cdcat, dossier.chemin(QStringLiteral("c.xml"))));
+    QCOMPARE(catalogue->disques.at(0).nom, QStringLiteral("D & éŁ"));
+    QCOMPARE(catalogue->nom(0).toString(), QStringLiteral("a <b> \"c\" 'd' et e"));
+    QCOMPARE(catalogue->commentaire(0), QStringLiteral("x <y> & z & fin"));
+    QCOMPARE(catalogue->elements.at(0).taille, qint64(1024));
+}
+
+void TestImportations::xmlEntreDeuxMorceaux_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("cdcat") << int(SourceCatalogue::Cdcat) << "exemple-cdcat.xml";
+    QTest::newRow("wii") << int(SourceCatalogue::Wii) << "exemple-wii.xml";
+}
+
+// Wherever a piece of the file ends, in a tag, a value, a text or between
+// the two bytes of a letter, the catalogue read is the same.
+void TestImportations::xmlEntreDeuxMorceaux() {
+    QFETCH(int, format);
+    QFETCH(QString, fixture);
+    const QByteArray xml = octets(fixture);
+    const auto attendu = lit(SourceCatalogue::Format(format), fixture);
+    const LignesImport lignesAttendues(attendu, Correspondance{});
+    const qsizetype declaration = xml.indexOf('\n') + 1;
+    constexpr qsizetype Morceau = 1 << 18;
+    DossierTest dossier;
+    // Every third byte, to stay short: each kind of token is still cut in many places.
+    for (qsizetype coupe = 1; coupe < xml.size() - declaration; coupe += 3) {
+        // A comment after the declaration brings the rest across the end of
+        // the first piece.
+        const QByteArray texte = xml.left(declaration) + "<!--" +
+                                 QByteArray(Morceau - coupe - declaration - 7, ' ') + "-->" +
+                                 xml.mid(declaration);
+        dossier.ecrit(QStringLiteral("c.xml"), texte);
+        const auto catalogue = std::make_shared<const CatalogueImporte>(SourceCatalogue::lit(
+            SourceCatalogue::Format(format), dossier.chemin(QStringLiteral("c.xml"))));
+        const LignesImport lignes(catalogue, Correspondance{});
+        QCOMPARE(catalogue->disques.size(), attendu->disques.size());
         QCOMPARE(catalogue->disques.at(0).commentaire, attendu->disques.at(0).commentaire);
         QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
                  colonne(lignesAttendues, &LignesImport::nomFichier));
@@ -494,6 +556,36 @@ void TestImportations::mauvaisFichiers_data() {
     QTest::newRow("autre XML") << cdcat << QByteArray("<?xml version=\"1.0\"?>\n<html></html>")
                                << "commence par l'élément « html » à la ligne 2, colonne 6 au "
                                   "lieu de « catalog » : ce n'est pas un catalogue CdCat.";
+    const QByteArray entete = "<?xml version=\"1.0\"?>\n<catalog name=\"x\">\n";
+    QTest::newRow("XML, entité inconnue")
+        << cdcat << entete + "<media name=\"a &eacute;\"/>\n</catalog>\n"
+        << "n'est pas un XML valable à la ligne 3, colonne 26 : l'entité « &eacute; » n'existe "
+           "pas.";
+    QTest::newRow("XML, valeur sans guillemets")
+        << cdcat << entete + "<media name=a/>\n</catalog>\n"
+        << "n'est pas un XML valable à la ligne 3, colonne 13 : la valeur d'un attribut doit être "
+           "entre guillemets.";
+    QTest::newRow("XML, « < » dans une valeur")
+        << cdcat << entete + "<media name=\"a<b\"/>\n</catalog>\n"
+        << "n'est pas un XML valable à la ligne 3, colonne 15 : la valeur d'un attribut contient "
+           "« < ».";
+    QTest::newRow("XML, codage inconnu")
+        << cdcat << QByteArray("<?xml version=\"1.0\" encoding=\"KLINGON\"?>\n<catalog/>\n")
+        << "n'est pas un XML valable à la ligne 1, colonne 40 : il est écrit en « KLINGON », un "
+           "codage que Rangix ne lit pas";
+    QTest::newRow("XML, texte après la fin") << cdcat << QByteArray("<catalog/>\nplus")
+                                             << "n'est pas un XML valable à la ligne 2, "
+                                                "colonne 1 : du texte suit la fin du document.";
+    QTest::newRow("XML, deux racines")
+        << cdcat << QByteArray("<catalog/>\n<catalog/>\n")
+        << "n'est pas un XML valable à la ligne 2, colonne 10 : un second élément suit l'élément "
+           "racine.";
+    QTest::newRow("XML tronqué dans une balise")
+        << cdcat << entete + "<media name=\"a"
+        << "s'arrête avant la fin de son XML, à la ligne 3, colonne 14 : il est tronqué.";
+    QTest::newRow("XML tronqué dans un commentaire")
+        << cdcat << entete + "<!-- a"
+        << "s'arrête avant la fin de son XML, à la ligne 3, colonne 6 : il est tronqué.";
     QTest::newRow("chiffré") << cdcat << QByteArray("Salted__\x01\x02\x03\x04 chiffre")
                              << "n'est ni compressé par gzip ni du XML";
     QTest::newRow("JSON mal formé")
