@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <optional>
 
 namespace {
 constexpr int ChampsPhysiques = 7;
@@ -75,39 +76,78 @@ int annee(int valeur) {
 
 class Analyse {
 public:
-    Analyse(const QString& fichier, SuiviLecture* suivi) : m_fichier(fichier), m_suivi(suivi) {}
+    Analyse(const QString& fichier, SuiviLecture* suivi, bool latin1)
+        : m_fichier(fichier), m_suivi(suivi), m_latin1(latin1) {}
 
-    CatalogueImporte lit() {
-        const QString texte = litTexte();
-        m_catalogue.reserve(texte.size() / 80, texte.size() / 2);
+    // Nothing when the file is not UTF-8 after all.
+    std::optional<CatalogueImporte> lit() {
+        FluxGzip flux(m_fichier);
+        if (m_suivi)
+            m_suivi->octetsTotal = flux.taille();
+        // A line takes some 80 bytes, its name a sixth of them; a gzip
+        // trailer is believed only up to a ratio real files do not pass.
+        const qint64 octets = std::min(flux.tailleAnnoncee(), flux.taille() * 64);
+        m_catalogue.reserve(static_cast<qsizetype>(octets / 80),
+                            static_cast<qsizetype>(octets / 6));
+        m_dates.reserve(static_cast<qsizetype>(octets / 80));
+        // Written in UTF-8 since its first versions; a file that is not was
+        // saved again by another program, most likely in Windows' letters.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        // The text decoded and not read yet: the file is never held whole.
+        QString texte;
         qsizetype position = 0;
-        if (texte.startsWith(QChar(0xFEFF)))
-            position = 1;
-        m_ligne = 1;
         bool premier = true;
+        bool fin = false;
         QStringList champs;
-        while (position < texte.size()) {
-            const qint64 debut = m_ligne;
-            if (premier) {
-                m_separateur = separateur(texte, position);
-                premier = false;
-                position = enregistrement(texte, position, champs);
-                // Its line of headers, in the language of the program: no
-                // file has a size that is not a number.
-                if (!estNombre(champs.at(3)))
-                    continue;
-            } else {
-                position = enregistrement(texte, position, champs);
-            }
-            if (champs.size() == 1 && champs.constFirst().isEmpty())
-                continue;
-            if (champs.size() != ChampsPhysiques)
-                throw nombreDeChamps(champs.size(), debut);
-            ajoute(champs, debut);
-            if (m_suivi && (m_catalogue.elements.size() & 0xFFF) == 0) {
+        while (!fin) {
+            const QByteArray morceau = flux.suivant();
+            if (m_suivi) {
                 if (m_suivi->annule)
                     throw SourceCatalogue::annulation();
-                m_suivi->elements = m_catalogue.elements.size();
+                m_suivi->octetsLus = flux.octetsLus();
+            }
+            fin = morceau.isEmpty();
+            texte.remove(0, position);
+            position = 0;
+            if (m_latin1) {
+                texte += QString::fromLatin1(morceau);
+            } else {
+                texte += utf8.decode(morceau);
+                if (utf8.hasError())
+                    return std::nullopt;
+            }
+            if (premier && texte.startsWith(QChar(0xFEFF)))
+                position = 1;
+            while (position < texte.size()) {
+                const qint64 debut = m_ligne;
+                qsizetype suivant = 0;
+                if (premier) {
+                    const char16_t trouve = separateur(texte, position, fin);
+                    if (!trouve)
+                        break;
+                    m_separateur = trouve;
+                    suivant = enregistrement(texte, position, champs, fin);
+                    premier = false;
+                    position = suivant;
+                    // Its line of headers, in the language of the program: no
+                    // file has a size that is not a number.
+                    if (!estNombre(champs.at(3)))
+                        continue;
+                } else {
+                    suivant = enregistrement(texte, position, champs, fin);
+                    if (suivant < 0) {
+                        m_ligne = debut;
+                        break;
+                    }
+                    position = suivant;
+                }
+                if (champs.size() == 1 && champs.constFirst().isEmpty())
+                    continue;
+                if (champs.size() != ChampsPhysiques)
+                    throw nombreDeChamps(champs.size(), debut);
+                ajoute(champs, debut);
+                if (m_suivi && (m_catalogue.elements.size() & 0xFFF) == 0)
+                    m_suivi->elements = m_catalogue.elements.size();
             }
         }
         if (m_catalogue.disques.isEmpty())
@@ -119,27 +159,18 @@ public:
     }
 
 private:
-    QString litTexte() {
-        const QByteArray octets = FluxGzip::tout(m_fichier, m_suivi);
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString texte = utf8.decode(octets);
-        // Written in UTF-8 since its first versions; a file that is not was
-        // saved again by another program, most likely in Windows' letters.
-        if (utf8.hasError())
-            texte = QString::fromLatin1(octets);
-        return texte;
-    }
-
-    // The separator of the first line: the one that cuts it in seven fields.
-    char16_t separateur(const QString& texte, qsizetype position) {
+    // The separator of the first line: the one that cuts it in seven fields;
+    // none while the line is not all there.
+    char16_t separateur(const QString& texte, qsizetype position, bool fin) {
         QStringList champs;
         int plusProche = 0;
         const qint64 ligne = m_ligne;
         for (const char16_t s : Separateurs) {
             m_separateur = s;
-            champs.clear();
-            enregistrement(texte, position, champs);
+            const qsizetype suivant = enregistrement(texte, position, champs, fin);
             m_ligne = ligne;
+            if (suivant < 0)
+                return 0;
             if (champs.size() == ChampsPhysiques)
                 return s;
             if (champs.size() == ChampsVirtuels)
@@ -158,50 +189,74 @@ private:
     }
 
     // Reads one record from position into champs; returns where the next
-    // one starts. A field between quotes may hold the separator, doubled
-    // quotes and line breaks.
-    qsizetype enregistrement(const QString& texte, qsizetype position, QStringList& champs) {
+    // one starts, or -1 when the text ends before it and more is to come. A
+    // field between quotes may hold the separator, doubled quotes and line
+    // breaks. The characters kept go in runs, not one by one.
+    qsizetype enregistrement(const QString& texte, qsizetype position, QStringList& champs,
+                             bool fin) {
         champs.clear();
         QString champ;
         bool guillemets = false;
         bool cite = false;
+        bool complet = false;
         const qint64 debut = m_ligne;
-        while (position < texte.size()) {
+        const qsizetype taille = texte.size();
+        // Where the run of characters not yet put in champ starts.
+        qsizetype suite = position;
+        auto prend = [&](qsizetype jusque) {
+            if (jusque > suite)
+                champ += QStringView(texte).sliced(suite, jusque - suite);
+        };
+        while (position < taille) {
+            const qsizetype ici = position;
             const QChar c = texte.at(position++);
             if (guillemets) {
                 if (c == u'"') {
-                    if (position < texte.size() && texte.at(position) == u'"') {
+                    if (position == taille && !fin)
+                        return -1;
+                    prend(ici);
+                    if (position < taille && texte.at(position) == u'"') {
                         champ += c;
                         ++position;
                     } else {
                         guillemets = false;
                     }
-                } else {
-                    if (c == u'\n')
-                        ++m_ligne;
-                    champ += c;
+                    suite = position;
+                } else if (c == u'\n') {
+                    ++m_ligne;
                 }
                 continue;
             }
-            if (c == u'"' && !cite && champ.isEmpty()) {
+            if (c == u'"' && !cite && champ.isEmpty() && suite == ici) {
                 guillemets = true;
                 cite = true;
+                suite = position;
             } else if (c == m_separateur) {
+                prend(ici);
                 champs << champ;
                 champ.clear();
                 cite = false;
+                suite = position;
             } else if (c == u'\n') {
+                prend(ici);
                 ++m_ligne;
+                complet = true;
                 break;
-            } else if (c != u'\r') {
-                champ += c;
+            } else if (c == u'\r') {
+                prend(ici);
+                suite = position;
             }
         }
-        if (guillemets)
-            throw SourceCatalogue::erreur(
-                m_fichier, QStringLiteral("s'arrête dans un champ entre guillemets ouvert à la "
-                                          "ligne %1 : il est tronqué.")
-                               .arg(debut));
+        if (!complet) {
+            if (!fin)
+                return -1;
+            if (guillemets)
+                throw SourceCatalogue::erreur(
+                    m_fichier, QStringLiteral("s'arrête dans un champ entre guillemets ouvert à la "
+                                              "ligne %1 : il est tronqué.")
+                                   .arg(debut));
+            prend(position);
+        }
         champs << champ;
         return position;
     }
@@ -288,9 +343,12 @@ private:
     qint32 m_disque = 0;
     qint64 m_ligne = 1;
     char16_t m_separateur = u'\t';
+    bool m_latin1;
 };
 } // namespace
 
 CatalogueImporte LecteurVvv::lit(const QString& fichier, SuiviLecture* suivi) {
-    return Analyse(fichier, suivi).lit();
+    if (std::optional<CatalogueImporte> catalogue = Analyse(fichier, suivi, false).lit())
+        return std::move(*catalogue);
+    return *Analyse(fichier, suivi, true).lit();
 }
