@@ -194,18 +194,27 @@ private:
     // breaks. The characters kept go in runs, not one by one.
     qsizetype enregistrement(const QString& texte, qsizetype position, QStringList& champs,
                              bool fin) {
-        champs.clear();
-        QString champ;
+        // The fields' texts are written over, keeping their room: a million
+        // lines make no million allocations.
+        qsizetype nombre = 0;
+        auto nouveau = [&]() -> QString& {
+            if (nombre == champs.size())
+                champs.append(QString());
+            QString& champ = champs[nombre++];
+            champ.resize(0);
+            return champ;
+        };
+        QString* champ = &nouveau();
         bool guillemets = false;
         bool cite = false;
         bool complet = false;
         const qint64 debut = m_ligne;
         const qsizetype taille = texte.size();
-        // Where the run of characters not yet put in champ starts.
+        // Where the run of characters not yet put in the field starts.
         qsizetype suite = position;
         auto prend = [&](qsizetype jusque) {
             if (jusque > suite)
-                champ += QStringView(texte).sliced(suite, jusque - suite);
+                champ->append(QStringView(texte).sliced(suite, jusque - suite));
         };
         while (position < taille) {
             const qsizetype ici = position;
@@ -216,7 +225,7 @@ private:
                         return -1;
                     prend(ici);
                     if (position < taille && texte.at(position) == u'"') {
-                        champ += c;
+                        champ->append(c);
                         ++position;
                     } else {
                         guillemets = false;
@@ -227,14 +236,13 @@ private:
                 }
                 continue;
             }
-            if (c == u'"' && !cite && champ.isEmpty() && suite == ici) {
+            if (c == u'"' && !cite && champ->isEmpty() && suite == ici) {
                 guillemets = true;
                 cite = true;
                 suite = position;
             } else if (c == m_separateur) {
                 prend(ici);
-                champs << champ;
-                champ.clear();
+                champ = &nouveau();
                 cite = false;
                 suite = position;
             } else if (c == u'\n') {
@@ -257,7 +265,7 @@ private:
                                    .arg(debut));
             prend(position);
         }
-        champs << champ;
+        champs.resize(nombre);
         return position;
     }
 
@@ -291,14 +299,17 @@ private:
                                           "ligne %2.")
                                .arg(champs.at(3))
                                .arg(ligne));
-        auto disque = m_disques.constFind(volume);
-        if (disque == m_disques.constEnd()) {
-            if (m_catalogue.disques.size() >= SourceCatalogue::MaxDisques)
-                throw SourceCatalogue::tropDeDisques(
-                    m_fichier, QStringLiteral("« %1 », à la ligne %2").arg(volume).arg(ligne));
-            disque = m_disques.insert(volume, m_catalogue.ajouteDisque(volume));
+        // A volume's files come one after the other.
+        if (m_disque < 0 || volume != m_catalogue.disques.at(m_disque).nom) {
+            auto disque = m_disques.constFind(volume);
+            if (disque == m_disques.constEnd()) {
+                if (m_catalogue.disques.size() >= SourceCatalogue::MaxDisques)
+                    throw SourceCatalogue::tropDeDisques(
+                        m_fichier, QStringLiteral("« %1 », à la ligne %2").arg(volume).arg(ligne));
+                disque = m_disques.insert(volume, m_catalogue.ajouteDisque(volume));
+            }
+            m_disque = disque.value();
         }
-        m_disque = disque.value();
         const qint32 parent = m_dossiers.dossier(m_disque, champs.at(1));
         bool ok = false;
         const qint64 taille = champs.at(3).trimmed().toLongLong(&ok);
@@ -340,7 +351,7 @@ private:
     QHash<QString, qint32> m_disques;
     DossiersParChemin m_dossiers{m_catalogue};
     QList<DateBrute> m_dates;
-    qint32 m_disque = 0;
+    qint32 m_disque = -1;
     qint64 m_ligne = 1;
     char16_t m_separateur = u'\t';
     bool m_latin1;
