@@ -24,6 +24,12 @@ public:
         : m_fichier(fichier), m_suivi(suivi), m_xml(fichier, suivi) {}
 
     CatalogueImporte lit() {
+        // An ITEM takes some 300 bytes of the report, its name some 20
+        // characters; a gzip trailer is believed only up to a ratio real
+        // files do not pass.
+        const qint64 texte = std::min(m_xml.flux().tailleAnnoncee(), m_xml.flux().taille() * 64);
+        m_catalogue.reserve(static_cast<qsizetype>(texte / 300),
+                            static_cast<qsizetype>(texte / 300 * 20));
         m_xml.parcourt([this] { ouvre(); }, [this] { ferme(); },
                        [this] {
                            if (m_champ)
