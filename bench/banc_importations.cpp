@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() != 3 || !SourceCatalogue::source(arguments.at(1))) {
-        std::fprintf(stderr, "usage : banc_importations cdcat|gocatcli FICHIER\n");
+        std::fprintf(stderr, "usage : banc_importations cdcat|gocatcli|vvv|wii FICHIER\n");
         return 2;
     }
     QElapsedTimer chrono;

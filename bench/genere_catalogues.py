@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes a large CdCat catalogue (gzip, ISO-8859-2) and a gocatcli one (JSON)
-for banc_importations: python3 genere_catalogues.py FICHIERS DOSSIER."""
+"""Writes large catalogues for banc_importations: python3 genere_catalogues.py FICHIERS DOSSIER.
+The same discs, folders and files in each form: CdCat (grand.hcf, gzip, ISO-8859-2), gocatcli
+(grand.json), Virtual Volumes View's tab-separated export (grand.csv, UTF-8) and Where Is It?'s
+XML report (grand.xml)."""
 import gzip
 import json
 import sys
@@ -22,6 +24,31 @@ with gzip.open(f"{dossier}/grand.hcf", "wt", encoding="iso-8859-2", compressleve
             f.write('  </directory>\n')
         f.write(' </media>\n')
     f.write('</catalog>\n')
+
+with open(f"{dossier}/grand.csv", "w", encoding="utf-8", newline="\n") as f:
+    for d in range(0, total, par_disque):
+        for r in range(0, par_disque, par_dossier):
+            for i in range(par_dossier):
+                f.write(f'"Disque {d // par_disque}"\t"\\Dossier Łódź {r}"\t"fichier {d + r + i}.txt"\t'
+                        f'{(i * 37) % 1000 * 1024}\t"txt"\t0{1 + i % 9}/05/2019 10:00:00\t""\n')
+
+with open(f"{dossier}/grand.xml", "w", encoding="utf-8", newline="\n") as f:
+    f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<REPORT Title="List of all cataloged files and folders on selected disks">\n')
+    for d in range(0, total, par_disque):
+        disque = f"Disque {d // par_disque}"
+        for r in range(0, par_disque, par_dossier):
+            f.write(f'<ITEM ItemType="Folder">\n    <NAME>Dossier Łódź {r}</NAME>\n    <SIZE>0</SIZE>\n'
+                    f'    <DATE>2020-01-01</DATE>\n    <DISK_NAME>{disque}</DISK_NAME>\n'
+                    f'    <DISK_TYPE>CD-ROM</DISK_TYPE>\n    <PATH>\\</PATH>\n    <DISK_NUM>{d // par_disque}</DISK_NUM>\n'
+                    f'    <TIME>00:00:00</TIME>\n    <CRC>0</CRC>\n</ITEM>\n')
+            for i in range(par_dossier):
+                f.write(f'<ITEM ItemType="File">\n    <NAME>fichier {d + r + i}</NAME>\n    <EXT>txt</EXT>\n'
+                        f'    <SIZE>{(i * 37) % 1000 * 1024}</SIZE>\n    <DATE>2019-05-0{1 + i % 9}</DATE>\n'
+                        f'    <DISK_NAME>{disque}</DISK_NAME>\n    <DISK_TYPE>CD-ROM</DISK_TYPE>\n'
+                        f'    <PATH>\\Dossier Łódź {r}\\</PATH>\n    <DISK_NUM>{d // par_disque}</DISK_NUM>\n'
+                        f'    <TIME>10:00:00</TIME>\n    <CRC>0</CRC>\n</ITEM>\n')
+    f.write('</REPORT>\n')
 
 storages = []
 for d in range(0, total, par_disque):

@@ -1,5 +1,7 @@
 #include "importations/CatalogueImporte.h"
 
+#include "plateforme/ZoneMemoire.h"
+
 qint32 CatalogueImporte::ajouteDisque(const QString& nom, const QString& commentaire,
                                       const QString& categorie) {
     disques.append({nom, commentaire, categorie});
@@ -31,6 +33,20 @@ qint32 CatalogueImporte::ajoute(QStringView nom, qint32 parent, bool dossier, qi
     m_noms.append(nom);
     elements.append(element);
     return static_cast<qint32>(elements.size() - 1);
+}
+
+void CatalogueImporte::renomme(qint32 element, QStringView nom) {
+    Element& e = elements[element];
+    e.debutNom = m_noms.size();
+    e.longueurNom = static_cast<qint32>(nom.size());
+    m_noms.append(nom);
+}
+
+void CatalogueImporte::retireDepuis(qint32 element) {
+    if (element >= elements.size())
+        return;
+    m_noms.truncate(std::min(m_noms.size(), elements.at(element).debutNom));
+    elements.resize(element);
 }
 
 QStringView CatalogueImporte::nom(qint32 element) const {
@@ -95,4 +111,9 @@ void CatalogueImporte::sommeDossiers() {
 void CatalogueImporte::reserve(qsizetype nombre, qsizetype caracteres) {
     elements.reserve(nombre);
     m_noms.reserve(caracteres);
+    // A million entries would otherwise pay a fault on each page they fill.
+    ZoneMemoire::conseilleGrandesPages(elements.constData(),
+                                       static_cast<std::size_t>(nombre) * sizeof(Element));
+    ZoneMemoire::conseilleGrandesPages(m_noms.constData(),
+                                       static_cast<std::size_t>(caracteres) * sizeof(QChar));
 }

@@ -49,6 +49,11 @@ public:
     qint32 ajoute(QStringView nom, qint32 parent, bool dossier, qint64 taille, qint64 date,
                   const QString& commentaire = QString(), const QString& categorie = QString());
 
+    // For readers that learn an entry's name only after what it holds.
+    void renomme(qint32 element, QStringView nom);
+    // Forgets that entry and every one after it.
+    void retireDepuis(qint32 element);
+
     void fixeCommentaire(qint32 element, const QString& commentaire);
     void fixeCategorie(qint32 element, const QString& categorie);
     // Gives each folder at a disc's root the sum of the known sizes under it.

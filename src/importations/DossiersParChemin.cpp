@@ -3,6 +3,16 @@
 #include "importations/CatalogueImporte.h"
 
 qint32 DossiersParChemin::dossier(qint32 disque, const QString& chemin) {
+    // The files of a folder come one after the other.
+    if (disque == m_dernierDisque && chemin == m_dernierChemin)
+        return m_dernier;
+    m_dernierDisque = disque;
+    m_dernierChemin = chemin;
+    m_dernier = trouve(disque, chemin);
+    return m_dernier;
+}
+
+qint32 DossiersParChemin::trouve(qint32 disque, const QString& chemin) {
     const QString cle = QString::number(disque) + QChar(0x1F) + chemin;
     const auto trouve = m_dossiers.constFind(cle);
     if (trouve != m_dossiers.constEnd())

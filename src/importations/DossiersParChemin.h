@@ -15,6 +15,11 @@ public:
     qint32 dossier(qint32 disque, const QString& chemin);
 
 private:
+    qint32 trouve(qint32 disque, const QString& chemin);
+
     CatalogueImporte& m_catalogue;
     QHash<QString, qint32> m_dossiers;
+    qint32 m_dernierDisque = -1;
+    QString m_dernierChemin;
+    qint32 m_dernier = -1;
 };

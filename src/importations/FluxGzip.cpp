@@ -2,6 +2,7 @@
 
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QFile>
@@ -20,23 +21,23 @@ QString nomAffiche(const QString& fichier) {
 } // namespace
 
 FluxGzip::FluxGzip(const QString& fichier) : m_fichier(fichier) {
-    m_fd = ::open(QFile::encodeName(fichier).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    m_fd = AppelsSysteme::ouvre(QFile::encodeName(fichier).constData(), O_RDONLY | O_NONBLOCK);
     if (m_fd < 0)
         throw ErreurRangix::depuisErrno(errno, fichier);
     struct stat etat {};
     if (::fstat(m_fd, &etat) != 0) {
         const int erreur = errno;
-        ::close(m_fd);
+        AppelsSysteme::ferme(m_fd);
         throw ErreurRangix::depuisErrno(erreur, fichier);
     }
     if (!S_ISREG(etat.st_mode)) {
-        ::close(m_fd);
+        AppelsSysteme::ferme(m_fd);
         m_fd = -1;
         throw ErreurRangix::pasUnFichier(fichier);
     }
     m_taille = etat.st_size;
     if (m_taille == 0) {
-        ::close(m_fd);
+        AppelsSysteme::ferme(m_fd);
         m_fd = -1;
         throw ErreurRangix(ErreurRangix::FormatNonValide,
                            QStringLiteral("Le fichier ") + nomAffiche(fichier) +
@@ -46,7 +47,7 @@ FluxGzip::FluxGzip(const QString& fichier) : m_fichier(fichier) {
     m_compresse = m_entree.size() >= 2 && static_cast<unsigned char>(m_entree.at(0)) == 0x1F &&
                   static_cast<unsigned char>(m_entree.at(1)) == 0x8B;
     if (m_compresse && inflateInit2(&m_flux, 15 + 16) != Z_OK) {
-        ::close(m_fd);
+        AppelsSysteme::ferme(m_fd);
         m_fd = -1;
         throw ErreurRangix(ErreurRangix::ErreurEntreeSortie,
                            QStringLiteral("La décompression de ") + nomAffiche(fichier) +
@@ -67,19 +68,17 @@ FluxGzip::~FluxGzip() {
     if (m_compresse)
         inflateEnd(&m_flux);
     if (m_fd >= 0)
-        ::close(m_fd);
+        AppelsSysteme::ferme(m_fd);
 }
 
 bool FluxGzip::remplit() {
     m_entree.resize(Morceau);
     qsizetype lus = 0;
     while (lus < Morceau) {
-        const ssize_t n = ::read(m_fd, m_entree.data() + lus, static_cast<size_t>(Morceau - lus));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n =
+            AppelsSysteme::lit(m_fd, m_entree.data() + lus, static_cast<size_t>(Morceau - lus));
+        if (n < 0)
             throw ErreurRangix::depuisErrno(errno, m_fichier);
-        }
         if (n == 0) {
             m_finFichier = true;
             break;

@@ -1,57 +1,37 @@
 #include "importations/LecteurCdcat.h"
 
 #include "importations/DateSource.h"
-#include "importations/FluxGzip.h"
+#include "importations/FluxXml.h"
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QList>
-#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace {
-// Where the reader stands, for a message.
-QString ligne(const QXmlStreamReader& xml) {
-    return QStringLiteral("à la ligne %1, colonne %2")
-        .arg(xml.lineNumber())
-        .arg(xml.columnNumber());
-}
-
 class Analyse {
 public:
-    Analyse(const QString& fichier, SuiviLecture* suivi) : m_fichier(fichier), m_suivi(suivi) {}
+    Analyse(const QString& fichier, SuiviLecture* suivi)
+        : m_fichier(fichier), m_suivi(suivi), m_xml(fichier, suivi) {}
 
     CatalogueImporte lit() {
-        FluxGzip flux(m_fichier);
+        verifieDebut(m_xml.debut(), m_xml.flux().compresse());
         // A file takes some 90 bytes of the text, its name some 20 characters:
         // room made once saves copying the entries as they grow. The trailer
         // is only believed up to a ratio real catalogues do not pass, so that
         // a forged one cannot make a small file take gigabytes.
-        const qint64 texte = std::min(flux.tailleAnnoncee(), flux.taille() * 64);
+        const qint64 texte = std::min(m_xml.flux().tailleAnnoncee(), m_xml.flux().taille() * 64);
         const auto estimes = static_cast<qsizetype>(texte / 90);
         m_catalogue.reserve(estimes, estimes * 20);
-        if (m_suivi)
-            m_suivi->octetsTotal = flux.taille();
-        bool premier = true;
-        while (true) {
-            QByteArray morceau = flux.suivant();
-            if (m_suivi) {
-                if (m_suivi->annule)
-                    throw SourceCatalogue::annulation();
-                m_suivi->octetsLus = flux.octetsLus();
-            }
-            if (premier && !morceau.isEmpty()) {
-                verifieDebut(morceau, flux.compresse());
-                premier = false;
-            }
-            if (morceau.isEmpty()) {
-                m_xml.addData(QByteArray());
-                analyse(true);
-                break;
-            }
-            m_xml.addData(morceau);
-            analyse(false);
-        }
+        m_xml.parcourt([this] { ouvre(); }, [this] { ferme(); },
+                       [this] {
+                           if (m_texte)
+                               m_texte->append(m_xml.texte());
+                       });
         if (!m_racineVue)
             throw SourceCatalogue::erreur(m_fichier,
                                           QStringLiteral("n'a pas d'élément « catalog » : ce "
@@ -61,10 +41,8 @@ public:
 
 private:
     // CdCat can encrypt a catalogue; its text is then no XML at all.
-    void verifieDebut(const QByteArray& debut, bool compresse) {
+    void verifieDebut(QByteArrayView debut, bool compresse) {
         qsizetype i = 0;
-        if (debut.startsWith("\xEF\xBB\xBF"))
-            i = 3;
         while (i < debut.size() && (debut.at(i) == ' ' || debut.at(i) == '\t' ||
                                     debut.at(i) == '\r' || debut.at(i) == '\n'))
             ++i;
@@ -81,93 +59,53 @@ private:
                                                   "catalogue chiffré ne peut pas être importé)."));
     }
 
-    void analyse(bool fin) {
-        while (!m_xml.atEnd()) {
-            const QXmlStreamReader::TokenType jeton = m_xml.readNext();
-            switch (jeton) {
-            case QXmlStreamReader::StartElement:
-                ouvre();
-                break;
-            case QXmlStreamReader::EndElement:
-                ferme();
-                break;
-            case QXmlStreamReader::Characters:
-                if (m_texte)
-                    m_texte->append(m_xml.text());
-                break;
-            case QXmlStreamReader::Invalid:
-                if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-                    if (!fin)
-                        return;
-                    throw SourceCatalogue::erreur(
-                        m_fichier, QStringLiteral("s'arrête avant la fin de son XML, ") +
-                                       ligne(m_xml) + QStringLiteral(" : il est tronqué."));
-                }
-                throw SourceCatalogue::erreur(
-                    m_fichier, QStringLiteral("n'est pas un XML valable ") + ligne(m_xml) +
-                                   QStringLiteral(" : ") + m_xml.errorString());
-            default:
-                break;
-            }
-        }
-        // The last piece given, the document must be whole.
-        if (fin && (m_xml.hasError() || !m_pile.isEmpty()))
-            throw SourceCatalogue::erreur(m_fichier, QStringLiteral("s'arrête avant la fin de son "
-                                                                    "XML, ") +
-                                                         ligne(m_xml) +
-                                                         QStringLiteral(" : il est tronqué."));
-    }
-
     void ouvre() {
-        const QStringView nom = m_xml.name();
+        const QByteArrayView nom = m_xml.nom();
         m_pile.append(Ouvert{});
         Ouvert& ouvert = m_pile.last();
         if (m_pile.size() == 1) {
-            if (nom != u"catalog")
+            if (nom != "catalog")
                 throw SourceCatalogue::erreur(
                     m_fichier, QStringLiteral("commence par l'élément « %1 » %2 au lieu de "
                                               "« catalog » : ce n'est pas un catalogue CdCat.")
-                                   .arg(nom.toString(), ligne(m_xml)));
+                                   .arg(m_xml.nomTexte(), m_xml.position()));
             m_racineVue = true;
             ouvert.sorte = Sorte::Catalogue;
             return;
         }
         const Ouvert& parent = m_pile.at(m_pile.size() - 2);
-        const QXmlStreamAttributes attributs = m_xml.attributes();
-        if (nom == u"media" && parent.sorte == Sorte::Catalogue) {
+        if (nom == "media" && parent.sorte == Sorte::Catalogue) {
             if (m_catalogue.disques.size() >= SourceCatalogue::MaxDisques)
                 throw SourceCatalogue::tropDeDisques(
-                    m_fichier, QStringLiteral("à la ligne %1").arg(m_xml.lineNumber()));
-            m_catalogue.ajouteDisque(attributs.value(QLatin1String("name")).toString());
+                    m_fichier, QStringLiteral("à la ligne %1").arg(m_xml.ligne()));
+            m_catalogue.ajouteDisque(m_xml.attribut("name"));
             ouvert.sorte = Sorte::Disque;
             m_dossier = -1;
-        } else if ((nom == u"directory" || nom == u"file") &&
+        } else if ((nom == "directory" || nom == "file") &&
                    (parent.sorte == Sorte::Disque || parent.sorte == Sorte::Dossier)) {
-            const bool dossier = nom == u"directory";
-            const qint64 taille =
-                dossier ? CatalogueImporte::TailleInconnue
-                        : LecteurCdcat::taille(attributs.value(QLatin1String("size")));
-            ouvert.element = m_catalogue.ajoute(
-                attributs.value(QLatin1String("name")), m_dossier, dossier, taille,
-                DateSource::cdcat(attributs.value(QLatin1String("time"))));
+            const bool dossier = nom == "directory";
+            const qint64 taille = dossier ? CatalogueImporte::TailleInconnue
+                                          : LecteurCdcat::taille(m_xml.attribut("size"));
+            ouvert.element = m_catalogue.ajoute(m_xml.attribut("name"), m_dossier, dossier, taille,
+                                                DateSource::cdcat(m_xml.attribut("time")));
             ouvert.sorte = dossier ? Sorte::Dossier : Sorte::Fichier;
             if (dossier)
                 m_dossier = ouvert.element;
             if (m_suivi)
                 ++m_suivi->elements;
-        } else if ((nom == u"comment" || nom == u"category" || nom == u"borrow") &&
+        } else if ((nom == "comment" || nom == "category" || nom == "borrow") &&
                    parent.sorte != Sorte::Autre) {
-            ouvert.sorte = nom == u"comment"    ? Sorte::Commentaire
-                           : nom == u"category" ? Sorte::Categorie
-                                                : Sorte::Pret;
+            ouvert.sorte = nom == "comment"    ? Sorte::Commentaire
+                           : nom == "category" ? Sorte::Categorie
+                                               : Sorte::Pret;
             m_tampon.clear();
             m_texte = &m_tampon;
-        } else if (nom == u"mp3tag" && parent.sorte == Sorte::Fichier) {
+        } else if (nom == "mp3tag" && parent.sorte == Sorte::Fichier) {
             ouvert.sorte = Sorte::Mp3;
             m_tampon.clear();
             m_etiquette.clear();
             for (const char* cle : {"artist", "title", "album", "year"}) {
-                const QStringView valeur = attributs.value(QLatin1String(cle)).trimmed();
+                const QString valeur = m_xml.attribut(cle).trimmed();
                 if (valeur.isEmpty() || valeur == u"Unknown")
                     continue;
                 if (!m_etiquette.isEmpty())
@@ -247,7 +185,7 @@ private:
 
     QString m_fichier;
     SuiviLecture* m_suivi;
-    QXmlStreamReader m_xml;
+    FluxXml m_xml;
     CatalogueImporte m_catalogue;
     QList<Ouvert> m_pile;
     qint32 m_dossier = -1;
@@ -268,8 +206,22 @@ qint64 LecteurCdcat::taille(QStringView texte) {
     const qsizetype espace = texte.indexOf(u' ');
     if (espace <= 0)
         return CatalogueImporte::TailleInconnue;
+    const QStringView nombre = texte.left(espace);
+    double valeur = 0;
     bool ok = false;
-    const double valeur = texte.left(espace).toDouble(&ok);
+    // A million of them: the common short ASCII number is read without a
+    // copy in a QString; the same value either way.
+    std::array<char, 32> ascii{};
+    if (nombre.size() < qsizetype(ascii.size()) &&
+        std::all_of(nombre.begin(), nombre.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        std::transform(nombre.begin(), nombre.end(), ascii.begin(),
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+        const char* fin = ascii.data() + nombre.size();
+        const auto lu = std::from_chars(ascii.data(), fin, valeur);
+        ok = lu.ec == std::errc() && lu.ptr == fin;
+    }
+    if (!ok)
+        valeur = nombre.toDouble(&ok);
     if (!ok || valeur < 0)
         return CatalogueImporte::TailleInconnue;
     const QStringView unite = texte.mid(espace + 1).trimmed();

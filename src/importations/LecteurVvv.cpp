@@ -2,14 +2,17 @@
 
 #include "importations/DateSource.h"
 #include "importations/DossiersParChemin.h"
+#include "importations/FluxGzip.h"
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
-#include "importations/TexteSepare.h"
+#include "archive/CodageArchive.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <array>
+#include <optional>
 
 namespace {
 constexpr int ChampsPhysiques = 7;
@@ -74,35 +77,78 @@ int annee(int valeur) {
 
 class Analyse {
 public:
-    Analyse(const QString& fichier, SuiviLecture* suivi) : m_fichier(fichier), m_suivi(suivi) {}
+    Analyse(const QString& fichier, SuiviLecture* suivi, bool windows1252)
+        : m_fichier(fichier), m_suivi(suivi), m_windows1252(windows1252) {}
 
-    CatalogueImporte lit() {
-        const QString contenu = TexteSepare::lit(m_fichier, m_suivi);
-        m_catalogue.reserve(contenu.size() / 80, contenu.size() / 2);
-        TexteSepare texte(m_fichier, contenu);
+    // Nothing when the file is not UTF-8 after all.
+    std::optional<CatalogueImporte> lit() {
+        FluxGzip flux(m_fichier);
+        if (m_suivi)
+            m_suivi->octetsTotal = flux.taille();
+        // A line takes some 80 bytes, its name a sixth of them; a gzip
+        // trailer is believed only up to a ratio real files do not pass.
+        const qint64 octets = std::min(flux.tailleAnnoncee(), flux.taille() * 64);
+        m_catalogue.reserve(static_cast<qsizetype>(octets / 80),
+                            static_cast<qsizetype>(octets / 6));
+        m_dates.reserve(static_cast<qsizetype>(octets / 80));
+        // Written in UTF-8 since its first versions; a file that is not was
+        // saved again by another program, most likely in Windows' letters.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        // The text decoded and not read yet: the file is never held whole.
+        QString texte;
+        qsizetype position = 0;
         bool premier = true;
+        bool fin = false;
         QStringList champs;
-        while (!texte.fini()) {
-            if (premier) {
-                texte.fixeSeparateur(separateur(texte));
-                premier = false;
-                texte.suivant(champs);
-                // Its line of headers, in the language of the program: no
-                // file has a size that is not a number.
-                if (!estNombre(champs.at(3)))
-                    continue;
-            } else {
-                texte.suivant(champs);
-            }
-            if (TexteSepare::vide(champs))
-                continue;
-            if (champs.size() != ChampsPhysiques)
-                throw nombreDeChamps(champs.size(), texte.ligne());
-            ajoute(champs, texte.ligne());
-            if (m_suivi && (m_catalogue.elements.size() & 0xFFF) == 0) {
+        while (!fin) {
+            const QByteArray morceau = flux.suivant();
+            if (m_suivi) {
                 if (m_suivi->annule)
                     throw SourceCatalogue::annulation();
-                m_suivi->elements = m_catalogue.elements.size();
+                m_suivi->octetsLus = flux.octetsLus();
+            }
+            fin = morceau.isEmpty();
+            texte.remove(0, position);
+            position = 0;
+            if (m_windows1252) {
+                texte += CodageArchive::decode(morceau);
+            } else {
+                texte += utf8.decode(morceau);
+                if (utf8.hasError())
+                    return std::nullopt;
+            }
+            if (premier && texte.startsWith(QChar(0xFEFF)))
+                position = 1;
+            while (position < texte.size()) {
+                const qint64 debut = m_ligne;
+                qsizetype suivant = 0;
+                if (premier) {
+                    const char16_t trouve = separateur(texte, position, fin);
+                    if (!trouve)
+                        break;
+                    m_separateur = trouve;
+                    suivant = enregistrement(texte, position, champs, fin);
+                    premier = false;
+                    position = suivant;
+                    // Its line of headers, in the language of the program: no
+                    // file has a size that is not a number.
+                    if (!estNombre(champs.at(3)))
+                        continue;
+                } else {
+                    suivant = enregistrement(texte, position, champs, fin);
+                    if (suivant < 0) {
+                        m_ligne = debut;
+                        break;
+                    }
+                    position = suivant;
+                }
+                if (champs.size() == 1 && champs.constFirst().isEmpty())
+                    continue;
+                if (champs.size() != ChampsPhysiques)
+                    throw nombreDeChamps(champs.size(), debut);
+                ajoute(champs, debut);
+                if (m_suivi && (m_catalogue.elements.size() & 0xFFF) == 0)
+                    m_suivi->elements = m_catalogue.elements.size();
             }
         }
         if (m_catalogue.disques.isEmpty())
@@ -114,14 +160,18 @@ public:
     }
 
 private:
-    // The separator of the first line: the one that cuts it in seven fields.
-    char16_t separateur(const TexteSepare& texte) {
+    // The separator of the first line: the one that cuts it in seven fields;
+    // none while the line is not all there.
+    char16_t separateur(const QString& texte, qsizetype position, bool fin) {
         QStringList champs;
         int plusProche = 0;
+        const qint64 ligne = m_ligne;
         for (const char16_t s : Separateurs) {
-            TexteSepare essai = texte;
-            essai.fixeSeparateur(s);
-            essai.suivant(champs);
+            m_separateur = s;
+            const qsizetype suivant = enregistrement(texte, position, champs, fin);
+            m_ligne = ligne;
+            if (suivant < 0)
+                return 0;
             if (champs.size() == ChampsPhysiques)
                 return s;
             if (champs.size() == ChampsVirtuels)
@@ -137,6 +187,87 @@ private:
                                       "tabulations, des barres « | » ou des virgules d'un export "
                                       "de Virtual Volumes View (Volume, Path, Name, Size, Ext, "
                                       "Last modified, Description)."));
+    }
+
+    // Reads one record from position into champs; returns where the next
+    // one starts, or -1 when the text ends before it and more is to come. A
+    // field between quotes may hold the separator, doubled quotes and line
+    // breaks. The characters kept go in runs, not one by one.
+    qsizetype enregistrement(const QString& texte, qsizetype position, QStringList& champs,
+                             bool fin) {
+        // The fields' texts are written over, keeping their room: a million
+        // lines make no million allocations.
+        qsizetype nombre = 0;
+        auto nouveau = [&]() -> QString& {
+            if (nombre == champs.size())
+                champs.append(QString());
+            QString& champ = champs[nombre++];
+            champ.resize(0);
+            return champ;
+        };
+        QString* champ = &nouveau();
+        bool guillemets = false;
+        bool cite = false;
+        bool complet = false;
+        const qint64 debut = m_ligne;
+        const qsizetype taille = texte.size();
+        // Where the run of characters not yet put in the field starts.
+        qsizetype suite = position;
+        auto prend = [&](qsizetype jusque) {
+            if (jusque > suite)
+                champ->append(QStringView(texte).sliced(suite, jusque - suite));
+        };
+        while (position < taille) {
+            const qsizetype ici = position;
+            const QChar c = texte.at(position++);
+            if (guillemets) {
+                if (c == u'"') {
+                    if (position == taille && !fin)
+                        return -1;
+                    prend(ici);
+                    if (position < taille && texte.at(position) == u'"') {
+                        champ->append(c);
+                        ++position;
+                    } else {
+                        guillemets = false;
+                    }
+                    suite = position;
+                } else if (c == u'\n') {
+                    ++m_ligne;
+                }
+                continue;
+            }
+            if (c == u'"' && !cite && champ->isEmpty() && suite == ici) {
+                guillemets = true;
+                cite = true;
+                suite = position;
+            } else if (c == m_separateur) {
+                prend(ici);
+                champ = &nouveau();
+                cite = false;
+                suite = position;
+            } else if (c == u'\n') {
+                prend(ici);
+                ++m_ligne;
+                complet = true;
+                break;
+            } else if (c == u'\r') {
+                prend(ici);
+                suite = position;
+            }
+        }
+        if (!complet) {
+            if (!fin)
+                return -1;
+            if (guillemets)
+                throw SourceCatalogue::erreur(
+                    m_fichier, QStringLiteral("s'arrête dans un champ entre guillemets ouvert à la "
+                                              "ligne %1 : il est tronqué.")
+                                   .arg(debut));
+            prend(position);
+        }
+        champs.resize(nombre);
+        return position;
     }
 
     static bool estNombre(QStringView texte) {
@@ -169,14 +300,17 @@ private:
                                           "ligne %2.")
                                .arg(champs.at(3))
                                .arg(ligne));
-        auto disque = m_disques.constFind(volume);
-        if (disque == m_disques.constEnd()) {
-            if (m_catalogue.disques.size() >= SourceCatalogue::MaxDisques)
-                throw SourceCatalogue::tropDeDisques(
-                    m_fichier, QStringLiteral("« %1 », à la ligne %2").arg(volume).arg(ligne));
-            disque = m_disques.insert(volume, m_catalogue.ajouteDisque(volume));
+        // A volume's files come one after the other.
+        if (m_disque < 0 || volume != m_catalogue.disques.at(m_disque).nom) {
+            auto disque = m_disques.constFind(volume);
+            if (disque == m_disques.constEnd()) {
+                if (m_catalogue.disques.size() >= SourceCatalogue::MaxDisques)
+                    throw SourceCatalogue::tropDeDisques(
+                        m_fichier, QStringLiteral("« %1 », à la ligne %2").arg(volume).arg(ligne));
+                disque = m_disques.insert(volume, m_catalogue.ajouteDisque(volume));
+            }
+            m_disque = disque.value();
         }
-        m_disque = disque.value();
         const qint32 parent = m_dossiers.dossier(m_disque, champs.at(1));
         bool ok = false;
         const qint64 taille = champs.at(3).trimmed().toLongLong(&ok);
@@ -218,10 +352,15 @@ private:
     QHash<QString, qint32> m_disques;
     DossiersParChemin m_dossiers{m_catalogue};
     QList<DateBrute> m_dates;
-    qint32 m_disque = 0;
+    qint32 m_disque = -1;
+    qint64 m_ligne = 1;
+    char16_t m_separateur = u'\t';
+    bool m_windows1252;
 };
 } // namespace
 
 CatalogueImporte LecteurVvv::lit(const QString& fichier, SuiviLecture* suivi) {
-    return Analyse(fichier, suivi).lit();
+    if (std::optional<CatalogueImporte> catalogue = Analyse(fichier, suivi, false).lit())
+        return std::move(*catalogue);
+    return *Analyse(fichier, suivi, true).lit();
 }

@@ -2,23 +2,16 @@
 
 #include "importations/DateSource.h"
 #include "importations/DossiersParChemin.h"
-#include "importations/FluxGzip.h"
+#include "importations/FluxXml.h"
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QHash>
-#include <QXmlStreamReader>
 
 namespace {
 // An unregistered copy of the program writes this in place of some values.
 const QString Demo = QStringLiteral("*** DEMO ***");
-
-QString ligne(const QXmlStreamReader& xml) {
-    return QStringLiteral("à la ligne %1, colonne %2")
-        .arg(xml.lineNumber())
-        .arg(xml.columnNumber());
-}
 
 struct Item {
     QString type, nom, extension, taille, date, heure, disque, chemin, categorie, description;
@@ -27,37 +20,21 @@ struct Item {
 
 class Analyse {
 public:
-    Analyse(const QString& fichier, SuiviLecture* suivi) : m_fichier(fichier), m_suivi(suivi) {}
+    Analyse(const QString& fichier, SuiviLecture* suivi)
+        : m_fichier(fichier), m_suivi(suivi), m_xml(fichier, suivi) {}
 
     CatalogueImporte lit() {
-        const QByteArray texte = FluxGzip::tout(m_fichier, m_suivi);
-        QXmlStreamReader xml(texte);
-        bool racine = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement()) {
-                if (!racine) {
-                    if (xml.name() != u"REPORT")
-                        throw SourceCatalogue::erreur(
-                            m_fichier, QStringLiteral("commence par l'élément « %1 » %2 au lieu "
-                                                      "de « REPORT » : ce n'est pas un rapport "
-                                                      "XML de Where Is It?.")
-                                           .arg(xml.name().toString(), ligne(xml)));
-                    racine = true;
-                } else if (xml.name() == u"ITEM") {
-                    item(xml);
-                }
-            }
-        }
-        if (xml.hasError()) {
-            if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-                throw SourceCatalogue::erreur(
-                    m_fichier, QStringLiteral("s'arrête avant la fin de son XML, ") + ligne(xml) +
-                                   QStringLiteral(" : il est tronqué."));
-            throw SourceCatalogue::erreur(m_fichier, QStringLiteral("n'est pas un XML valable ") +
-                                                         ligne(xml) + QStringLiteral(" : ") +
-                                                         xml.errorString());
-        }
+        // An ITEM takes some 300 bytes of the report, its name some 20
+        // characters; a gzip trailer is believed only up to a ratio real
+        // files do not pass.
+        const qint64 texte = std::min(m_xml.flux().tailleAnnoncee(), m_xml.flux().taille() * 64);
+        m_catalogue.reserve(static_cast<qsizetype>(texte / 300),
+                            static_cast<qsizetype>(texte / 300 * 20));
+        m_xml.parcourt([this] { ouvre(); }, [this] { ferme(); },
+                       [this] {
+                           if (m_champ)
+                               m_champ->append(m_xml.texte());
+                       });
         if (m_catalogue.disques.isEmpty())
             throw SourceCatalogue::erreur(m_fichier,
                                           QStringLiteral("ne contient aucun fichier : il n'y a "
@@ -66,25 +43,58 @@ public:
     }
 
 private:
-    // Reads one ITEM, its fields being its children's texts.
-    void item(QXmlStreamReader& xml) {
-        Item i;
-        i.ligne = xml.lineNumber();
-        i.type = xml.attributes().value(QStringLiteral("ItemType")).toString();
-        const QHash<QStringView, QString*> champs{
-            {u"NAME", &i.nom},    {u"EXT", &i.extension},      {u"SIZE", &i.taille},
-            {u"DATE", &i.date},   {u"TIME", &i.heure},         {u"DISK_NAME", &i.disque},
-            {u"PATH", &i.chemin}, {u"CATEGORY", &i.categorie}, {u"DESCRIPTION", &i.description},
-        };
-        while (xml.readNextStartElement()) {
-            const auto champ = champs.constFind(xml.name());
-            const QString texte = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            if (champ != champs.constEnd())
-                *champ.value() = texte;
+    void ferme() {
+        // An ITEM's fields are its children's texts, theirs included.
+        --m_profondeur;
+        if (m_profondeur == m_profondeurItem) {
+            m_champ = nullptr;
+        } else if (m_profondeur == m_profondeurItem - 1) {
+            m_profondeurItem = 0;
+            ajoute(m_item);
         }
-        if (xml.hasError())
-            return;
-        ajoute(i);
+    }
+
+    void ouvre() {
+        ++m_profondeur;
+        const QByteArrayView nom = m_xml.nom();
+        if (m_profondeur == 1) {
+            if (nom != "REPORT")
+                throw SourceCatalogue::erreur(
+                    m_fichier, QStringLiteral("commence par l'élément « %1 » %2 au lieu de "
+                                              "« REPORT » : ce n'est pas un rapport XML de "
+                                              "Where Is It?.")
+                                   .arg(m_xml.nomTexte(), m_xml.position()));
+        } else if (m_profondeurItem == 0 && nom == "ITEM") {
+            m_profondeurItem = m_profondeur;
+            for (QString* champ : {&m_item.type, &m_item.nom, &m_item.extension, &m_item.taille,
+                                   &m_item.date, &m_item.heure, &m_item.disque, &m_item.chemin,
+                                   &m_item.categorie, &m_item.description})
+                champ->resize(0);
+            m_item.ligne = m_xml.ligne();
+            m_item.type = m_xml.attribut("ItemType");
+        } else if (m_profondeur == m_profondeurItem + 1) {
+            m_champ = champ(nom);
+            if (m_champ)
+                m_champ->resize(0);
+        }
+    }
+
+    QString* champ(QByteArrayView nom) {
+        const std::pair<QByteArrayView, QString*> champs[]{
+            {"NAME", &m_item.nom},
+            {"EXT", &m_item.extension},
+            {"SIZE", &m_item.taille},
+            {"DATE", &m_item.date},
+            {"TIME", &m_item.heure},
+            {"DISK_NAME", &m_item.disque},
+            {"PATH", &m_item.chemin},
+            {"CATEGORY", &m_item.categorie},
+            {"DESCRIPTION", &m_item.description},
+        };
+        for (const auto& [cle, texte] : champs)
+            if (cle == nom)
+                return texte;
+        return nullptr;
     }
 
     void ajoute(const Item& i) {
@@ -142,6 +152,12 @@ private:
 
     QString m_fichier;
     SuiviLecture* m_suivi;
+    FluxXml m_xml;
+    Item m_item;
+    QString* m_champ = nullptr;
+    int m_profondeur = 0;
+    // The depth of the ITEM being read, 0 outside one.
+    int m_profondeurItem = 0;
     CatalogueImporte m_catalogue;
     DossiersParChemin m_dossiers{m_catalogue};
     QHash<QString, qint32> m_disques;

@@ -44,6 +44,14 @@ ZoneMemoire::ZoneMemoire(std::size_t octets) : m_taille(octets) {
     m_projetee = true;
 }
 
+void ZoneMemoire::conseilleGrandesPages(const void* debut, std::size_t octets) {
+    const auto adresse = reinterpret_cast<std::uintptr_t>(debut);
+    const std::uintptr_t premiere = (adresse + GrandePage - 1) & ~(GrandePage - 1);
+    const std::uintptr_t fin = (adresse + octets) & ~(GrandePage - 1);
+    if (fin > premiere)
+        ::madvise(reinterpret_cast<void*>(premiere), fin - premiere, MADV_HUGEPAGE);
+}
+
 ZoneMemoire::~ZoneMemoire() {
     libere();
 }

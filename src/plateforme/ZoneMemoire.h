@@ -19,6 +19,10 @@ public:
     ZoneMemoire(const ZoneMemoire&) = delete;
     ZoneMemoire& operator=(const ZoneMemoire&) = delete;
 
+    // Asks large pages for the part of memory already taken (a reserved
+    // list's) that they can cover; without them, nothing changes.
+    static void conseilleGrandesPages(const void* debut, std::size_t octets);
+
     void* donnees() const { return m_donnees; }
     std::size_t taille() const { return m_taille; }
     // Whether the memory came straight from the system, in large pages if it

@@ -7,10 +7,12 @@
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
 #include "importations/Translitteration.h"
+#include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 Q_DECLARE_METATYPE(Enregistrement)
@@ -24,6 +26,13 @@ private slots:
     void cdcatNonCompresse();
     void gocatcli();
     void catcli();
+    void jsonTextes_data();
+    void jsonTextes();
+    void jsonOrdreDesMembres();
+    void jsonEntreDeuxMorceaux();
+    void xmlEntitesEtSections();
+    void xmlEntreDeuxMorceaux_data();
+    void xmlEntreDeuxMorceaux();
     void vvv();
     void vvvSeparateursEtEnTete_data();
     void vvvSeparateursEtEnTete();
@@ -38,6 +47,8 @@ private slots:
     void mauvaisFichiers_data();
     void mauvaisFichiers();
     void annulation();
+    void lectureEnPanne_data();
+    void lectureEnPanne();
     void valeursDemesurees();
     void translitteration_data();
     void translitteration();
@@ -119,6 +130,13 @@ QByteArray exportVvv(const QList<QStringList>& lignes, const QString& separateur
         texte += sortie.join(separateur) + QLatin1Char('\n');
     }
     return texte.toUtf8();
+}
+
+std::shared_ptr<const CatalogueImporte> litJson(const QByteArray& json) {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("c.json"), json);
+    return std::make_shared<const CatalogueImporte>(
+        SourceCatalogue::lit(SourceCatalogue::Gocatcli, dossier.chemin(QStringLiteral("c.json"))));
 }
 
 // A catalogue of one disc whose files are named as given, at its root.
@@ -213,6 +231,151 @@ void TestImportations::catcli() {
     const LignesImport lignes(catalogue, Correspondance{});
     QCOMPARE(colonne(lignes, &LignesImport::nomFichier), R{"D:\\notes.txt"});
     QCOMPARE(lignes.commentaire(0), QStringLiteral("100 octets \u2014 31 décembre 2019"));
+}
+
+void TestImportations::jsonTextes_data() {
+    QTest::addColumn<QByteArray>("ecrit");
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("UTF-8") << QByteArray("Łódź €") << QStringLiteral("Łódź €");
+    QTest::newRow("échappements simples")
+        << QByteArray(R"(a\"b\\c\/d\te\nf\rg\bh\fi)") << QStringLiteral("a\"b\\c/d\te\nf\rg\bh\fi");
+    QTest::newRow("\\u") << QByteArray(R"(\u00e9t\u00C9 \u0141)") << QStringLiteral("étÉ Ł");
+    QTest::newRow("paire de demi-caractères")
+        << QByteArray(R"(photo \ud83d\ude00.jpg)") << QStringLiteral("photo 😀.jpg");
+    QTest::newRow("premier demi-caractère seul")
+        << QByteArray(R"(a\ud83d.jpg)") << QStringLiteral("a\uFFFD.jpg");
+    QTest::newRow("premier demi-caractère devant un échappement")
+        << QByteArray(R"(a\ud83d\n)") << QStringLiteral("a\uFFFD\n");
+    QTest::newRow("second demi-caractère seul")
+        << QByteArray(R"(\udcff\udcfe.txt)") << QStringLiteral("\uFFFD\uFFFD.txt");
+    QTest::newRow("deux premiers puis un second")
+        << QByteArray(R"(\ud83d\ud83d\ude00)") << QStringLiteral("\uFFFD😀");
+    QTest::newRow("octets qui ne sont pas de l'UTF-8") << QByteArray("a\xFF\xFE"
+                                                                     "b")
+                                                       << QStringLiteral("a\uFFFD\uFFFDb");
+}
+
+// A name that no character holds stays a name, so that its line shows why it
+// cannot be written.
+void TestImportations::jsonTextes() {
+    QFETCH(QByteArray, ecrit);
+    QFETCH(QString, nom);
+    const auto catalogue = litJson(R"({"storages": [{"name": "d", "children": [{"name": ")" +
+                                   ecrit + R"(", "filetype": "file", "size": 1}]}]})");
+    QCOMPARE(catalogue->elements.size(), 1);
+    QCOMPARE(catalogue->nom(0).toString(), nom);
+}
+
+// JSON keeps no order between members: a node may tell its kind and name
+// after its children, and a catcli disc be told from other nodes at its end.
+void TestImportations::jsonOrdreDesMembres() {
+    const auto gocatcli = litJson(
+        R"({"storages": [{"children": [)"
+        R"({"children": [{"name": "a.txt", "filetype": "file", "size": 5}],)"
+        R"( "name": "Dossier", "filetype": "dir"},)"
+        R"({"children": [{"name": "x", "filetype": "file"}], "filetype": "archive",)"
+        R"( "name": "b.zip", "size": 7, "maccess": 1565000000},)"
+        R"({"children": [{"name": "y", "filetype": "file"}], "filetype": "archived", "name": "z"},)"
+        R"({"children": null, "name": "c.txt", "filetype": "file", "size": 9}],)"
+        R"( "name": "Disque", "tags": [" t ", ""]}]})");
+    QCOMPARE(gocatcli->disques.size(), 1);
+    QCOMPARE(gocatcli->disques.at(0).nom, QStringLiteral("Disque"));
+    QCOMPARE(gocatcli->disques.at(0).categorie, QStringLiteral("t"));
+    const LignesImport lignes(gocatcli, Correspondance{});
+    QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+             (R{"D:\\Dossier\\a.txt", "D:\\b.zip", "D:\\c.txt"}));
+    QCOMPARE(lignes.commentaire(1), QStringLiteral("7 octets \u2014 5 août 2019"));
+
+    const auto catcli =
+        litJson(R"({"children": [{"children": [{"name": "n.txt", "type": "file", "size": 1}],)"
+                R"( "type": "meta", "name": "m"},)"
+                R"({"children": [{"name": "o.txt", "type": "file", "size": 2}], "name": "s",)"
+                R"( "type": "storage", "attr": "a, b"}], "name": "top", "type": "top"})");
+    QCOMPARE(catcli->disques.size(), 1);
+    QCOMPARE(catcli->disques.at(0).nom, QStringLiteral("s"));
+    QCOMPARE(catcli->disques.at(0).commentaire, QStringLiteral("étiquettes : a, b"));
+    QCOMPARE(colonne(LignesImport(catcli, Correspondance{}), &LignesImport::nomFichier),
+             R{"D:\\o.txt"});
+}
+
+// The file is read a piece at a time: wherever a piece ends, in a name, an
+// escape, a number or a word, the catalogue read is the same.
+void TestImportations::jsonEntreDeuxMorceaux() {
+    const QByteArray json = octets(QStringLiteral("exemple-gocatcli.json"))
+                                .replace("\"Été\"", R"("\u00c9t\u00e9")")
+                                .replace("Москва", R"(\u041c\u043e\u0441\u043a\u0432\u0430)");
+    const auto attendu = lit(SourceCatalogue::Gocatcli, QStringLiteral("exemple-gocatcli.json"));
+    const LignesImport lignesAttendues(attendu, Correspondance{});
+    // The size of the pieces FluxGzip gives.
+    constexpr qsizetype Morceau = 1 << 18;
+    // Every third byte, to stay short: each kind of token is still cut in many places.
+    for (qsizetype coupe = 1; coupe < json.size(); coupe += 3) {
+        const auto catalogue = litJson(QByteArray(Morceau - coupe, ' ') + json);
+        const LignesImport lignes(catalogue, Correspondance{});
+        QCOMPARE(catalogue->disques.at(0).commentaire, attendu->disques.at(0).commentaire);
+        QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+                 colonne(lignesAttendues, &LignesImport::nomFichier));
+        QCOMPARE(colonne(lignes, &LignesImport::commentaire),
+                 colonne(lignesAttendues, &LignesImport::commentaire));
+    }
+}
+
+void TestImportations::xmlEntitesEtSections() {
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("c.xml"),
+                  "<?xml version='1.0' encoding='UTF-8'?>\n"
+                  "<!DOCTYPE HyperCDCatalogFile [ <!ELEMENT catalog ANY> ]>\n"
+                  "<catalog name='x'><!-- un <commentaire> -->\n"
+                  " <media name='D &amp; &#233;&#x141;'>\n"
+                  "  <?autre chose?>\n"
+                  "  <file name=\"a &lt;b&gt; &quot;c&quot; &apos;d&apos;\tet\ne\" size='1.00 Kb'>"
+                  "<comment><![CDATA[x <y> & z]]> &amp; fin</comment></file>\n"
+                  " </media>\n"
+                  "</catalog>\n");
+    const auto catalogue = std::make_shared<const CatalogueImporte>(
+        SourceCatalogue::lit(SourceCatalogue::Cdcat, dossier.chemin(QStringLiteral("c.xml"))));
+    QCOMPARE(catalogue->disques.at(0).nom, QStringLiteral("D & éŁ"));
+    QCOMPARE(catalogue->nom(0).toString(), QStringLiteral("a <b> \"c\" 'd' et e"));
+    QCOMPARE(catalogue->commentaire(0), QStringLiteral("x <y> & z & fin"));
+    QCOMPARE(catalogue->elements.at(0).taille, qint64(1024));
+}
+
+void TestImportations::xmlEntreDeuxMorceaux_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("cdcat") << int(SourceCatalogue::Cdcat) << "exemple-cdcat.xml";
+    QTest::newRow("wii") << int(SourceCatalogue::Wii) << "exemple-wii.xml";
+}
+
+// Wherever a piece of the file ends, in a tag, a value, a text or between
+// the two bytes of a letter, the catalogue read is the same.
+void TestImportations::xmlEntreDeuxMorceaux() {
+    QFETCH(int, format);
+    QFETCH(QString, fixture);
+    const QByteArray xml = octets(fixture);
+    const auto attendu = lit(SourceCatalogue::Format(format), fixture);
+    const LignesImport lignesAttendues(attendu, Correspondance{});
+    const qsizetype declaration = xml.indexOf('\n') + 1;
+    constexpr qsizetype Morceau = 1 << 18;
+    DossierTest dossier;
+    // Every third byte, to stay short: each kind of token is still cut in many places.
+    for (qsizetype coupe = 1; coupe < xml.size() - declaration; coupe += 3) {
+        // A comment after the declaration brings the rest across the end of
+        // the first piece.
+        const QByteArray texte = xml.left(declaration) + "<!--" +
+                                 QByteArray(Morceau - coupe - declaration - 7, ' ') + "-->" +
+                                 xml.mid(declaration);
+        dossier.ecrit(QStringLiteral("c.xml"), texte);
+        const auto catalogue = std::make_shared<const CatalogueImporte>(SourceCatalogue::lit(
+            SourceCatalogue::Format(format), dossier.chemin(QStringLiteral("c.xml"))));
+        const LignesImport lignes(catalogue, Correspondance{});
+        QCOMPARE(catalogue->disques.size(), attendu->disques.size());
+        QCOMPARE(catalogue->disques.at(0).commentaire, attendu->disques.at(0).commentaire);
+        QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+                 colonne(lignesAttendues, &LignesImport::nomFichier));
+        QCOMPARE(colonne(lignes, &LignesImport::commentaire),
+                 colonne(lignesAttendues, &LignesImport::commentaire));
+    }
 }
 
 void TestImportations::vvv() {
@@ -409,6 +572,36 @@ void TestImportations::mauvaisFichiers_data() {
     QTest::newRow("autre XML") << cdcat << QByteArray("<?xml version=\"1.0\"?>\n<html></html>")
                                << "commence par l'élément « html » à la ligne 2, colonne 6 au "
                                   "lieu de « catalog » : ce n'est pas un catalogue CdCat.";
+    const QByteArray entete = "<?xml version=\"1.0\"?>\n<catalog name=\"x\">\n";
+    QTest::newRow("XML, entité inconnue")
+        << cdcat << entete + "<media name=\"a &eacute;\"/>\n</catalog>\n"
+        << "n'est pas un XML valable à la ligne 3, colonne 26 : l'entité « &eacute; » n'existe "
+           "pas.";
+    QTest::newRow("XML, valeur sans guillemets")
+        << cdcat << entete + "<media name=a/>\n</catalog>\n"
+        << "n'est pas un XML valable à la ligne 3, colonne 13 : la valeur d'un attribut doit être "
+           "entre guillemets.";
+    QTest::newRow("XML, « < » dans une valeur")
+        << cdcat << entete + "<media name=\"a<b\"/>\n</catalog>\n"
+        << "n'est pas un XML valable à la ligne 3, colonne 15 : la valeur d'un attribut contient "
+           "« < ».";
+    QTest::newRow("XML, codage inconnu")
+        << cdcat << QByteArray("<?xml version=\"1.0\" encoding=\"KLINGON\"?>\n<catalog/>\n")
+        << "n'est pas un XML valable à la ligne 1, colonne 40 : il est écrit en « KLINGON », un "
+           "codage que Rangix ne lit pas";
+    QTest::newRow("XML, texte après la fin") << cdcat << QByteArray("<catalog/>\nplus")
+                                             << "n'est pas un XML valable à la ligne 2, "
+                                                "colonne 1 : du texte suit la fin du document.";
+    QTest::newRow("XML, deux racines")
+        << cdcat << QByteArray("<catalog/>\n<catalog/>\n")
+        << "n'est pas un XML valable à la ligne 2, colonne 10 : un second élément suit l'élément "
+           "racine.";
+    QTest::newRow("XML tronqué dans une balise")
+        << cdcat << entete + "<media name=\"a"
+        << "s'arrête avant la fin de son XML, à la ligne 3, colonne 14 : il est tronqué.";
+    QTest::newRow("XML tronqué dans un commentaire")
+        << cdcat << entete + "<!-- a"
+        << "s'arrête avant la fin de son XML, à la ligne 3, colonne 6 : il est tronqué.";
     QTest::newRow("chiffré") << cdcat << QByteArray("Salted__\x01\x02\x03\x04 chiffre")
                              << "n'est ni compressé par gzip ni du XML";
     QTest::newRow("JSON mal formé")
@@ -416,6 +609,75 @@ void TestImportations::mauvaisFichiers_data() {
         << "n'est pas un JSON valable à la ligne 3, colonne 19 (octet 36)";
     QTest::newRow("JSON d'autre chose")
         << json << QByteArray("{\"a\": 1}") << "n'a ni « storages » (gocatcli) ni nœud « top »";
+    const QByteArray gocatcli = octets(QStringLiteral("exemple-gocatcli.json"));
+    QTest::newRow("JSON tronqué")
+        << json << gocatcli.left(gocatcli.indexOf("Москва") + 4)
+        << "s'arrête avant la fin de son JSON, à la ligne 42, colonne 28 (octet 1004) : il est "
+           "tronqué.";
+    QTest::newRow("JSON tronqué dans un échappement")
+        << json << QByteArray(R"({"storages": [{"name": "a\u00)")
+        << "s'arrête avant la fin de son JSON, à la ligne 1, colonne 30 (octet 29)";
+    QTest::newRow("JSON tronqué dans un mot")
+        << json << QByteArray("{\"storages\": tr") << "s'arrête avant la fin de son JSON";
+    QTest::newRow("JSON tronqué dans un nombre")
+        << json << QByteArray("{\"storages\": [], \"a\": 1e")
+        << "s'arrête avant la fin de son JSON";
+    QTest::newRow("JSON fait de blancs")
+        << json << QByteArray(" \n ") << "s'arrête avant la fin de son JSON, à la ligne 2";
+    QTest::newRow("JSON, virgule de trop")
+        << json << QByteArray("{\"storages\": [1,]}")
+        << "n'est pas un JSON valable à la ligne 1, colonne 18 (octet 17) : une valeur était "
+           "attendue.";
+    QTest::newRow("JSON, mot inconnu") << json << QByteArray("{\"storages\": trou}")
+                                       << "n'est pas un JSON valable à la ligne 1, colonne 17 "
+                                          "(octet 16) : une valeur était attendue.";
+    QTest::newRow("JSON, nombre mal écrit")
+        << json << QByteArray("{\"storages\": [], \"a\": -.5}")
+        << "n'est pas un JSON valable à la ligne 1, colonne 25 (octet 24) : un nombre est mal "
+           "écrit.";
+    QTest::newRow("JSON, zéro devant un nombre") << json << QByteArray("{\"a\": 01}")
+                                                 << "n'est pas un JSON valable à la ligne 1, "
+                                                    "colonne 9 (octet 8) : « , » ou « } »";
+    QTest::newRow("JSON, échappement inconnu")
+        << json << QByteArray(R"({"storages": [{"name": "a\x"}]})")
+        << "n'est pas un JSON valable à la ligne 1, colonne 28 (octet 27) : un texte contient "
+           "un échappement « \\x » qui n'existe pas.";
+    QTest::newRow("JSON, \\u sans ses chiffres")
+        << json << QByteArray(R"({"storages": [{"name": "\u12G4"}]})")
+        << "n'est pas un JSON valable à la ligne 1, colonne 30 (octet 29) : un échappement "
+           "« \\u » n'a pas ses quatre chiffres hexadécimaux.";
+    QTest::newRow("JSON, caractère de contrôle")
+        << json << QByteArray("{\"storages\": [{\"name\": \"a\tb\"}]}")
+        << "n'est pas un JSON valable à la ligne 1, colonne 27 (octet 26) : un texte contient un "
+           "caractère de contrôle sans échappement.";
+    QTest::newRow("JSON, nom sans guillemets") << json << QByteArray("{storages: []}")
+                                               << "n'est pas un JSON valable à la ligne 1, "
+                                                  "colonne 3 (octet 2) : un nom entre guillemets";
+    QTest::newRow("JSON, texte après la fin")
+        << json << QByteArray("{\"storages\": []}\n}")
+        << "n'est pas un JSON valable à la ligne 2, colonne 2 (octet 18) : du texte suit la fin "
+           "du document.";
+    QTest::newRow("JSON imbriqué sans fin")
+        << json << QByteArray("{\"storages\": [{\"meta\": ") + QByteArray(5000, '[')
+        << "n'est pas un JSON valable à la ligne 1, colonne 2071 (octet 2070) : il imbrique plus "
+           "de 2048 objets ou tableaux.";
+    QByteArray profond = "{\"storages\": [{\"name\": \"d\", \"children\": ";
+    for (int i = 0; i < 600; ++i)
+        profond += "[{\"name\": \"a\", \"filetype\": \"dir\", \"children\": ";
+    QTest::newRow("JSON, 600 dossiers imbriqués")
+        << json << profond
+        << "a des dossiers imbriqués sur plus de 512 niveaux : il est mal formé.";
+    QTest::newRow("JSON, une liste") << json << QByteArray("[{\"storages\": []}]")
+                                     << "n'a ni « storages » (gocatcli) ni nœud « top »";
+    QByteArray stockages = "{\"storages\": [";
+    for (int i = 0; i <= 10000; ++i)
+        stockages += "{\"name\": \"d" + QByteArray::number(i) + "\"},";
+    stockages.chop(1);
+    stockages += "]}";
+    QTest::newRow("JSON, 10 001 disques")
+        << json << stockages
+        << QStringLiteral("compte plus de 10\u202F000 disques (le suivant est le disque "
+                          "« d10000 ») : Rangix n'en importe pas autant d'un coup.");
     const int vvv = SourceCatalogue::Vvv;
     const QByteArray csv = exportVvv(LignesVvv, QStringLiteral("\t"), false);
     QTest::newRow("vide, VVV") << vvv << QByteArray()
@@ -497,14 +759,48 @@ void TestImportations::mauvaisFichiers() {
 }
 
 void TestImportations::annulation() {
-    SuiviLecture suivi;
-    suivi.annule = true;
+    const QList<std::pair<SourceCatalogue::Format, QString>> fixtures{
+        {SourceCatalogue::Cdcat, QStringLiteral("exemple-cdcat.hcf")},
+        {SourceCatalogue::Gocatcli, QStringLiteral("exemple-gocatcli.json")},
+        {SourceCatalogue::Vvv, QStringLiteral("exemple-vvv.csv")},
+        {SourceCatalogue::Wii, QStringLiteral("exemple-wii.xml")}};
+    for (const auto& [format, fixture] : fixtures) {
+        SuiviLecture suivi;
+        suivi.annule = true;
+        try {
+            SourceCatalogue::lit(format, donnee(fixture), &suivi);
+            QFAIL(qPrintable(fixture + QStringLiteral(" lu malgré l'annulation")));
+        } catch (const ErreurRangix& erreur) {
+            QCOMPARE(erreur.numero(), int(ErreurRangix::Annulation));
+        }
+    }
+}
+
+void TestImportations::lectureEnPanne_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("cdcat") << int(SourceCatalogue::Cdcat) << "exemple-cdcat.hcf";
+    QTest::newRow("gocatcli") << int(SourceCatalogue::Gocatcli) << "exemple-gocatcli.json";
+    QTest::newRow("vvv") << int(SourceCatalogue::Vvv) << "exemple-vvv.csv";
+    QTest::newRow("wii") << int(SourceCatalogue::Wii) << "exemple-wii.xml";
+}
+
+// A disc that fails under the reading: the error says so and names the file.
+void TestImportations::lectureEnPanne() {
+    QFETCH(int, format);
+    QFETCH(QString, fixture);
+    // The file opened, its first read fails.
+    AppelsSysteme::arme(2, EIO);
     try {
-        SourceCatalogue::lit(SourceCatalogue::Cdcat, donnee(QStringLiteral("exemple-cdcat.hcf")),
-                             &suivi);
-        QFAIL("lu malgré l'annulation");
+        SourceCatalogue::lit(SourceCatalogue::Format(format), donnee(fixture));
+        AppelsSysteme::desarme();
+        QFAIL("lu malgré la panne");
     } catch (const ErreurRangix& erreur) {
-        QCOMPARE(erreur.numero(), int(ErreurRangix::Annulation));
+        AppelsSysteme::desarme();
+        QCOMPARE(erreur.numero(), int(ErreurRangix::ErreurEntreeSortie));
+        QVERIFY2(erreur.description().startsWith(QStringLiteral("Erreur d'entrée/sortie sur ") +
+                                                 donnee(fixture)),
+                 qPrintable(erreur.description()));
     }
 }
 
@@ -514,12 +810,15 @@ void TestImportations::valeursDemesurees() {
     dossier.ecrit(QStringLiteral("c.json"),
                   "{\"storages\": [{\"name\": \"d\", \"children\": ["
                   "{\"name\": \"a\", \"filetype\": \"file\", \"size\": 1e300, \"maccess\": 1e300},"
-                  "{\"name\": \"b\", \"filetype\": \"file\", \"size\": -5, \"maccess\": -5}]}]}");
+                  "{\"name\": \"b\", \"filetype\": \"file\", \"size\": -5, \"maccess\": -5},"
+                  "{\"name\": \"c\", \"filetype\": \"file\", \"size\": 1e400, \"maccess\": -1e400},"
+                  "{\"name\": \"d\", \"filetype\": \"file\", "
+                  "\"size\": 123456789012345678901234567890, \"maccess\": 1e-400}]}]}");
     const auto catalogue = std::make_shared<const CatalogueImporte>(
         SourceCatalogue::lit(SourceCatalogue::Gocatcli, dossier.chemin(QStringLiteral("c.json"))));
     const LignesImport lignes(catalogue, Correspondance{});
-    QCOMPARE(colonne(lignes, &LignesImport::commentaire), (R{"", ""}));
-    QCOMPARE(colonne(lignes, &LignesImport::nomFichier), (R{"D:\\a", "D:\\b"}));
+    QCOMPARE(colonne(lignes, &LignesImport::commentaire), (R{"", "", "", ""}));
+    QCOMPARE(colonne(lignes, &LignesImport::nomFichier), (R{"D:\\a", "D:\\b", "D:\\c", "D:\\d"}));
 }
 
 void TestImportations::translitteration_data() {

@@ -682,8 +682,8 @@ void TestLigneCommandeCatalogue::importerDepuisUnMauvaisFichierNEcritRien_data()
     QTest::newRow("JSON mal formé")
         << gocatcli << QByteArray("{\"storages\": [\n  {\"name\": }\n]}")
         << QStringLiteral("rangix-cli : Le fichier « %FICHIER% » n'est pas un JSON valable à la "
-                          "ligne 2, colonne 13 (octet 27) : object is missing after a comma ; rien "
-                          "n'a été écrit\n");
+                          "ligne 2, colonne 13 (octet 27) : une valeur était attendue. Rien n'a "
+                          "été écrit.\n");
     QTest::newRow("XML tronqué")
         << cdcat << QByteArray("<?xml version=\"1.0\"?>\n<catalog name=\"a\">\n<media")
         << QStringLiteral("rangix-cli : Le fichier « %FICHIER% » s'arrête avant la fin de son "
