@@ -17,7 +17,7 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
     bool vide = true;
     m_debut = m_ligne;
     const qsizetype taille = m_octets.size();
-    const char* octets = m_octets.data();
+    const char* octets = m_octets.constData();
     qsizetype position = m_position;
     qsizetype fin = taille;
     qsizetype nombre = 1;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -143,6 +144,9 @@ QByteArray FluxGzip::tout(const QString& fichier, SuiviLecture* suivi) {
     FluxGzip flux(fichier);
     if (suivi)
         suivi->octetsTotal = flux.taille();
+    // Grown as read, the text would briefly take twice its size; the size the
+    // file announces is bounded by what deflate can do with its bytes.
+    texte.reserve(std::min(flux.tailleAnnoncee(), flux.taille() * 1032));
     for (QByteArray morceau = flux.suivant(); !morceau.isEmpty(); morceau = flux.suivant()) {
         if (suivi) {
             if (suivi->annule)
