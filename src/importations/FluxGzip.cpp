@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,6 +143,9 @@ QByteArray FluxGzip::tout(const QString& fichier, SuiviLecture* suivi) {
     FluxGzip flux(fichier);
     if (suivi)
         suivi->octetsTotal = flux.taille();
+    // Grown as read, the text would briefly take twice its size; the size the
+    // file announces is bounded by what deflate can do with its bytes.
+    texte.reserve(std::min(flux.tailleAnnoncee(), flux.taille() * 1032));
     for (QByteArray morceau = flux.suivant(); !morceau.isEmpty(); morceau = flux.suivant()) {
         if (suivi) {
             if (suivi->annule)

@@ -1,15 +1,27 @@
 #include "importations/LecteurCsv.h"
 
+#include "importations/DecoupageCsv.h"
+#include "importations/FluxGzip.h"
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
 #include "plateforme/ErreurRangix.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
-constexpr std::array<char16_t, 3> Separateurs{u',', u';', u'\t'};
+constexpr std::array<char, 3> Separateurs{',', ';', '\t'};
 // The lines looked at to choose a separator.
 constexpr int LignesEssayees = 20;
+
+// Whether the record read last is a line with nothing on it.
+bool vide(const DecoupageCsv& decoupage, const QList<qsizetype>& bornes, qsizetype champs) {
+    QByteArray tampon;
+    return champs == 1 &&
+           DecoupageCsv::propre(
+               DecoupageCsv::brut(decoupage.octets(), bornes.constData(), 0, champs), tampon)
+               .isEmpty();
+}
 
 // How many fields the separator makes of the header, and whether the next
 // lines have as many.
@@ -18,16 +30,16 @@ struct Essai {
     bool regulier = true;
 };
 
-Essai essaie(TexteSepare texte, char16_t separateur) {
-    texte.fixeSeparateur(separateur);
+Essai essaie(DecoupageCsv decoupage, char separateur) {
+    decoupage.fixeSeparateur(separateur);
     Essai essai;
-    QStringList champs;
+    QList<qsizetype> bornes;
     try {
-        texte.suivant(champs);
-        essai.champs = champs.size();
-        for (int i = 0; i < LignesEssayees && !texte.fini(); ++i) {
-            texte.suivant(champs);
-            if (!TexteSepare::vide(champs) && champs.size() != essai.champs) {
+        essai.champs = decoupage.suivant(bornes);
+        for (int i = 0; i < LignesEssayees && !decoupage.fini(); ++i) {
+            bornes.clear();
+            const qsizetype champs = decoupage.suivant(bornes);
+            if (champs != essai.champs && !vide(decoupage, bornes, champs)) {
                 essai.regulier = false;
                 break;
             }
@@ -41,11 +53,11 @@ Essai essaie(TexteSepare texte, char16_t separateur) {
 
 // The separator that cuts the header in the most fields, the next lines
 // alike; a file of one column has none, and the comma does.
-char16_t separateur(const TexteSepare& texte) {
-    char16_t choisi = u',';
+char separateur(const DecoupageCsv& decoupage) {
+    char choisi = ',';
     Essai meilleur;
-    for (const char16_t s : Separateurs) {
-        const Essai essai = essaie(texte, s);
+    for (const char s : Separateurs) {
+        const Essai essai = essaie(decoupage, s);
         if (essai.champs < 2)
             continue;
         const bool mieux =
@@ -74,39 +86,48 @@ QString LecteurCsv::nomSeparateur(char16_t separateur) {
 TableCsv LecteurCsv::lit(const QString& fichier, const Options& options, SuiviLecture* suivi) {
     TableCsv table;
     table.fichier = fichier;
-    const QString contenu = TexteSepare::lit(fichier, suivi, options.codage, &table.codage);
-    TexteSepare texte(fichier, contenu);
-    QStringList champs;
+    TexteSepare::Codage decodage = TexteSepare::Codage::Utf8;
+    QByteArray lus = TexteSepare::prepare(FluxGzip::tout(fichier, suivi), options.codage,
+                                          table.codage, decodage);
+    table.fixeOctets(std::move(lus), decodage);
+    const QByteArray& octets = table.octets();
+    DecoupageCsv decoupage(fichier, octets);
+    QList<qsizetype> bornes;
     // Blank lines before the header are no column.
-    while (!texte.fini()) {
-        TexteSepare avant = texte;
-        texte.suivant(champs);
-        if (!TexteSepare::vide(champs)) {
-            texte = avant;
+    while (!decoupage.fini()) {
+        DecoupageCsv avant = decoupage;
+        bornes.clear();
+        if (!vide(decoupage, bornes, decoupage.suivant(bornes))) {
+            decoupage = avant;
             break;
         }
     }
-    if (texte.fini())
+    if (decoupage.fini())
         throw SourceCatalogue::erreur(fichier, QStringLiteral("n'a aucune ligne : il n'y a rien "
                                                               "à importer."));
-    table.separateur = options.separateur ? options.separateur : separateur(texte);
-    texte.fixeSeparateur(table.separateur);
-    texte.suivant(table.colonnes);
-    table.reserve(contenu.size() / 60, contenu.size());
-    while (!texte.fini()) {
-        texte.suivant(champs);
-        if (TexteSepare::vide(champs))
+    table.separateur = options.separateur ? options.separateur : char16_t(separateur(decoupage));
+    decoupage.fixeSeparateur(char(table.separateur));
+    bornes.clear();
+    const qsizetype nombre = decoupage.suivant(bornes);
+    for (qsizetype c = 0; c < nombre; ++c)
+        table.colonnes << table.texte(DecoupageCsv::brut(octets, bornes.constData(), c, nombre));
+    // A row a line at most: no list grows twice its size on the way.
+    table.reserve(std::count(octets.cbegin(), octets.cend(), '\n') + 1);
+    while (!decoupage.fini()) {
+        bornes.clear();
+        const qsizetype champs = decoupage.suivant(bornes);
+        if (vide(decoupage, bornes, champs))
             continue;
-        if (champs.size() != table.nombreColonnes())
+        if (champs != table.nombreColonnes())
             throw SourceCatalogue::erreur(
                 fichier, QStringLiteral("a %1 champ%2 à la ligne %3, quand sa ligne d'en-têtes en "
                                         "a %4 (séparateur : %5).")
-                             .arg(champs.size())
-                             .arg(champs.size() > 1 ? QStringLiteral("s") : QString())
-                             .arg(texte.ligne())
+                             .arg(champs)
+                             .arg(champs > 1 ? QStringLiteral("s") : QString())
+                             .arg(decoupage.ligne())
                              .arg(table.nombreColonnes())
                              .arg(nomSeparateur(table.separateur)));
-        table.ajoute(champs, texte.ligne());
+        table.ajoute(bornes.constData(), decoupage.ligne());
         if (suivi && (table.nombreLignes() & 0xFFF) == 0) {
             if (suivi->annule)
                 throw SourceCatalogue::annulation();

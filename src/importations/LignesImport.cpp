@@ -90,8 +90,7 @@ LignesImport::Textes LignesImport::textesTable(qsizetype ligne, bool complet) co
     const Ligne& l = m_lignes.at(ligne);
     const auto valeur = [&](ColonnesCsv::Champ champ) {
         const ColonnesCsv::Source& source = m_colonnes[champ];
-        return source.colonne >= 0 ? m_table->champ(l.element, source.colonne).toString()
-                                   : source.texte;
+        return source.colonne >= 0 ? m_table->champ(l.element, source.colonne) : source.texte;
     };
     Textes t;
     t.rubrique = valeur(ColonnesCsv::Rubrique);
@@ -346,29 +345,41 @@ qsizetype LignesImport::translittereTout() {
 }
 
 QList<Enregistrement> LignesImport::enregistrements() const {
+    QList<Enregistrement> tous = nouvellesListes();
+    tous.reserve(tous.size() + m_coches);
+    for (qsizetype i = 0; i < m_lignes.size(); ++i)
+        if (m_lignes.at(i).coche)
+            tous.append(enregistrement(i));
+    return tous;
+}
+
+QList<Enregistrement> LignesImport::nouvellesListes() const {
     QList<Enregistrement> rubriques;
     QList<Enregistrement> categories;
-    QList<Enregistrement> contenus;
-    contenus.reserve(m_coches);
     QSet<QString> rubriquesVues;
     QSet<QString> categoriesVues;
     for (qsizetype i = 0; i < m_lignes.size(); ++i) {
         if (!m_lignes.at(i).coche)
             continue;
-        const Textes t = textes(i);
+        const Textes t = textes(i, false);
         const QString& r = t.rubrique;
         if (!m_existant.aRubrique(r) && !rubriquesVues.contains(r)) {
             rubriquesVues.insert(r);
             rubriques.append({r, {}, {}, {}, {}, {}, {}});
         }
-        const QString cleCategorie = r + QChar(0x1F) + t.categorie;
-        if (!m_existant.aCategorie(r, t.categorie) && !categoriesVues.contains(cleCategorie)) {
+        const QString& c = t.categorie;
+        const QString cleCategorie = r + QChar(0x1F) + c;
+        if (!m_existant.aCategorie(r, c) && !categoriesVues.contains(cleCategorie)) {
             categoriesVues.insert(cleCategorie);
-            categories.append({r, t.categorie, {}, {}, {}, {}, {}});
+            categories.append({r, c, {}, {}, {}, {}, {}});
         }
-        contenus.append({r, t.categorie, t.nom, t.ouvrirAvec, t.nomFichier, t.commentaire, t.cd});
     }
-    return rubriques + categories + contenus;
+    return rubriques + categories;
+}
+
+Enregistrement LignesImport::enregistrement(qsizetype ligne) const {
+    const Textes t = textes(ligne);
+    return {t.rubrique, t.categorie, t.nom, t.ouvrirAvec, t.nomFichier, t.commentaire, t.cd};
 }
 
 QStringList LignesImport::nouvellesRubriques() const {

@@ -58,6 +58,10 @@ public:
 
     // The ticked lines as records, each new rubrique and catégorie first.
     QList<Enregistrement> enregistrements() const;
+    // The same a part at a time, for a million lines: the new rubriques and
+    // catégories, then the record of each ticked line.
+    QList<Enregistrement> nouvellesListes() const;
+    Enregistrement enregistrement(qsizetype ligne) const;
     // The rubriques and catégories that enregistrements() makes.
     QStringList nouvellesRubriques() const;
 

@@ -2,10 +2,11 @@
 
 #include "archive/CodageArchive.h"
 #include "importations/FluxGzip.h"
-#include "importations/SourceCatalogue.h"
-#include "plateforme/ErreurRangix.h"
 
+#include <QList>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 QString TexteSepare::lit(const QString& fichier, SuiviLecture* suivi, Codage codage, Codage* lu) {
     return decode(FluxGzip::tout(fichier, suivi), codage, lu);
@@ -49,6 +50,68 @@ QString TexteSepare::decode(const QByteArray& octets, Codage codage, Codage* lu)
     return texte;
 }
 
+namespace {
+const QByteArrayView MarqueUtf8("\xEF\xBB\xBF");
+
+// Whether the bytes are UTF-8, looked at a piece at a time: the text itself
+// is not kept.
+bool estUtf8(QByteArrayView octets) {
+    constexpr qsizetype Morceau = 1 << 16;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QList<QChar> tampon(utf8.requiredSpace(Morceau + 4));
+    for (qsizetype debut = 0; debut < octets.size();) {
+        qsizetype fin = std::min(debut + Morceau, octets.size());
+        // Cut before a byte that starts a character, so that none is split.
+        for (int recul = 0; fin < octets.size() && recul < 4 &&
+                            (static_cast<unsigned char>(octets[fin]) & 0xC0) == 0x80;
+             ++recul)
+            --fin;
+        utf8.appendToBuffer(tampon.data(), octets.sliced(debut, fin - debut));
+        if (utf8.hasError())
+            return false;
+        debut = fin;
+    }
+    return true;
+}
+
+void retireMarque(QByteArray& octets) {
+    if (octets.startsWith(MarqueUtf8))
+        octets.remove(0, MarqueUtf8.size());
+}
+} // namespace
+
+QByteArray TexteSepare::prepare(QByteArray octets, Codage codage, Codage& lu, Codage& decodage) {
+    if (codage == Codage::Automatique &&
+        (octets.startsWith("\xFF\xFE") || octets.startsWith("\xFE\xFF")))
+        codage = Codage::Utf16;
+    lu = codage;
+    decodage = codage;
+    switch (codage) {
+    case Codage::Windows1252:
+    case Codage::Latin1:
+        return octets;
+    case Codage::Utf16:
+        decodage = Codage::Utf8;
+        octets = decode(octets, codage).toUtf8();
+        retireMarque(octets);
+        return octets;
+    case Codage::Utf8:
+    case Codage::Automatique:
+        break;
+    }
+    const bool marque = octets.startsWith(MarqueUtf8);
+    if (codage == Codage::Automatique &&
+        !estUtf8(QByteArrayView(octets).sliced(marque ? MarqueUtf8.size() : 0))) {
+        lu = decodage = Codage::Windows1252;
+        return octets;
+    }
+    lu = decodage = Codage::Utf8;
+    // The text starts after the mark, and after a second one too.
+    retireMarque(octets);
+    retireMarque(octets);
+    return octets;
+}
+
 QString TexteSepare::nom(Codage codage) {
     switch (codage) {
     case Codage::Utf8:
@@ -65,64 +128,25 @@ QString TexteSepare::nom(Codage codage) {
     return QStringLiteral("trouvé seul");
 }
 
-TexteSepare::TexteSepare(const QString& fichier, const QString& texte, char16_t separateur)
-    : m_fichier(fichier), m_texte(texte), m_separateur(separateur) {
-    if (m_texte.startsWith(QChar(0xFEFF)))
-        m_position = 1;
+namespace {
+// Where the text starts, past its byte-order mark.
+qsizetype debut(const QByteArray& octets) {
+    return octets.startsWith(MarqueUtf8) ? MarqueUtf8.size() : 0;
 }
+} // namespace
+
+TexteSepare::TexteSepare(const QString& fichier, const QString& texte, char16_t separateur)
+    : TexteSepare(fichier, texte.toUtf8(), separateur) {}
+
+TexteSepare::TexteSepare(const QString& fichier, const QByteArray& octets, char16_t separateur)
+    : m_decoupage(fichier, octets, char(separateur), debut(octets)), m_separateur(separateur) {}
 
 void TexteSepare::suivant(QStringList& champs) {
     champs.clear();
-    QString champ;
-    bool guillemets = false;
-    bool cite = false;
-    m_debut = m_ligne;
-    const qsizetype taille = m_texte.size();
-    const QChar* texte = m_texte.constData();
-    qsizetype position = m_position;
-    while (position < taille) {
-        if (guillemets) {
-            // Up to the next quote at once: long comments are common.
-            qsizetype fin = position;
-            while (fin < taille && texte[fin] != u'"') {
-                if (texte[fin] == u'\n')
-                    ++m_ligne;
-                ++fin;
-            }
-            champ.append(texte + position, fin - position);
-            if (fin >= taille) {
-                position = fin;
-                break;
-            }
-            position = fin + 1;
-            if (position < taille && texte[position] == u'"') {
-                champ += QLatin1Char('"');
-                ++position;
-            } else {
-                guillemets = false;
-            }
-            continue;
-        }
-        const QChar c = texte[position++];
-        if (c == u'"' && !cite && champ.isEmpty()) {
-            guillemets = true;
-            cite = true;
-        } else if (c == m_separateur) {
-            champs << champ;
-            champ.clear();
-            cite = false;
-        } else if (c == u'\n') {
-            ++m_ligne;
-            break;
-        } else if (c != u'\r') {
-            champ += c;
-        }
-    }
-    m_position = position;
-    if (guillemets)
-        throw SourceCatalogue::erreur(
-            m_fichier, QStringLiteral("s'arrête dans un champ entre guillemets ouvert à la "
-                                      "ligne %1 : il est tronqué.")
-                           .arg(m_debut));
-    champs << champ;
+    m_bornes.clear();
+    const qsizetype nombre = m_decoupage.suivant(m_bornes);
+    QByteArray tampon;
+    for (qsizetype champ = 0; champ < nombre; ++champ)
+        champs << QString::fromUtf8(DecoupageCsv::propre(
+            DecoupageCsv::brut(m_decoupage.octets(), m_bornes.constData(), champ, nombre), tampon));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "importations/DecoupageCsv.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,16 +21,24 @@ public:
     static QString lit(const QString& fichier, SuiviLecture* suivi,
                        Codage codage = Codage::Automatique, Codage* lu = nullptr);
     static QString decode(const QByteArray& octets, Codage codage, Codage* lu = nullptr);
+    // The same choice without making the text: the bytes to cut, without
+    // their byte-order marks, in UTF-8 when the file is in UTF-16; decodage
+    // tells how to decode them (UTF-8, Windows-1252 or Latin-1).
+    static QByteArray prepare(QByteArray octets, Codage codage, Codage& lu, Codage& decodage);
     // "UTF-8", "Windows-1252"…
     static QString nom(Codage codage);
 
     TexteSepare(const QString& fichier, const QString& texte, char16_t separateur = u',');
 
+    // The separator is ASCII.
     char16_t separateur() const { return m_separateur; }
-    void fixeSeparateur(char16_t separateur) { m_separateur = separateur; }
-    bool fini() const { return m_position >= m_texte.size(); }
+    void fixeSeparateur(char16_t separateur) {
+        m_separateur = separateur;
+        m_decoupage.fixeSeparateur(char(separateur));
+    }
+    bool fini() const { return m_decoupage.fini(); }
     // The line of the file where the record read last starts, from 1.
-    qint64 ligne() const { return m_debut; }
+    qint64 ligne() const { return m_decoupage.ligne(); }
 
     // Reads the next record into champs; raises an error naming the file and
     // the line when a field between quotes never closes.
@@ -38,10 +49,10 @@ public:
     }
 
 private:
-    QString m_fichier;
-    QString m_texte;
-    qsizetype m_position = 0;
-    qint64 m_ligne = 1;
-    qint64 m_debut = 1;
+    TexteSepare(const QString& fichier, const QByteArray& octets, char16_t separateur);
+
+    // Cut on the text in UTF-8.
+    DecoupageCsv m_decoupage;
+    QList<qsizetype> m_bornes;
     char16_t m_separateur;
 };

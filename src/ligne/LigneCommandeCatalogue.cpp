@@ -879,21 +879,30 @@ int LigneCommandeCatalogue::importeLignes(
             raison += QStringLiteral(", ligne %1").arg(ligne);
         laisse(raison, lignes.nom(i), lignes.nomFichier(i), lignes.cd(i));
     }
-    const QList<Enregistrement> enregistrements = lignes.enregistrements();
+    // A million records are made one at a time as they are written, not kept.
+    const QList<Enregistrement> listes = lignes.nouvellesListes();
     const qsizetype nombre = lignes.nombreCoches();
-    QStringList rubriques;
-    for (const Enregistrement& e : enregistrements)
-        if (!rubriques.contains(e.Rubrique))
-            rubriques << e.Rubrique;
-    return ajoute(
-        enregistrements, chemin,
-        QStringLiteral("%1 %2 de %3 dans %4\n")
+    QSet<QString> rubriques;
+    QList<qsizetype> cochees;
+    cochees.reserve(nombre);
+    for (qsizetype i = 0; i < lignes.nombre(); ++i)
+        if (lignes.coche(i))
+            cochees.append(i);
+    const auto enregistrement = [&](qsizetype i) {
+        Enregistrement e =
+            i < listes.size() ? listes.at(i) : lignes.enregistrement(cochees.at(i - listes.size()));
+        rubriques.insert(e.Rubrique);
+        return e;
+    };
+    return ajoute(listes.size() + nombre, enregistrement, chemin, [&] {
+        return QStringLiteral("%1 %2 de %3 dans %4\n")
             .arg(nombre)
             .arg(nombre < 2 ? QStringLiteral("contenu importé")
                             : QStringLiteral("contenus importés"))
             .arg(guillemets(fichier), rubriques.size() == 1
-                                          ? guillemets(rubriques.value(0))
-                                          : QStringLiteral("%1 rubriques").arg(rubriques.size())));
+                                          ? guillemets(*rubriques.cbegin())
+                                          : QStringLiteral("%1 rubriques").arg(rubriques.size()));
+    });
 }
 
 std::optional<VerrouArchive::Prise> LigneCommandeCatalogue::verrou(const QString& chemin) {
@@ -937,19 +946,28 @@ void LigneCommandeCatalogue::laisse(const QString& raison, const QString& nom,
 
 int LigneCommandeCatalogue::ajoute(const QList<Enregistrement>& enregistrements,
                                    const QString& chemin, const QString& compteRendu) {
-    if (enregistrements.isEmpty()) {
+    return ajoute(
+        enregistrements.size(), [&](qsizetype i) { return enregistrements.at(i); }, chemin,
+        [&] { return compteRendu; });
+}
+
+int LigneCommandeCatalogue::ajoute(qsizetype nombre,
+                                   const std::function<Enregistrement(qsizetype)>& enregistrement,
+                                   const QString& chemin,
+                                   const std::function<QString()>& compteRendu) {
+    if (nombre == 0) {
         dit(m_erreurs, Programme + QStringLiteral(" : aucun contenu à importer\n"));
         return RienTrouve;
     }
     try {
-        ModuleArchive::AjouteEnregistrements(enregistrements, chemin);
+        ModuleArchive::AjouteEnregistrements(nombre, enregistrement, chemin);
     } catch (const ErreurRangix& e) {
         if (!e.ecritureFaite())
             return erreur(QStringLiteral("l'import a échoué, aucun contenu n'a été écrit : ") +
                           e.description());
         return erreur(e.description());
     }
-    dit(m_sortie, compteRendu);
+    dit(m_sortie, compteRendu());
     return Trouve;
 }
 

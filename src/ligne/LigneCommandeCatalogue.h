@@ -82,6 +82,10 @@ private:
     // append is said too.
     int ajoute(const QList<Enregistrement>& enregistrements, const QString& chemin,
                const QString& compteRendu);
+    // The same for records made one at a time, in order, as they are written;
+    // the report is made once they are.
+    int ajoute(qsizetype nombre, const std::function<Enregistrement(qsizetype)>& enregistrement,
+               const QString& chemin, const std::function<QString()>& compteRendu);
 
     int erreur(const QString& message);
     void dit(QIODevice& ou, const QString& texte);

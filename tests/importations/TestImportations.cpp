@@ -955,7 +955,7 @@ QList<QStringList> rangees(const TableCsv& t) {
     for (qsizetype i = 0; i < t.nombreLignes(); ++i) {
         QStringList champs;
         for (qsizetype c = 0; c < t.nombreColonnes(); ++c)
-            champs << t.champ(i, c).toString();
+            champs << t.champ(i, c);
         r << champs;
     }
     return r;
@@ -1016,6 +1016,24 @@ void TestImportations::csvDecoupage_data() {
     QTest::newRow("le séparateur régulier plutôt que le plus fréquent de l'en-tête")
         << QByteArray("nom, prénom;cd\nDupont, Jean;1\nMartin;2\n") << auto_ << automatique << ";"
         << R{"nom, prénom", "cd"} << QList<QStringList>{{"Dupont, Jean", "1"}, {"Martin", "2"}};
+    QTest::newRow("guillemets : CR avant, texte après, CR hors guillemets ôtés")
+        << QByteArray("a,b\n\r\"x,\r\ny\"z\"\r,1\r2\r\n\"\"\"\"q,\"\"\n") << auto_ << automatique
+        << "," << R{"a", "b"} << QList<QStringList>{{"x,\r\nyz\"", "12"}, {"\"q", ""}};
+    QTest::newRow("deux marques d'ordre UTF-8, une ligne \"\" vide")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFnom\n\"\"\n\r\nx\n") << auto_ << automatique << ","
+        << R{"nom"} << QList<QStringList>{{"x"}};
+    {
+        // A letter across the bytes looked at first, then a byte that is
+        // not UTF-8 further on.
+        const QByteArray debut = "nom,cd\n" + QByteArray((1 << 16) - 8, 'a');
+        QTest::newRow("UTF-8 sur plusieurs morceaux")
+            << (debut + "\xC3\xA9,1\n") << auto_ << automatique << "," << R{"nom", "cd"}
+            << QList<QStringList>{{QString((1 << 16) - 8, u'a') + u'é', "1"}};
+        QTest::newRow("Windows-1252 loin dans le fichier")
+            << (debut + "\xC3\xA9,1\nb\xE9,2\n") << auto_ << automatique << "," << R{"nom", "cd"}
+            << QList<QStringList>{{QString((1 << 16) - 8, u'a') + QStringLiteral("Ã©"), "1"},
+                                  {"bé", "2"}};
+    }
     QTest::newRow("une seule colonne, lignes vides sautées")
         << QByteArray("\n\nnom\nx\n\ny\n\n") << auto_ << automatique << "," << R{"nom"}
         << QList<QStringList>{{"x"}, {"y"}};

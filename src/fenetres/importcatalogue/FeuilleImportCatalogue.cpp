@@ -587,13 +587,25 @@ void FeuilleImportCatalogue::BoutonImporter_Click() {
     if (lectureEnCours())
         return;
     const LignesImport& lignes = m_modele->lignes();
-    const QList<Enregistrement> enregistrements = lignes.enregistrements();
-    if (enregistrements.isEmpty())
+    QList<qsizetype> cochees;
+    cochees.reserve(lignes.nombreCoches());
+    for (qsizetype i = 0; i < lignes.nombre(); ++i)
+        if (lignes.coche(i))
+            cochees.append(i);
+    if (cochees.isEmpty())
         return;
+    // A million records are made one at a time as they are written, not kept.
+    const QList<Enregistrement> listes = lignes.nouvellesListes();
     const QStringList nouvelles = lignes.nouvellesRubriques();
     try {
         DossierApplication::rendDossierApplicationCourant();
-        ModuleArchive::AjouteEnregistrements(enregistrements, m_principale.cheminArchive());
+        ModuleArchive::AjouteEnregistrements(
+            listes.size() + cochees.size(),
+            [&](qsizetype i) {
+                return i < listes.size() ? listes.at(i)
+                                         : lignes.enregistrement(cochees.at(i - listes.size()));
+            },
+            m_principale.cheminArchive());
     } catch (const ErreurRangix& erreur) {
         if (!erreur.ecritureFaite()) {
             Plateforme::MsgBox(
@@ -607,7 +619,7 @@ void FeuilleImportCatalogue::BoutonImporter_Click() {
     if (!nouvelles.isEmpty())
         m_principale.ajoute(ListesCatalogue::Rubriques, nouvelles);
     // The main window shows the catégorie of the last content written.
-    const Enregistrement& dernier = enregistrements.constLast();
+    const Enregistrement dernier = lignes.enregistrement(cochees.constLast());
     ModuleArchive::SelectionneElement(m_principale, dernier.Rubrique, dernier.Categorie, QString());
     m_principale.fixeDernierCd(dernier.NomCd);
     accept();

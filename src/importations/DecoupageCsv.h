@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The records of a CSV file cut on its bytes, as TexteSepare cuts text, but
+// without copying a field: a record is where its fields start and end, and a
+// field is cleaned of its quotes only when it is read. The separator, quotes
+// and line breaks are ASCII: UTF-8, Windows-1252 and Latin-1 all cut alike.
+class DecoupageCsv {
+public:
+    // debut: where the first record starts, past a byte-order mark.
+    DecoupageCsv(const QString& fichier, const QByteArray& octets, char separateur = ',',
+                 qsizetype debut = 0);
+
+    void fixeSeparateur(char separateur) { m_separateur = separateur; }
+    const QByteArray& octets() const { return m_octets; }
+    bool fini() const { return m_position >= m_octets.size(); }
+    // The line of the file where the record read last starts, from 1.
+    qint64 ligne() const { return m_debut; }
+
+    // Appends to bornes where each field of the next record starts, then
+    // where its last field ends; a field ends one byte before the next one
+    // starts. Returns the number of fields. Raises an error naming the file
+    // and the line when a field between quotes never closes.
+    qsizetype suivant(QList<qsizetype>& bornes);
+
+    // The field's bytes between bornes[champ] and where it ends.
+    static QByteArrayView brut(QByteArrayView octets, const qsizetype* bornes, qsizetype champ,
+                               qsizetype nombre);
+    // The field without its quotes, doubled quotes and the carriage returns
+    // outside quotes: brut itself when it has none, else written in tampon.
+    static QByteArrayView propre(QByteArrayView brut, QByteArray& tampon);
+
+private:
+    QString m_fichier;
+    QByteArray m_octets;
+    qsizetype m_position;
+    qint64 m_ligne = 1;
+    qint64 m_debut = 1;
+    char m_separateur;
+};
