@@ -1,11 +1,11 @@
 #include "importations/LecteurVvv.h"
 
+#include "archive/CodageArchive.h"
 #include "importations/DateSource.h"
 #include "importations/DossiersParChemin.h"
 #include "importations/FluxGzip.h"
 #include "importations/SourceCatalogue.h"
 #include "importations/SuiviLecture.h"
-#include "archive/CodageArchive.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QHash>
