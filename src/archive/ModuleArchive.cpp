@@ -98,6 +98,18 @@ void ModuleArchive::AjouteEnregistrements(const QList<Enregistrement>& enregistr
         fichier);
 }
 
+void ModuleArchive::AjouteEnregistrements(
+    qsizetype nombre, const std::function<Enregistrement(qsizetype)>& enregistrement,
+    const QString& fichier) {
+    AjouteEnregistrementsFormes(
+        nombre,
+        [&](int, qsizetype debut, qsizetype fin, QByteArray& sortie) {
+            for (qsizetype i = debut; i < fin; ++i)
+                EcrivainArchive::formate(enregistrement(i), sortie);
+        },
+        fichier);
+}
+
 void ModuleArchive::AjouteEnregistrementsFormes(qsizetype nombre, const Forme& forme,
                                                 const QString& fichier) {
     verifieEcriturePermise(fichier);

@@ -23,6 +23,13 @@ public:
     // put back as it was and the error raised.
     static void AjouteEnregistrements(const QList<Enregistrement>& enregistrements,
                                       const QString& fichier);
+    // The same, record i made by enregistrement(i) as it is written, so that a
+    // long import never holds all its records at once; enregistrement may be
+    // called from several threads at once.
+    static void
+    AjouteEnregistrements(qsizetype nombre,
+                          const std::function<Enregistrement(qsizetype)>& enregistrement,
+                          const QString& fichier);
     // The same, from records in the archive's text form: forme(partie, debut,
     // fin, sortie) appends the bytes of records debut to fin - 1, line ends
     // included. A long list is cut in ranges formed on several threads at
