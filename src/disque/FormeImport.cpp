@@ -92,10 +92,15 @@ void FormeImport::commentaire(qint64 octets, qint64 secondesDepuisEpoque, DatesL
 
 void FormeImport::ajoute(const PropositionImport::Ligne& ligne, DatesLocales& dates,
                          QByteArray& sortie) const {
+    ajoute(ligne, ligne.nomFichier, dates, sortie);
+}
+
+void FormeImport::ajoute(const PropositionImport::Ligne& ligne, QStringView nomFichier,
+                         DatesLocales& dates, QByteArray& sortie) const {
     // Written straight into room made once: a record is too short for each
     // of its pieces to grow the array.
     const qsizetype debut = sortie.size();
-    const qsizetype auPlus = m_tete.size() + ligne.nom.size() + 6 + ligne.nomFichier.size() + 3 +
+    const qsizetype auPlus = m_tete.size() + ligne.nom.size() + 6 + nomFichier.size() + 3 +
                              CommentaireAuPlus + m_fin.size();
     if (sortie.capacity() < debut + auPlus)
         sortie.reserve(std::max(sortie.capacity() * 2, debut + auPlus + 4096));
@@ -104,7 +109,7 @@ void FormeImport::ajoute(const PropositionImport::Ligne& ligne, DatesLocales& da
     p += CodageArchive::encode(QStringView(ligne.nom), p);
     // No program to open it with.
     p = ecritTexte("\",\"\",\"", p);
-    p += CodageArchive::encode(QStringView(ligne.nomFichier), p);
+    p += CodageArchive::encode(nomFichier, p);
     p = ecritTexte("\",\"", p);
     p = ecritCommentaire(ligne.taille, ligne.date, dates, p);
     p = ecritTexte(m_fin, p);

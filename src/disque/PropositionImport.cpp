@@ -24,7 +24,8 @@ PropositionImport::Source PropositionImport::source(const QString& dossier) {
 }
 
 QList<PropositionImport::Ligne> PropositionImport::lignes(const ExplorateurDisque& explorateur,
-                                                          bool parFichier, const QString& prefixe) {
+                                                          bool parFichier, const QString& prefixe,
+                                                          bool avecChemins) {
     const QList<ExplorateurDisque::Element>& elements =
         parFichier ? explorateur.fichiers() : explorateur.entrees();
     QList<Ligne> lignes;
@@ -32,24 +33,38 @@ QList<PropositionImport::Ligne> PropositionImport::lignes(const ExplorateurDisqu
     for (const ExplorateurDisque::Element& element : elements) {
         const QString nom = element.chemin.mid(element.chemin.lastIndexOf(QLatin1Char('/')) + 1);
         lignes.append({element.dossier ? nom : TexteImport::sansExtension(nom),
-                       TexteImport::nomFichier(prefixe + element.chemin), element.taille,
-                       element.date, false, QString()});
+                       avecChemins ? TexteImport::nomFichier(prefixe + element.chemin) : QString(),
+                       element.taille, element.date, false, QString()});
     }
     return lignes;
 }
 
-void PropositionImport::evalue(QList<Ligne>& lignes, const QSet<QString>& existants) {
+void PropositionImport::nomFichier(const ExplorateurDisque& explorateur, bool parFichier,
+                                   const QString& prefixe, qsizetype ligne, QString& sortie) {
+    const QList<ExplorateurDisque::Element>& elements =
+        parFichier ? explorateur.fichiers() : explorateur.entrees();
+    TexteImport::nomFichier(prefixe, elements.at(ligne).chemin, sortie);
+}
+
+void PropositionImport::evalue(QList<Ligne>& lignes, const QSet<QString>& existants,
+                               const CheminLigne& chemin) {
     // Views of the names, which stay put meanwhile: a long list's names are
     // not counted twice.
     QSet<QStringView> vus;
     vus.reserve(lignes.size());
-    for (Ligne& ligne : lignes) {
+    QString nomFichier;
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        Ligne& ligne = lignes[i];
         // The path cannot be edited: its reason, if any, stays.
         QString raison = ligne.nom.isEmpty()
                              ? QStringLiteral("nom vide")
                              : TexteImport::refus(ligne.nom, QStringLiteral("le nom"));
-        if (raison.isEmpty())
+        if (raison.isEmpty() && chemin) {
+            chemin(i, nomFichier);
+            raison = TexteImport::refus(nomFichier, QStringLiteral("le chemin"));
+        } else if (raison.isEmpty()) {
             raison = TexteImport::refus(ligne.nomFichier, QStringLiteral("le chemin"));
+        }
         if (raison.isEmpty() && existants.contains(ligne.nom))
             raison = QStringLiteral("déjà dans la catégorie");
         if (raison.isEmpty() && vus.contains(QStringView(ligne.nom)))

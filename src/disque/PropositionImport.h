@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 
 class DatesLocales;
 class ExplorateurDisque;
@@ -35,12 +36,22 @@ public:
     };
     static Source source(const QString& dossier);
 
-    // The lines of a finished reading, unticked and without reasons.
+    // The lines of a finished reading, unticked and without reasons. Without
+    // their paths, the lines leave nomFichier empty: whoever keeps the reading
+    // makes each line's from the element of the same rank (nomFichier below),
+    // rather than hold each path twice.
     static QList<Ligne> lignes(const ExplorateurDisque& explorateur, bool parFichier,
-                               const QString& prefixe);
+                               const QString& prefixe, bool avecChemins = true);
+    // The path of the line of this rank, in a text kept from one call to the next.
+    using CheminLigne = std::function<void(qsizetype ligne, QString& sortie)>;
+    // The path of a line made without it, from the reading's element.
+    static void nomFichier(const ExplorateurDisque& explorateur, bool parFichier,
+                           const QString& prefixe, qsizetype ligne, QString& sortie);
     // Finds each line's reason again; a line that gets one is unticked.
-    // existants: the contents the catégorie already has.
-    static void evalue(QList<Ligne>& lignes, const QSet<QString>& existants);
+    // existants: the contents the catégorie already has. chemin, when set,
+    // gives the lines' paths instead of their nomFichier.
+    static void evalue(QList<Ligne>& lignes, const QSet<QString>& existants,
+                       const CheminLigne& chemin = {});
 
     static Enregistrement enregistrement(const Ligne& ligne, const QString& rubrique,
                                          const QString& categorie, const QString& nomCd,

@@ -40,8 +40,23 @@ QString TexteImport::commentaire(qint64 octets, qint64 secondesDepuisEpoque, Dat
 }
 
 QString TexteImport::nomFichier(const QString& cheminRelatif) {
-    QString chemin = cheminRelatif;
-    return Lecteur + QLatin1Char('\\') + chemin.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    QString chemin;
+    nomFichier(QStringView(), cheminRelatif, chemin);
+    return chemin;
+}
+
+void TexteImport::nomFichier(QStringView prefixe, QStringView cheminRelatif, QString& sortie) {
+    sortie.resize(0);
+    sortie.reserve(Lecteur.size() + 1 + prefixe.size() + cheminRelatif.size());
+    sortie += Lecteur;
+    sortie += QLatin1Char('\\');
+    const qsizetype debut = sortie.size();
+    sortie += prefixe;
+    sortie += cheminRelatif;
+    QChar* p = sortie.data();
+    for (qsizetype i = debut; i < sortie.size(); ++i)
+        if (p[i] == QLatin1Char('/'))
+            p[i] = QLatin1Char('\\');
 }
 
 QString TexteImport::sansExtension(const QString& nom) {

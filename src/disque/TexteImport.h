@@ -22,6 +22,9 @@ public:
     static QString commentaire(qint64 octets, qint64 secondesDepuisEpoque, DatesLocales& dates);
     // "D:\dossier\fichier.ext" from "dossier/fichier.ext".
     static QString nomFichier(const QString& cheminRelatif);
+    // The same from the folder's prefix and the path under it, into a text
+    // kept from one file to the next.
+    static void nomFichier(QStringView prefixe, QStringView cheminRelatif, QString& sortie);
     // The name less its last extension; a name that is all extension stays whole.
     static QString sansExtension(const QString& nom);
     // Why the archive cannot hold this text as it stands, or an empty text.

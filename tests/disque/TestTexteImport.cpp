@@ -70,17 +70,27 @@ void TestTexteImport::commentaireEnWindows1252() {
 }
 
 void TestTexteImport::nomFichier_data() {
+    QTest::addColumn<QString>("prefixe");
     QTest::addColumn<QString>("relatif");
     QTest::addColumn<QString>("attendu");
-    QTest::newRow("racine") << QStringLiteral("setup.exe") << QStringLiteral("D:\\setup.exe");
-    QTest::newRow("dossiers") << QStringLiteral("Été 98/Sous dossier/a b.txt")
+    QTest::newRow("racine") << QString() << QStringLiteral("setup.exe")
+                            << QStringLiteral("D:\\setup.exe");
+    QTest::newRow("dossiers") << QString() << QStringLiteral("Été 98/Sous dossier/a b.txt")
                               << QStringLiteral("D:\\Été 98\\Sous dossier\\a b.txt");
+    QTest::newRow("dossier lu sous la racine")
+        << QStringLiteral("Été 98/") << QStringLiteral("Sous dossier/a b.txt")
+        << QStringLiteral("D:\\Été 98\\Sous dossier\\a b.txt");
 }
 
 void TestTexteImport::nomFichier() {
+    QFETCH(QString, prefixe);
     QFETCH(QString, relatif);
     QFETCH(QString, attendu);
-    QCOMPARE(TexteImport::nomFichier(relatif), attendu);
+    QCOMPARE(TexteImport::nomFichier(prefixe + relatif), attendu);
+    // The text kept from a longer path before holds none of it after.
+    QString sortie = QStringLiteral("E:/un chemin plus long que tous les autres/x");
+    TexteImport::nomFichier(prefixe, relatif, sortie);
+    QCOMPARE(sortie, attendu);
 }
 
 void TestTexteImport::sansExtension_data() {

@@ -313,12 +313,21 @@ void FeuilleImport::lectureTerminee() {
 void FeuilleImport::proposeContenus() {
     if (!m_explorateur)
         return;
+    const bool parFichier = ChoixFichiers->isChecked();
+    // The reading keeps each file's path: the lines make theirs from it when
+    // they are shown or written, rather than hold each path twice.
     QList<ModeleImport::Ligne> lignes =
-        PropositionImport::lignes(*m_explorateur, ChoixFichiers->isChecked(), m_prefixe);
+        PropositionImport::lignes(*m_explorateur, parFichier, m_prefixe, false);
     QStringList existants;
     for (int i = 0; i < m_principale.nombre(ListesCatalogue::Contenus); ++i)
         existants << m_principale.texte(ListesCatalogue::Contenus, i);
-    m_modele->remplit(std::move(lignes), existants);
+    // The model is emptied before the reading goes.
+    const ExplorateurDisque* explorateur = m_explorateur.get();
+    m_modele->remplit(std::move(lignes), existants,
+                      [explorateur, parFichier, prefixe = m_prefixe](qsizetype i, QString& sortie) {
+                          PropositionImport::nomFichier(*explorateur, parFichier, prefixe, i,
+                                                        sortie);
+                      });
 }
 
 void FeuilleImport::majBoutons() {
@@ -366,12 +375,17 @@ void FeuilleImport::BoutonImporter_Click() {
     if (cochees.empty())
         return;
     const FormeImport forme(m_rubrique, m_categorie, cd);
-    // One converter of dates for each thread, that keeps the days it met.
+    // One converter of dates for each thread, that keeps the days it met,
+    // and one text for the paths.
     std::vector<DatesLocales> dates(static_cast<size_t>(Parallele::parties()));
+    std::vector<QString> chemins(dates.size());
     const auto formeLignes = [&](int partie, qsizetype debut, qsizetype fin, QByteArray& sortie) {
-        for (qsizetype i = debut; i < fin; ++i)
-            forme.ajoute(lignes[cochees[static_cast<size_t>(i)]],
-                         dates[static_cast<size_t>(partie)], sortie);
+        QString& chemin = chemins[static_cast<size_t>(partie)];
+        for (qsizetype i = debut; i < fin; ++i) {
+            const qsizetype ligne = cochees[static_cast<size_t>(i)];
+            m_modele->nomFichier(ligne, chemin);
+            forme.ajoute(lignes[ligne], chemin, dates[static_cast<size_t>(partie)], sortie);
+        }
     };
     try {
         // A relative archive path names a file of the application folder.

@@ -7,9 +7,11 @@
 
 ModeleImport::ModeleImport(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ModeleImport::remplit(QList<Ligne> lignes, const QStringList& existants) {
+void ModeleImport::remplit(QList<Ligne> lignes, const QStringList& existants,
+                           PropositionImport::CheminLigne chemin) {
     beginResetModel();
     m_lignes = std::move(lignes);
+    m_chemin = std::move(chemin);
     m_existants = QSet<QString>(existants.begin(), existants.end());
     for (Ligne& ligne : m_lignes)
         ligne.coche = true;
@@ -22,12 +24,26 @@ void ModeleImport::vide() {
     beginResetModel();
     m_lignes.clear();
     m_existants.clear();
+    m_chemin = {};
     endResetModel();
     emit cochesChangees();
 }
 
 void ModeleImport::evalue() {
-    PropositionImport::evalue(m_lignes, m_existants);
+    PropositionImport::evalue(m_lignes, m_existants, m_chemin);
+}
+
+void ModeleImport::nomFichier(qsizetype ligne, QString& sortie) const {
+    if (m_chemin)
+        m_chemin(ligne, sortie);
+    else
+        sortie = m_lignes.at(ligne).nomFichier;
+}
+
+QString ModeleImport::nomFichier(qsizetype ligne) const {
+    QString chemin;
+    nomFichier(ligne, chemin);
+    return chemin;
 }
 
 int ModeleImport::nombreCoches() const {
@@ -57,7 +73,7 @@ QVariant ModeleImport::data(const QModelIndex& index, int role) const {
         case ColonneNom:
             return ligne.nom;
         case ColonneChemin:
-            return ligne.nomFichier;
+            return nomFichier(index.row());
         case ColonneTaille:
             return TexteImport::taille(ligne.taille);
         case ColonneDate:
@@ -80,7 +96,7 @@ QVariant ModeleImport::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (marquee)
             return ligne.raison;
-        return index.column() == ColonneChemin ? QVariant(ligne.nomFichier) : QVariant();
+        return index.column() == ColonneChemin ? QVariant(nomFichier(index.row())) : QVariant();
     default:
         return {};
     }

@@ -21,10 +21,17 @@ public:
 
     explicit ModeleImport(QObject* parent = nullptr);
 
-    // Ticks every line that can be imported as it stands.
-    void remplit(QList<Ligne> lignes, const QStringList& existants);
+    // Ticks every line that can be imported as it stands. chemin, when set,
+    // gives the paths of lines made without them; it stays valid until the
+    // model is filled again or emptied.
+    void remplit(QList<Ligne> lignes, const QStringList& existants,
+                 PropositionImport::CheminLigne chemin = {});
     void vide();
     const QList<Ligne>& lignes() const { return m_lignes; }
+    // The line's path, "D:\dossier\fichier.ext".
+    QString nomFichier(qsizetype ligne) const;
+    // The same, in a text kept from one call to the next.
+    void nomFichier(qsizetype ligne, QString& sortie) const;
     int nombreCoches() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -45,4 +52,5 @@ private:
 
     QList<Ligne> m_lignes;
     QSet<QString> m_existants;
+    PropositionImport::CheminLigne m_chemin;
 };
