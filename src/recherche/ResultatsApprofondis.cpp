@@ -5,7 +5,7 @@
 #include "archive/LectureEnParties.h"
 #include "archive/Parallele.h"
 #include "plateforme/ErreurRangix.h"
-#include "recherche/BalayageMotif.h"
+#include "recherche/ParcoursRecherche.h"
 #include "recherche/PliageCasse.h"
 
 #include <QFile>
@@ -48,60 +48,6 @@ bool peutCommencerUnEnregistrement(int fd, qint64 position) {
     return position == 3 && std::memcmp(avant, "\xEF\xBB\xBF", 3) == 0;
 }
 
-// Whether one of the fields asked for holds the text.
-bool tient(const LecteurArchive::ChampsBruts& bruts, unsigned champs,
-           const PliageCasse::Motif& motif) {
-    for (std::size_t i = 0; i < bruts.size(); ++i) {
-        if ((champs & (1u << i)) && PliageCasse::contient(bruts[i], motif))
-            return true;
-    }
-    return false;
-}
-
-// Whether the record just read holds the text in one of the fields asked for.
-// A record can hold it only where its bytes do: one scan of the bytes as read
-// passes over most records without a look at their fields. An empty text is
-// in every non-empty field, and needs no scan.
-class Examen {
-public:
-    // Where one reading stands: every place from the record being read up to
-    // vu has been looked at; trouve is the first of them where the text
-    // stands, or Aucun.
-    struct Etat {
-        qint64 trouve = Aucun;
-        qint64 vu = 0;
-    };
-
-    Examen(const PliageCasse::Motif& motif, unsigned champs)
-        : m_motif(motif), m_champs(champs),
-          m_balayage(motif.plie.isEmpty() ? std::nullopt
-                                          : std::optional<BalayageMotif>(motif.plie)) {}
-
-    bool tient(Etat& etat, const LecteurArchive::ChampsBruts& champs,
-               const LecteurArchive& lecteur) const {
-        if (m_balayage) {
-            const qint64 debut = lecteur.debutEnregistrement();
-            // The last place where the text would still end inside the record.
-            const qint64 dernier = lecteur.position() - m_balayage->longueur();
-            if (etat.trouve == Aucun ? etat.vu <= dernier : etat.trouve < debut) {
-                const QByteArrayView octets = lecteur.depuisEnregistrement();
-                const qsizetype k = m_balayage->cherche(octets, qMax(etat.vu, debut) - debut);
-                etat.trouve = k < 0 ? Aucun : debut + k;
-                etat.vu =
-                    k < 0 ? debut + octets.size() - m_balayage->longueur() + 1 : etat.trouve + 1;
-            }
-            if (etat.trouve > dernier)
-                return false;
-        }
-        return ::tient(champs, m_champs, m_motif);
-    }
-
-private:
-    static constexpr qint64 Aucun = std::numeric_limits<qint64>::max();
-    const PliageCasse::Motif& m_motif;
-    unsigned m_champs;
-    std::optional<BalayageMotif> m_balayage;
-};
 } // namespace
 
 ResultatsApprofondis::~ResultatsApprofondis() {
@@ -151,7 +97,7 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(resultats.m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    const Examen examen(*motif, champs);
+    const ParcoursRecherche parcours(*motif, champs);
     // A large file is read in parts side by side; each part's lines follow
     // the previous part's, in archive order.
     const qint64 taille = resultats.m_identite ? resultats.m_identite->taille() : 0;
@@ -159,20 +105,32 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
     if (parties > 1) {
         // Each part's own, alone on its cache line: the parts write there side by side.
         struct alignas(64) Partie {
-            Examen::Etat etat;
+            ParcoursRecherche::Bornes bornes;
             std::vector<qint64> trouvees;
+            bool erreur = false;
         };
-        std::vector<Partie> lues(static_cast<std::size_t>(parties));
-        const int nombre = LectureEnParties::lit(
-            resultats.m_fd, archive, LectureEnParties::debuts(resultats.m_fd, taille, parties),
-            [&](int partie, const LecteurArchive::ChampsBruts& champs,
-                const LecteurArchive& lecteur) {
-                Partie& p = lues[static_cast<std::size_t>(partie)];
-                if (examen.tient(p.etat, champs, lecteur))
-                    p.trouvees.push_back(lecteur.debutEnregistrement());
-            },
-            LectureEnParties::TamponCourt);
-        if (nombre > 0) {
+        const std::vector<qint64> debuts =
+            LectureEnParties::debuts(resultats.m_fd, taille, parties);
+        std::vector<Partie> lues(debuts.size());
+        Parallele::execute(static_cast<int>(debuts.size()), [&](int k) {
+            const auto p = static_cast<std::size_t>(k);
+            try {
+                lues[p].bornes = parcours.parcourt(resultats.m_fd, archive, debuts[p],
+                                                   p + 1 < debuts.size() ? debuts[p + 1]
+                                                                         : ParcoursRecherche::Fin,
+                                                   lues[p].trouvees, LectureEnParties::TamponCourt);
+            } catch (...) {
+                lues[p].erreur = true;
+            }
+        });
+        // The parts serve only when each ends where the next begins.
+        bool jointes = true;
+        for (std::size_t p = 0; p < lues.size(); ++p) {
+            jointes =
+                jointes && !lues[p].erreur &&
+                (p + 1 == lues.size() || lues[p].bornes.suivant == lues[p + 1].bornes.premier);
+        }
+        if (jointes) {
             std::size_t total = 0;
             for (const Partie& p : lues)
                 total += p.trouvees.size();
@@ -185,14 +143,9 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
             return resultats;
         }
     }
-    Examen::Etat etat;
     try {
-        LecteurArchive lecteur(resultats.m_fd, archive, 0, LectureEnParties::TamponCourt);
-        while (!lecteur.finFichier()) {
-            const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
-            if (examen.tient(etat, champs, lecteur))
-                resultats.m_positions.push_back(lecteur.debutEnregistrement());
-        }
+        parcours.parcourt(resultats.m_fd, archive, 0, ParcoursRecherche::Fin, resultats.m_positions,
+                          LectureEnParties::TamponCourt);
     } catch (const std::exception& erreur) {
         resultats.m_erreur = description(erreur);
     }
@@ -214,7 +167,7 @@ bool ResultatsApprofondis::relit(
         if (lecteur.finFichier())
             return false;
         const LecteurArchive::ChampsBruts& bruts = lecteur.litBrut();
-        if (!tient(bruts, m_champs, *m_motif))
+        if (!ParcoursRecherche::tient(bruts, m_champs, *m_motif))
             return false;
         prend(bruts);
         return true;
@@ -256,7 +209,7 @@ void ResultatsApprofondis::parcourt(
                 const qint64 debut = lecteur->debutEnregistrement();
                 if (debut < position)
                     continue;
-                if (debut == position && tient(bruts, m_champs, *m_motif))
+                if (debut == position && ParcoursRecherche::tient(bruts, m_champs, *m_motif))
                     prend(bruts);
                 break;
             }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "archive/LecteurArchive.h"
+#include "recherche/BalayageMotif.h"
+#include "recherche/PliageCasse.h"
+
+#include <QString>
+#include <limits>
+#include <optional>
+#include <vector>
+
+// One stretch of an archive read for the deep search. Records as the program
+// writes them (seven quoted fields, a comma between two, CR LF after the last)
+// are passed over on their quotes alone, and only those whose bytes hold the
+// text have their fields looked at. From the first record of any other form
+// on, the stretch is read field by field, as LecteurArchive reads it: both
+// ways find the same records.
+class ParcoursRecherche {
+public:
+    static constexpr qint64 Fin = std::numeric_limits<qint64>::max();
+
+    // The text already folded, not empty, or the empty text.
+    ParcoursRecherche(const PliageCasse::Motif& motif, unsigned champs);
+
+    // Where a stretch began and ended, in records: the first one's start, and
+    // the start of the first one after the stretch. Fin when there is none.
+    struct Bornes {
+        qint64 premier = Fin;
+        qint64 suivant = Fin;
+    };
+    // Reads the records of the file that start from debut, itself a record's
+    // start, and before fin, and adds the start of each that holds the text
+    // in a field asked for to trouvees, in file order. The file is read
+    // through a buffer of tampon bytes, grown for a longer record. Raises
+    // what LecteurArchive raises; trouvees then holds what was found before.
+    Bornes parcourt(int fd, const QString& archive, qint64 debut, qint64 fin,
+                    std::vector<qint64>& trouvees, qsizetype tampon) const;
+
+    // Whether one of the fields asked for holds the text.
+    static bool tient(const LecteurArchive::ChampsBruts& champs, unsigned quels,
+                      const PliageCasse::Motif& motif);
+
+private:
+    // The rest of the stretch, from position on, read by LecteurArchive.
+    void litChampParChamp(int fd, const QString& archive, qint64 position, qint64 fin,
+                          std::vector<qint64>& trouvees, qsizetype tampon, Bornes& bornes) const;
+
+    PliageCasse::Motif m_motif;
+    unsigned m_champs;
+    std::optional<BalayageMotif> m_balayage;
+};
