@@ -70,15 +70,28 @@ Passe passe(const QStringList& commande) {
     return resultat;
 }
 
-// The shortest of several runs, and the largest peak.
-Passe meilleure(int fois, const QStringList& commande) {
-    Passe meilleure = passe(commande);
-    for (int i = 1; i < fois; ++i) {
-        const Passe autre = passe(commande);
-        meilleure.memoire = std::max(meilleure.memoire, autre.memoire);
-        meilleure.secondes = std::min(meilleure.secondes, autre.secondes);
+// The median time of several runs, and the largest peak. The commands run in
+// turn, one run of each a round, so that a change in the machine's load falls
+// on all of them alike.
+std::vector<Passe> medianes(int fois, const std::vector<QStringList>& commandes) {
+    std::vector<std::vector<Passe>> passes(commandes.size());
+    for (int i = 0; i < fois; ++i) {
+        for (std::size_t c = 0; c < commandes.size(); ++c)
+            passes[c].push_back(passe(commandes[c]));
     }
-    return meilleure;
+    std::vector<Passe> resultats;
+    for (std::vector<Passe>& p : passes) {
+        Passe m = p.front();
+        std::vector<double> secondes;
+        for (const Passe& une : p) {
+            m.memoire = std::max(m.memoire, une.memoire);
+            secondes.push_back(une.secondes);
+        }
+        std::sort(secondes.begin(), secondes.end());
+        m.secondes = secondes[secondes.size() / 2];
+        resultats.push_back(m);
+    }
+    return resultats;
 }
 
 QString temps(double s) {
@@ -98,34 +111,47 @@ void BancLigneCommande::mesure(const QString& dossier, const QList<qint64>& tail
     QTextStream sortie(stdout);
     const QString programme =
         QCoreApplication::applicationDirPath() + QStringLiteral("/rangix-cli");
-    sortie << Qt::endl << "### rangix-cli, lancement compris, sortie dans un tube" << Qt::endl;
+    sortie << Qt::endl
+           << "### rangix-cli, lancement compris, sortie dans un tube (médianes, commandes en "
+              "alternance)"
+           << Qt::endl;
     for (const qint64 nombre : tailles) {
         const QString fichier =
             QDir(dossier).filePath(QStringLiteral("archive-%1.arv").arg(nombre));
         if (!QFileInfo::exists(fichier))
             GenerateurArchive::genere(fichier, 1234, nombre);
-        const int fois = nombre >= 1000000 ? 5 : 9;
+        const int fois = nombre >= 1000000 ? 9 : 11;
         // The last content's number: a few records hold it.
         const QString rare = QString::number(nombre - 1);
         const QString absent = GenerateurArchive::motAbsent();
         const QString present = GenerateurArchive::motPresent();
         const auto grep = [&](const QString& mot) {
-            return meilleure(fois, {QStringLiteral("grep"), QStringLiteral("-c"),
-                                    QStringLiteral("-i"), QStringLiteral("-F"), mot, fichier});
+            return QStringList{QStringLiteral("grep"),
+                               QStringLiteral("-c"),
+                               QStringLiteral("-i"),
+                               QStringLiteral("-F"),
+                               mot,
+                               fichier};
         };
         const auto cli = [&](QStringList arguments) {
             arguments.prepend(programme);
             arguments << QStringLiteral("--archive") << fichier;
-            return meilleure(fois, arguments);
+            return arguments;
         };
-        const Passe grepRare = grep(rare);
-        const Passe grepAbsent = grep(absent);
-        const Passe chercher = cli({QStringLiteral("chercher"), rare});
-        const Passe compter = cli({QStringLiteral("compter")});
-        const Passe beaucoup = cli({QStringLiteral("chercher"), present});
-        const Passe verifier = cli({QStringLiteral("verifier")});
-        const Passe debut = cli({QStringLiteral("debut"), QStringLiteral("--contenu"), present});
-        const Passe lister = cli({QStringLiteral("lister")});
+        const std::vector<Passe> p = medianes(
+            fois, {grep(rare), cli({QStringLiteral("chercher"), rare}), grep(absent),
+                   cli({QStringLiteral("compter")}), cli({QStringLiteral("chercher"), present}),
+                   cli({QStringLiteral("verifier")}),
+                   cli({QStringLiteral("debut"), QStringLiteral("--contenu"), present}),
+                   cli({QStringLiteral("lister")})});
+        const Passe& grepRare = p[0];
+        const Passe& chercher = p[1];
+        const Passe& grepAbsent = p[2];
+        const Passe& compter = p[3];
+        const Passe& beaucoup = p[4];
+        const Passe& verifier = p[5];
+        const Passe& debut = p[6];
+        const Passe& lister = p[7];
 
         sortie << Qt::endl
                << QStringLiteral("#### %L1 contenus (%2 Mo)")
