@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    // No event loop ever runs here: the plain dispatcher, lighter to set up
+    // than GLib's, serves the main thread and every thread of the pool.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     // The same archive as the window's, found by the same name.
     DossierApplication::nommeApplication();

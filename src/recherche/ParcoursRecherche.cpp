@@ -301,7 +301,7 @@ bool ParcoursRecherche::tient(const LecteurArchive::ChampsBruts& champs, unsigne
 
 ParcoursRecherche::Bornes ParcoursRecherche::parcourt(int fd, const QString& archive, qint64 debut,
                                                       qint64 fin, std::vector<qint64>& trouvees,
-                                                      qsizetype tampon) const {
+                                                      QByteArray& octets, qsizetype tampon) const {
     Bornes bornes;
     // A byte-order mark belongs to no record, as LecteurArchive reads it.
     if (debut == 0) {
@@ -309,7 +309,8 @@ ParcoursRecherche::Bornes ParcoursRecherche::parcourt(int fd, const QString& arc
         if (litA(fd, marque, 3, 0) == 3 && std::memcmp(marque, "\xEF\xBB\xBF", 3) == 0)
             debut = 3;
     }
-    QByteArray octets(qMax<qsizetype>(tampon, 64) + Marge, Qt::Uninitialized);
+    if (octets.size() < qMax<qsizetype>(tampon, 64) + Marge)
+        octets.resize(qMax<qsizetype>(tampon, 64) + Marge);
     const qsizetype longueur = m_balayage ? m_balayage->longueur() : 0;
     // The buffer holds the file's bytes from base, n of them; the record
     // being read starts at r; no place before vu holds the text.

@@ -4,6 +4,7 @@
 #include "recherche/BalayageMotif.h"
 #include "recherche/PliageCasse.h"
 
+#include <QByteArray>
 #include <QString>
 #include <limits>
 #include <optional>
@@ -31,10 +32,12 @@ public:
     // Reads the records of the file that start from debut, itself a record's
     // start, and before fin, and adds the start of each that holds the text
     // in a field asked for to trouvees, in file order. The file is read
-    // through a buffer of tampon bytes, grown for a longer record. Raises
-    // what LecteurArchive raises; trouvees then holds what was found before.
+    // through octets, made at least tampon bytes long and grown for a longer
+    // record: a caller that reads several stretches keeps it, so that its
+    // pages are touched once. Raises what LecteurArchive raises; trouvees
+    // then holds what was found before.
     Bornes parcourt(int fd, const QString& archive, qint64 debut, qint64 fin,
-                    std::vector<qint64>& trouvees, qsizetype tampon) const;
+                    std::vector<qint64>& trouvees, QByteArray& octets, qsizetype tampon) const;
 
     // Whether one of the fields asked for holds the text.
     static bool tient(const LecteurArchive::ChampsBruts& champs, unsigned quels,

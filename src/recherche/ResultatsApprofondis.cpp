@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -25,6 +26,9 @@ QString description(const std::exception& erreur) {
         return e->description();
     return QString::fromLocal8Bit(erreur.what());
 }
+
+// Parts a large file is cut into for each thread that reads it.
+constexpr int PartiesParFil = 4;
 
 // Room for a line read again: a record rarely takes more, and the reader
 // grows it for one that does.
@@ -99,10 +103,12 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
 #endif
     const ParcoursRecherche parcours(*motif, champs);
     // A large file is read in parts side by side; each part's lines follow
-    // the previous part's, in archive order.
+    // the previous part's, in archive order. Each thread takes the next part
+    // left until none is: one that starts late, or is held up, leaves more
+    // to the others.
     const qint64 taille = resultats.m_identite ? resultats.m_identite->taille() : 0;
-    const int parties = taille >= (qint64(1) << 23) ? Parallele::parties() : 1;
-    if (parties > 1) {
+    const int fils = taille >= (qint64(1) << 23) ? Parallele::parties() : 1;
+    if (fils > 1) {
         // Each part's own, alone on its cache line: the parts write there side by side.
         struct alignas(64) Partie {
             ParcoursRecherche::Bornes bornes;
@@ -110,17 +116,20 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
             bool erreur = false;
         };
         const std::vector<qint64> debuts =
-            LectureEnParties::debuts(resultats.m_fd, taille, parties);
+            LectureEnParties::debuts(resultats.m_fd, taille, fils * PartiesParFil);
         std::vector<Partie> lues(debuts.size());
-        Parallele::execute(static_cast<int>(debuts.size()), [&](int k) {
-            const auto p = static_cast<std::size_t>(k);
-            try {
-                lues[p].bornes = parcours.parcourt(resultats.m_fd, archive, debuts[p],
-                                                   p + 1 < debuts.size() ? debuts[p + 1]
-                                                                         : ParcoursRecherche::Fin,
-                                                   lues[p].trouvees, LectureEnParties::TamponCourt);
-            } catch (...) {
-                lues[p].erreur = true;
+        std::atomic<std::size_t> suivante{0};
+        Parallele::execute(fils, [&](int) {
+            QByteArray octets;
+            for (std::size_t p = suivante++; p < debuts.size(); p = suivante++) {
+                try {
+                    lues[p].bornes = parcours.parcourt(
+                        resultats.m_fd, archive, debuts[p],
+                        p + 1 < debuts.size() ? debuts[p + 1] : ParcoursRecherche::Fin,
+                        lues[p].trouvees, octets, LectureEnParties::TamponCourt);
+                } catch (...) {
+                    lues[p].erreur = true;
+                }
             }
         });
         // The parts serve only when each ends where the next begins.
@@ -144,8 +153,9 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
         }
     }
     try {
+        QByteArray octets;
         parcours.parcourt(resultats.m_fd, archive, 0, ParcoursRecherche::Fin, resultats.m_positions,
-                          LectureEnParties::TamponCourt);
+                          octets, LectureEnParties::TamponCourt);
     } catch (const std::exception& erreur) {
         resultats.m_erreur = description(erreur);
     }

@@ -128,9 +128,10 @@ void TestParcoursRecherche::commeChampParChamp() {
         std::vector<qint64> trouvees;
         bool erreur = false;
         ParcoursRecherche::Bornes bornes;
+        QByteArray octets;
         try {
-            bornes =
-                parcours.parcourt(fichier.fd, chemin, 0, ParcoursRecherche::Fin, trouvees, tampon);
+            bornes = parcours.parcourt(fichier.fd, chemin, 0, ParcoursRecherche::Fin, trouvees,
+                                       octets, tampon);
         } catch (const ErreurRangix&) {
             erreur = true;
         }
@@ -164,6 +165,8 @@ void TestParcoursRecherche::morceaux() {
     const Descripteur fichier{::open(QFile::encodeName(chemin).constData(), O_RDONLY)};
     const ParcoursRecherche parcours(*motif, TousLesChamps);
     const auto n = tout.debuts.size();
+    // Kept from one stretch to the next, as the parts of a search keep it.
+    QByteArray tampon;
     for (std::size_t i = 1; i < n; i += 3) {
         for (std::size_t j = i + 1; j <= n; j += 4) {
             const qint64 fin = j < n ? tout.debuts[j] : ParcoursRecherche::Fin;
@@ -174,7 +177,7 @@ void TestParcoursRecherche::morceaux() {
             }
             std::vector<qint64> trouvees;
             const auto bornes =
-                parcours.parcourt(fichier.fd, chemin, tout.debuts[i], fin, trouvees, 100);
+                parcours.parcourt(fichier.fd, chemin, tout.debuts[i], fin, trouvees, tampon, 100);
             QCOMPARE(trouvees, attendues);
             QCOMPARE(bornes.premier, tout.debuts[i]);
             QCOMPARE(bornes.suivant, fin);
