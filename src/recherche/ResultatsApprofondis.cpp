@@ -9,7 +9,9 @@
 #include "recherche/PliageCasse.h"
 
 #include <QFile>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -107,7 +109,8 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
     // left until none is: one that starts late, or is held up, leaves more
     // to the others.
     const qint64 taille = resultats.m_identite ? resultats.m_identite->taille() : 0;
-    const int fils = taille >= (qint64(1) << 23) ? Parallele::parties() : 1;
+    // Every core: the parts are only put end to end after, with nothing to merge.
+    const int fils = taille >= (qint64(1) << 23) ? std::max(1, QThread::idealThreadCount()) : 1;
     if (fils > 1) {
         // Each part's own, alone on its cache line: the parts write there side by side.
         struct alignas(64) Partie {
