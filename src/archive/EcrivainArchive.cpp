@@ -146,7 +146,9 @@ void EcrivainArchive::ecrit(const LecteurArchive::ChampsBruts& champs) {
 }
 
 void EcrivainArchive::ecritTel(QByteArrayView octets) {
-    if (m_tampon.size() + octets.size() < TailleTampon) {
+    // Bytes that fill a good share of the buffer go as they stand: copying
+    // them first would cost more than the write they save.
+    if (m_tampon.size() + octets.size() < TailleTampon && octets.size() < TailleTampon / 16) {
         m_tampon += octets;
         return;
     }

@@ -601,6 +601,21 @@ namespace {
 class ComparaisonOctets {
 public:
     bool avant(QByteArrayView a, QByteArrayView b) {
+        // Names alike up to a character that weighs one letter on its own,
+        // different from the other's, are told apart there on the first
+        // level: most names are, without being decoded.
+        const qsizetype commun = std::min(a.size(), b.size());
+        qsizetype i = 0;
+        while (i < commun && a[i] == b[i])
+            ++i;
+        if (i == commun && a.size() != b.size())
+            return a.size() < b.size();
+        if (i < commun) {
+            const Octets oa = m_poids(a[i]);
+            const Octets ob = m_poids(b[i]);
+            if (oa[1] == 0 && ob[1] == 0 && oa[0] != ob[0])
+                return oa[0] < ob[0];
+        }
         return compare(vue(a, m_a, m_texteA), vue(b, m_b, m_texteB)) < 0;
     }
 
@@ -615,6 +630,7 @@ private:
         CodageArchive::decode(octets, long_);
         return long_;
     }
+    const PoidsOctets& m_poids = poidsOctets();
     std::array<char16_t, Court> m_a;
     std::array<char16_t, Court> m_b;
     QString m_texteA;

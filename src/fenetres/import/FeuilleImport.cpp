@@ -380,24 +380,30 @@ void FeuilleImport::BoutonImporter_Click() {
     if (cochees.empty())
         return;
     const FormeImport forme(m_rubrique, m_categorie, cd);
-    // What each thread keeps between its ranges: a converter of dates that
-    // keeps the days it met, a text for the paths, and the names for the
-    // main list as the archive's bytes, as a reading gives them, weighed
-    // for their order as they are written.
+    // One converter of dates for all threads, that keeps the days met.
+    DatesLocales dates;
+    // What each thread keeps between its ranges: a text for the paths, and
+    // the names for the main list as the archive's bytes, as a reading gives
+    // them, weighed for their order as they are written.
     struct Partie {
-        DatesLocales dates;
         QString chemin;
         BlocNoms noms;
         OrdreNoms::Lot lot;
     };
     std::vector<Partie> parties(static_cast<size_t>(Parallele::parties()));
+    // Each thread forms about as many records as the others: room for its
+    // names taken at once, rather than grown and copied.
+    const qsizetype parPartie = static_cast<qsizetype>(cochees.size() / parties.size()) + 2 * 1024;
+    for (Partie& partie : parties) {
+        partie.noms.prevoit(parPartie);
+        partie.lot.prevoit(parPartie);
+    }
     const auto formeLignes = [&](int numero, qsizetype debut, qsizetype fin, QByteArray& sortie) {
         Partie& partie = parties[static_cast<size_t>(numero)];
         for (qsizetype i = debut; i < fin; ++i) {
             const qsizetype ligne = cochees[static_cast<size_t>(i)];
             m_modele->nomFichier(ligne, partie.chemin);
-            const QByteArrayView nom =
-                forme.ajoute(lignes[ligne], partie.chemin, partie.dates, sortie);
+            const QByteArrayView nom = forme.ajoute(lignes[ligne], partie.chemin, dates, sortie);
             partie.noms.ajouteOctets(nom);
             partie.lot.ajouteOctets(nom);
         }
