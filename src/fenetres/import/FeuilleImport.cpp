@@ -384,52 +384,32 @@ void FeuilleImport::BoutonImporter_Click() {
     DatesLocales dates;
     // What each thread keeps between its ranges: a text for the paths, and
     // the names for the main list as the archive's bytes, as a reading gives
-    // them, weighed for their order as they are written.
+    // them.
     struct Partie {
         QString chemin;
         BlocNoms noms;
-        OrdreNoms::Lot lot;
     };
     std::vector<Partie> parties(static_cast<size_t>(Parallele::parties()));
     // Each thread forms about as many records as the others: room for its
     // names taken at once, rather than grown and copied.
     const qsizetype parPartie = static_cast<qsizetype>(cochees.size() / parties.size()) + 2 * 1024;
-    for (Partie& partie : parties) {
+    for (Partie& partie : parties)
         partie.noms.prevoit(parPartie);
-        partie.lot.prevoit(parPartie);
-    }
     const auto formeLignes = [&](int numero, qsizetype debut, qsizetype fin, QByteArray& sortie) {
         Partie& partie = parties[static_cast<size_t>(numero)];
         for (qsizetype i = debut; i < fin; ++i) {
             const qsizetype ligne = cochees[static_cast<size_t>(i)];
             m_modele->nomFichier(ligne, partie.chemin);
-            const QByteArrayView nom = forme.ajoute(lignes[ligne], partie.chemin, dates, sortie);
-            partie.noms.ajouteOctets(nom);
-            partie.lot.ajouteOctets(nom);
+            partie.noms.ajouteOctets(forme.ajoute(lignes[ligne], partie.chemin, dates, sortie));
         }
     };
     // The names are put in order while the disc makes the records durable.
     BlocNoms noms;
     const auto ordonneNoms = [&] {
-        Parallele::execute(static_cast<int>(parties.size()), [&](int numero) {
-            Partie& partie = parties[static_cast<size_t>(numero)];
-            partie.lot.trie([&](qsizetype i) { return partie.noms.texte(i); });
-        });
-        std::vector<const OrdreNoms::Lot*> lots;
-        std::vector<const BlocNoms*> blocs;
-        for (const Partie& partie : parties) {
-            lots.push_back(&partie.lot);
-            blocs.push_back(&partie.noms);
-        }
-        std::vector<quint32> ordre = OrdreNoms::fusionne(lots, [&](qsizetype i) {
-            size_t b = 0;
-            for (; i >= blocs[b]->nombre(); ++b)
-                i -= blocs[b]->nombre();
-            return blocs[b]->texte(i);
-        });
         for (Partie& partie : parties)
             noms.ajoute(std::move(partie.noms));
-        noms.fixeOrdre(std::move(ordre));
+        noms.fixeOrdre(
+            OrdreNoms::ordreOctets(noms.nombre(), [&](qsizetype i) { return noms.octets(i); }));
     };
     try {
         // A relative archive path names a file of the application folder.
