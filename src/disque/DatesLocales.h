@@ -19,6 +19,9 @@ public:
 
     // May be called from several threads at once.
     QDate jour(qint64 secondesDepuisEpoque);
+    // The same day in figures: a day kept needs no QDate, whose reckoning
+    // from the day's number is much of what a date costs.
+    void jour(qint64 secondesDepuisEpoque, int& annee, int& mois, int& jourDuMois);
 
 private:
     // The days kept, each in the place its number gives: the day's number

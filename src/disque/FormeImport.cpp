@@ -56,7 +56,7 @@ char* ecritDate(qint64 secondes, DatesLocales& dates, char* p) {
     int annee = 0;
     int numero = 0;
     int jour = 0;
-    dates.jour(secondes).getDate(&annee, &numero, &jour);
+    dates.jour(secondes, annee, numero, jour);
     p = jour == 1 ? ecritTexte("1er", p) : ecritNombre(jour, p);
     p = ecritTexte(mois[static_cast<size_t>(numero - 1)], p);
     return ecritNombre(annee, p);
