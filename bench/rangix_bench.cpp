@@ -8,7 +8,6 @@
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/ModuleArchive.h"
-#include "archive/Parallele.h"
 #include "disque/DatesLocales.h"
 #include "disque/ExplorateurDisque.h"
 #include "disque/FormeImport.h"
@@ -685,12 +684,12 @@ void mesureImport(const QString& dossier) {
     const double ecriture = mediane(
         fois, [&] { QFile::remove(ajout); },
         [&] {
-            std::vector<DatesLocales> dates(static_cast<size_t>(Parallele::parties()));
+            DatesLocales dates;
             ModuleArchive::AjouteEnregistrementsFormes(
                 lignesDisque.size(),
-                [&](int partie, qsizetype debut, qsizetype fin, QByteArray& sortie) {
+                [&](int, qsizetype debut, qsizetype fin, QByteArray& sortie) {
                     for (qsizetype i = debut; i < fin; ++i)
-                        forme.ajoute(lignesDisque[i], dates[static_cast<size_t>(partie)], sortie);
+                        forme.ajoute(lignesDisque[i], dates, sortie);
                 },
                 ajout);
         });

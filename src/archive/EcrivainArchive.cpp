@@ -16,6 +16,8 @@
 
 namespace {
 constexpr qsizetype TailleTampon = 1 << 20;
+// How much an append writes before the disc is asked to start on it.
+constexpr qint64 PasEcritureDisque = qint64(8) << 20;
 
 // What the reader takes for the end of the file after the last record.
 bool estEspaceFinal(char c) {
@@ -108,6 +110,7 @@ void EcrivainArchive::ouvrePourAjout() {
                                       m_debut) != m_queue.size())
         echec(EIO);
     m_position = m_debut;
+    m_nonLance = m_debut;
     m_journal = std::make_unique<JournalAjout>(m_chemin, m_debut, m_tailleAvant, m_queue);
 }
 
@@ -146,7 +149,9 @@ void EcrivainArchive::ecrit(const LecteurArchive::ChampsBruts& champs) {
 }
 
 void EcrivainArchive::ecritTel(QByteArrayView octets) {
-    if (m_tampon.size() + octets.size() < TailleTampon) {
+    // Bytes that fill a good share of the buffer go as they stand: copying
+    // them first would cost more than the write they save.
+    if (m_tampon.size() + octets.size() < TailleTampon && octets.size() < TailleTampon / 16) {
         m_tampon += octets;
         return;
     }
@@ -174,6 +179,13 @@ void EcrivainArchive::envoie(const char* donnees, qsizetype reste) {
         donnees += ecrits;
         reste -= ecrits;
         m_position += ecrits;
+    }
+    // A long append has the disc write what it has so far while the rest is
+    // made: the sync at the end then waits for little. Only advice: the
+    // sync alone tells whether it all reached the disc.
+    if (m_position - m_nonLance >= PasEcritureDisque) {
+        ::sync_file_range(m_fd, m_nonLance, m_position - m_nonLance, SYNC_FILE_RANGE_WRITE);
+        m_nonLance = m_position;
     }
 }
 

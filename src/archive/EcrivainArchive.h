@@ -62,5 +62,7 @@ private:
     qint64 m_debut = 0;
     QByteArray m_queue;
     qint64 m_position = 0;
+    // Where the writing out of what is written has not been started yet.
+    qint64 m_nonLance = 0;
     bool m_touche = false;
 };

@@ -110,8 +110,9 @@ void ModuleArchive::AjouteEnregistrements(
         fichier);
 }
 
-void ModuleArchive::AjouteEnregistrementsFormes(qsizetype nombre, const Forme& forme,
-                                                const QString& fichier) {
+void ModuleArchive::AjouteEnregistrementsFormes(
+    qsizetype nombre, const Forme& forme, const QString& fichier,
+    const std::function<void()>& pendantSynchronisation) {
     verifieEcriturePermise(fichier);
     // Taken here: waiting for another program shows its box from this thread.
     const auto verrou = VerrouEcriture(fichier);
@@ -152,7 +153,18 @@ void ModuleArchive::AjouteEnregistrementsFormes(qsizetype nombre, const Forme& f
         });
     }
     ecrit((tour - 1) % 2);
-    ecrivain->ferme();
+    if (!pendantSynchronisation) {
+        ecrivain->ferme();
+        return;
+    }
+    // The sync waits on the disc, not on the processor. An error of either
+    // is raised once both are done: the lock is held until the end.
+    Parallele::execute(2, [&](int partie) {
+        if (partie == 0)
+            ecrivain->ferme();
+        else
+            pendantSynchronisation();
+    });
 }
 
 void ModuleArchive::AjouteEnregistrement(const Enregistrement& enregistrement,

@@ -38,8 +38,13 @@ public:
     // between its ranges.
     using Forme =
         std::function<void(int partie, qsizetype debut, qsizetype fin, QByteArray& sortie)>;
-    static void AjouteEnregistrementsFormes(qsizetype nombre, const Forme& forme,
-                                            const QString& fichier);
+    // pendantSynchronisation, when set, runs on another thread while the
+    // records are made durable, once they are all written: work that waits
+    // only for them to be durable goes on meanwhile, rather than after. It
+    // must leave alone what a failure of the append should find unchanged.
+    static void
+    AjouteEnregistrementsFormes(qsizetype nombre, const Forme& forme, const QString& fichier,
+                                const std::function<void()>& pendantSynchronisation = {});
     static void AjouteEnregistrement(const Enregistrement& enregistrement, const QString& fichier);
     static void AjouteEnregistrement(const QString& rubrique, const QString& categorie,
                                      const QString& contenu, const QString& ouvrirAvec,

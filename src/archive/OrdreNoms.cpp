@@ -595,6 +595,70 @@ OrdreNoms::fusionneOctets(qsizetype nombreTries, qsizetype nombre,
     return fusionne(tous, texte);
 }
 
+namespace {
+// Compares two names given as the archive's bytes, decoded on the stack when
+// they are short enough: a merge compares each name once or twice.
+class ComparaisonOctets {
+public:
+    bool avant(QByteArrayView a, QByteArrayView b) {
+        // Names alike up to a character that weighs one letter on its own,
+        // different from the other's, are told apart there on the first
+        // level: most names are, without being decoded.
+        const qsizetype commun = std::min(a.size(), b.size());
+        qsizetype i = 0;
+        while (i < commun && a[i] == b[i])
+            ++i;
+        if (i == commun && a.size() != b.size())
+            return a.size() < b.size();
+        if (i < commun) {
+            const Octets oa = m_poids(a[i]);
+            const Octets ob = m_poids(b[i]);
+            if (oa[1] == 0 && ob[1] == 0 && oa[0] != ob[0])
+                return oa[0] < ob[0];
+        }
+        return compare(vue(a, m_a, m_texteA), vue(b, m_b, m_texteB)) < 0;
+    }
+
+private:
+    static constexpr qsizetype Court = 256;
+    static QStringView vue(QByteArrayView octets, std::array<char16_t, Court>& court,
+                           QString& long_) {
+        if (octets.size() <= Court) {
+            CodageArchive::decode(octets, court.data());
+            return QStringView(court.data(), octets.size());
+        }
+        CodageArchive::decode(octets, long_);
+        return long_;
+    }
+    const PoidsOctets& m_poids = poidsOctets();
+    std::array<char16_t, Court> m_a;
+    std::array<char16_t, Court> m_b;
+    QString m_texteA;
+    QString m_texteB;
+};
+} // namespace
+
+std::vector<quint32>
+OrdreNoms::fusionneOrdonnes(qsizetype nombreTries, const std::vector<quint32>& nouveaux,
+                            const std::function<QByteArrayView(qsizetype)>& nom) {
+    std::vector<quint32> indices;
+    indices.reserve(static_cast<size_t>(nombreTries) + nouveaux.size());
+    ComparaisonOctets comparaison;
+    auto tries = static_cast<quint32>(0);
+    const auto fin = static_cast<quint32>(nombreTries);
+    for (const quint32 nouveau : nouveaux) {
+        const quint32 numero = fin + nouveau;
+        const QByteArrayView texte = nom(numero);
+        // After its equals: only a name strictly before it goes after it.
+        while (tries < fin && !comparaison.avant(texte, nom(tries)))
+            indices.push_back(tries++);
+        indices.push_back(numero);
+    }
+    while (tries < fin)
+        indices.push_back(tries++);
+    return indices;
+}
+
 void OrdreNoms::trie(QStringList& noms) {
     // The order is total: only equal names tie, so an unstable sort will do.
     const std::vector<quint32> indices =

@@ -34,6 +34,11 @@ public:
     // does), then merged among them in one pass, each after its equals.
     static std::vector<quint32> fusionneOctets(qsizetype nombreTries, qsizetype nombre,
                                                const std::function<QByteArrayView(qsizetype)>& nom);
+    // The same, the others' order known already: nouveaux holds their numbers
+    // from 0 in order. Merged in one pass, with no weighing.
+    static std::vector<quint32>
+    fusionneOrdonnes(qsizetype nombreTries, const std::vector<quint32>& nouveaux,
+                     const std::function<QByteArrayView(qsizetype)>& nom);
     // Where a name goes among names already in order: after its equals.
     static qsizetype position(const QStringList& noms, QStringView nom);
 

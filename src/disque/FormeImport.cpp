@@ -56,7 +56,7 @@ char* ecritDate(qint64 secondes, DatesLocales& dates, char* p) {
     int annee = 0;
     int numero = 0;
     int jour = 0;
-    dates.jour(secondes).getDate(&annee, &numero, &jour);
+    dates.jour(secondes, annee, numero, jour);
     p = jour == 1 ? ecritTexte("1er", p) : ecritNombre(jour, p);
     p = ecritTexte(mois[static_cast<size_t>(numero - 1)], p);
     return ecritNombre(annee, p);
@@ -95,8 +95,8 @@ void FormeImport::ajoute(const PropositionImport::Ligne& ligne, DatesLocales& da
     ajoute(ligne, ligne.nomFichier, dates, sortie);
 }
 
-void FormeImport::ajoute(const PropositionImport::Ligne& ligne, QStringView nomFichier,
-                         DatesLocales& dates, QByteArray& sortie) const {
+QByteArrayView FormeImport::ajoute(const PropositionImport::Ligne& ligne, QStringView nomFichier,
+                                   DatesLocales& dates, QByteArray& sortie) const {
     // Written straight into room made once: a record is too short for each
     // of its pieces to grow the array.
     const qsizetype debut = sortie.size();
@@ -105,8 +105,9 @@ void FormeImport::ajoute(const PropositionImport::Ligne& ligne, QStringView nomF
     if (sortie.capacity() < debut + auPlus)
         sortie.reserve(std::max(sortie.capacity() * 2, debut + auPlus + 4096));
     sortie.resize(debut + auPlus);
-    char* p = ecritTexte(m_tete, sortie.data() + debut);
-    p += CodageArchive::encode(QStringView(ligne.nom), p);
+    char* const nom = ecritTexte(m_tete, sortie.data() + debut);
+    char* p = nom + CodageArchive::encode(QStringView(ligne.nom), nom);
+    const qsizetype tailleNom = p - nom;
     // No program to open it with.
     p = ecritTexte("\",\"\",\"", p);
     p += CodageArchive::encode(nomFichier, p);
@@ -114,4 +115,5 @@ void FormeImport::ajoute(const PropositionImport::Ligne& ligne, QStringView nomF
     p = ecritCommentaire(ligne.taille, ligne.date, dates, p);
     p = ecritTexte(m_fin, p);
     sortie.resize(p - sortie.constData());
+    return QByteArrayView(sortie.constData() + debut + m_tete.size(), tailleNom);
 }

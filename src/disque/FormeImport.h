@@ -18,9 +18,10 @@ public:
     // Appends the line's record, line end included.
     void ajoute(const PropositionImport::Ligne& ligne, DatesLocales& dates,
                 QByteArray& sortie) const;
-    // The same, with the line's path given apart.
-    void ajoute(const PropositionImport::Ligne& ligne, QStringView nomFichier, DatesLocales& dates,
-                QByteArray& sortie) const;
+    // The same, with the line's path given apart. Gives the name's bytes as
+    // written, valid until sortie changes.
+    QByteArrayView ajoute(const PropositionImport::Ligne& ligne, QStringView nomFichier,
+                          DatesLocales& dates, QByteArray& sortie) const;
     // TexteImport::taille in the archive's bytes, which it reads back.
     static void taille(qint64 octets, QByteArray& sortie);
     // TexteImport::commentaire in the archive's bytes.

@@ -27,6 +27,8 @@ private slots:
     void position();
     void desNomsAjoutesFusionnesCommeUnTri_data();
     void desNomsAjoutesFusionnesCommeUnTri();
+    void desNomsDejaTriesFusionnesCommeUnTri_data();
+    void desNomsDejaTriesFusionnesCommeUnTri();
     void desLotsFusionnesCommeUneSeuleListe_data();
     void desLotsFusionnesCommeUneSeuleListe();
 };
@@ -145,11 +147,10 @@ void TestOrdreNoms::desNomsAjoutesFusionnesCommeUnTri_data() {
     QTest::newRow("plusieurs parties") << 20000 << 140000;
 }
 
-// Names added to a sorted list take the places a sort of the whole list
-// gives them, each after the names already there that equal it.
-void TestOrdreNoms::desNomsAjoutesFusionnesCommeUnTri() {
-    QFETCH(int, tries);
-    QFETCH(int, nouveaux);
+namespace {
+// tries names sorted, then nouveaux more, of letters whose weights tie on
+// the first level or not.
+QList<QByteArray> nomsAuHasard(int tries, int nouveaux) {
     std::mt19937 hasard(5);
     const QByteArray lettres = "aAeE\xe9\xc9\x9c\x8c ,-09z";
     QList<QByteArray> octets;
@@ -160,16 +161,20 @@ void TestOrdreNoms::desNomsAjoutesFusionnesCommeUnTri() {
             nom += lettres[static_cast<qsizetype>(hasard() % lettres.size())];
         octets << nom;
     }
-    const auto nom = [&](qsizetype i) { return QByteArrayView(octets[i]); };
-    std::vector<quint32> premiers = OrdreNoms::ordreOctets(tries, nom);
+    const std::vector<quint32> premiers =
+        OrdreNoms::ordreOctets(tries, [&](qsizetype i) { return QByteArrayView(octets[i]); });
     QList<QByteArray> enOrdre;
     for (quint32 i : premiers)
         enOrdre << octets[i];
     for (int i = tries; i < tries + nouveaux; ++i)
         enOrdre << octets[i];
-    const std::vector<quint32> ordre = OrdreNoms::fusionneOctets(
-        tries, enOrdre.size(), [&](qsizetype i) { return QByteArrayView(enOrdre[i]); });
-    QCOMPARE(ordre.size(), size_t(tries + nouveaux));
+    return enOrdre;
+}
+
+// The merged order is a sort of the whole list, each new name after the
+// names already there that equal it.
+void verifieFusion(int tries, const QList<QByteArray>& enOrdre, const std::vector<quint32>& ordre) {
+    QCOMPARE(ordre.size(), size_t(enOrdre.size()));
     QStringList attendu;
     for (const QByteArray& o : enOrdre)
         attendu << CodageArchive::decode(o);
@@ -183,6 +188,35 @@ void TestOrdreNoms::desNomsAjoutesFusionnesCommeUnTri() {
         if (i > 0 && ordre[i] < quint32(tries) && enOrdre[ordre[i]] == enOrdre[ordre[i - 1]])
             QVERIFY(ordre[i - 1] < quint32(tries));
     }
+}
+} // namespace
+
+// Names added to a sorted list take the places a sort of the whole list
+// gives them, each after the names already there that equal it.
+void TestOrdreNoms::desNomsAjoutesFusionnesCommeUnTri() {
+    QFETCH(int, tries);
+    QFETCH(int, nouveaux);
+    const QList<QByteArray> enOrdre = nomsAuHasard(tries, nouveaux);
+    const std::vector<quint32> ordre = OrdreNoms::fusionneOctets(
+        tries, enOrdre.size(), [&](qsizetype i) { return QByteArrayView(enOrdre[i]); });
+    verifieFusion(tries, enOrdre, ordre);
+}
+
+void TestOrdreNoms::desNomsDejaTriesFusionnesCommeUnTri_data() {
+    desNomsAjoutesFusionnesCommeUnTri_data();
+}
+
+// The same when the new names come with their order: most pairs are told
+// apart on their bytes, the others as text.
+void TestOrdreNoms::desNomsDejaTriesFusionnesCommeUnTri() {
+    QFETCH(int, tries);
+    QFETCH(int, nouveaux);
+    const QList<QByteArray> enOrdre = nomsAuHasard(tries, nouveaux);
+    const std::vector<quint32> leurOrdre = OrdreNoms::ordreOctets(
+        nouveaux, [&](qsizetype i) { return QByteArrayView(enOrdre[tries + i]); });
+    const std::vector<quint32> ordre = OrdreNoms::fusionneOrdonnes(
+        tries, leurOrdre, [&](qsizetype i) { return QByteArrayView(enOrdre[i]); });
+    verifieFusion(tries, enOrdre, ordre);
 }
 
 void TestOrdreNoms::lesOctetsSeTrientCommeLaListe_data() {

@@ -4,7 +4,10 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <array>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 // Every date must read as QDateTime reads it in local time, around each
 // change of offset too, with one converter used for a whole run of dates
@@ -14,6 +17,10 @@ class TestDatesLocales : public QObject {
 private slots:
     void commeQDateTime_data();
     void commeQDateTime();
+    void enChiffres_data();
+    void enChiffres();
+    void partageeEntreFils_data();
+    void partageeEntreFils();
     void nouvelleZoneLue();
     void cleanup();
 
@@ -57,13 +64,11 @@ void TestDatesLocales::commeQDateTime_data() {
     QTest::newRow("zone POSIX") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3") << 2024;
 }
 
-void TestDatesLocales::commeQDateTime() {
-    QFETCH(QByteArray, zone);
-    QFETCH(int, annee);
-    fixeZone(zone);
+namespace {
+// Across the year at steps that move within the hour, then around each
+// change of offset, to the second.
+QList<qint64> tempsDeLAnnee(int annee) {
     QList<qint64> temps;
-    // Across the year at steps that move within the hour, then around each
-    // change of offset, to the second.
     for (qint64 t = secondes(annee, 1, 1) - 86400; t < secondes(annee + 1, 1, 1); t += 3593)
         temps << t;
     const QTimeZone systeme = QTimeZone::systemTimeZone();
@@ -75,6 +80,15 @@ void TestDatesLocales::commeQDateTime() {
         for (qint64 ecart : {-86400, -3601, -3600, -1801, -1, 0, 1, 1799, 3599, 3600, 86399})
             temps << t + ecart;
     }
+    return temps;
+}
+} // namespace
+
+void TestDatesLocales::commeQDateTime() {
+    QFETCH(QByteArray, zone);
+    QFETCH(int, annee);
+    fixeZone(zone);
+    const QList<qint64> temps = tempsDeLAnnee(annee);
     DatesLocales dates;
     for (qint64 t : temps) {
         const QDate attendu = QDateTime::fromSecsSinceEpoch(t).date();
@@ -84,6 +98,71 @@ void TestDatesLocales::commeQDateTime() {
                     .arg(t)
                     .arg(dates.jour(t).toString(Qt::ISODate), attendu.toString(Qt::ISODate))));
     }
+}
+
+void TestDatesLocales::enChiffres_data() {
+    commeQDateTime_data();
+}
+
+// The figures of a day kept are reckoned apart from QDate: they must be its.
+void TestDatesLocales::enChiffres() {
+    QFETCH(QByteArray, zone);
+    QFETCH(int, annee);
+    fixeZone(zone);
+    DatesLocales dates;
+    for (qint64 t : tempsDeLAnnee(annee)) {
+        int a = 0, m = 0, j = 0;
+        dates.jour(t, a, m, j);
+        const QDate attendu = QDateTime::fromSecsSinceEpoch(t).date();
+        if (QDate(a, m, j) != attendu)
+            QFAIL(qPrintable(QStringLiteral("%1 : %2-%3-%4 au lieu de %5")
+                                 .arg(t)
+                                 .arg(a)
+                                 .arg(m)
+                                 .arg(j)
+                                 .arg(attendu.toString(Qt::ISODate))));
+    }
+}
+
+void TestDatesLocales::partageeEntreFils_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("heure d'été") << QByteArray("Europe/Paris");
+    QTest::newRow("décalage d'une demi-heure") << QByteArray("Australia/Lord_Howe");
+}
+
+// Threads that share one converter, each meeting the days in its own order,
+// each read every day as QDateTime does.
+void TestDatesLocales::partageeEntreFils() {
+    QFETCH(QByteArray, zone);
+    fixeZone(zone);
+    QList<qint64> temps;
+    for (int annee : {1996, 2024})
+        temps << tempsDeLAnnee(annee);
+    QList<QDate> attendus;
+    for (qint64 t : temps)
+        attendus << QDateTime::fromSecsSinceEpoch(t).date();
+    DatesLocales dates;
+    constexpr int Fils = 8;
+    std::array<int, Fils> fautes{};
+    std::vector<std::thread> fils;
+    for (int f = 0; f < Fils; ++f) {
+        fils.emplace_back([&, f] {
+            for (qsizetype k = 0; k < temps.size(); ++k) {
+                // From a different place each, one way or the other.
+                qsizetype i = (k + f * temps.size() / Fils) % temps.size();
+                if (f % 2)
+                    i = temps.size() - 1 - i;
+                int a = 0, m = 0, j = 0;
+                dates.jour(temps[i], a, m, j);
+                if (QDate(a, m, j) != attendus[i] || dates.jour(temps[i]) != attendus[i])
+                    ++fautes[static_cast<size_t>(f)];
+            }
+        });
+    }
+    for (std::thread& t : fils)
+        t.join();
+    for (int f = 0; f < Fils; ++f)
+        QCOMPARE(fautes[static_cast<size_t>(f)], 0);
 }
 
 void TestDatesLocales::nouvelleZoneLue() {

@@ -3,6 +3,7 @@
 #include "archive/BlocNoms.h"
 #include "archive/CodageArchive.h"
 #include "archive/ModuleArchive.h"
+#include "archive/OrdreNoms.h"
 #include "archive/Parallele.h"
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,6 +48,16 @@ Controle* nomme(Controle* controle, const char* nom, const QString& accessible) 
     controle->setObjectName(QString::fromLatin1(nom));
     controle->setAccessibleName(accessible);
     return controle;
+}
+
+// Freeing a long list touches all of its memory again: that is done on a
+// thread of the pool, where no one waits for it.
+void libereAilleurs(ModeleImport::Restes&& restes,
+                    std::unique_ptr<ExplorateurDisque>&& explorateur) {
+    auto tout =
+        std::make_shared<std::pair<ModeleImport::Restes, std::unique_ptr<ExplorateurDisque>>>(
+            std::move(restes), std::move(explorateur));
+    QThreadPool::globalInstance()->start([tout = std::move(tout)]() mutable { tout.reset(); });
 }
 
 // French takes the singular for 0 and 1.
@@ -361,37 +373,50 @@ void FeuilleImport::BoutonImporter_Click() {
     const QList<ModeleImport::Ligne>& lignes = m_modele->lignes();
     std::vector<qsizetype> cochees;
     cochees.reserve(static_cast<size_t>(m_modele->nombreCoches()));
-    // The names go to the main list as the archive's bytes, as a reading gives them.
-    BlocNoms noms;
-    QByteArray nom;
     for (qsizetype i = 0; i < lignes.size(); ++i) {
-        if (!lignes[i].coche)
-            continue;
-        cochees.push_back(i);
-        nom.resize(0);
-        CodageArchive::encode(lignes[i].nom, nom);
-        noms.ajouteOctets(nom);
+        if (lignes[i].coche)
+            cochees.push_back(i);
     }
     if (cochees.empty())
         return;
     const FormeImport forme(m_rubrique, m_categorie, cd);
-    // One converter of dates for each thread, that keeps the days it met,
-    // and one text for the paths.
-    std::vector<DatesLocales> dates(static_cast<size_t>(Parallele::parties()));
-    std::vector<QString> chemins(dates.size());
-    const auto formeLignes = [&](int partie, qsizetype debut, qsizetype fin, QByteArray& sortie) {
-        QString& chemin = chemins[static_cast<size_t>(partie)];
+    // One converter of dates for all threads, that keeps the days met.
+    DatesLocales dates;
+    // What each thread keeps between its ranges: a text for the paths, and
+    // the names for the main list as the archive's bytes, as a reading gives
+    // them.
+    struct Partie {
+        QString chemin;
+        BlocNoms noms;
+    };
+    std::vector<Partie> parties(static_cast<size_t>(Parallele::parties()));
+    // Each thread forms about as many records as the others: room for its
+    // names taken at once, rather than grown and copied.
+    const qsizetype parPartie = static_cast<qsizetype>(cochees.size() / parties.size()) + 2 * 1024;
+    for (Partie& partie : parties)
+        partie.noms.prevoit(parPartie);
+    const auto formeLignes = [&](int numero, qsizetype debut, qsizetype fin, QByteArray& sortie) {
+        Partie& partie = parties[static_cast<size_t>(numero)];
         for (qsizetype i = debut; i < fin; ++i) {
             const qsizetype ligne = cochees[static_cast<size_t>(i)];
-            m_modele->nomFichier(ligne, chemin);
-            forme.ajoute(lignes[ligne], chemin, dates[static_cast<size_t>(partie)], sortie);
+            m_modele->nomFichier(ligne, partie.chemin);
+            partie.noms.ajouteOctets(forme.ajoute(lignes[ligne], partie.chemin, dates, sortie));
         }
+    };
+    // The names are put in order while the disc makes the records durable.
+    BlocNoms noms;
+    const auto ordonneNoms = [&] {
+        for (Partie& partie : parties)
+            noms.ajoute(std::move(partie.noms));
+        noms.fixeOrdre(
+            OrdreNoms::ordreOctets(noms.nombre(), [&](qsizetype i) { return noms.octets(i); }));
     };
     try {
         // A relative archive path names a file of the application folder.
         DossierApplication::rendDossierApplicationCourant();
         ModuleArchive::AjouteEnregistrementsFormes(static_cast<qsizetype>(cochees.size()),
-                                                   formeLignes, m_principale.cheminArchive());
+                                                   formeLignes, m_principale.cheminArchive(),
+                                                   ordonneNoms);
     } catch (const ErreurRangix& erreur) {
         if (!erreur.ecritureFaite()) {
             Plateforme::MsgBox(
@@ -402,10 +427,9 @@ void FeuilleImport::BoutonImporter_Click() {
         }
         Plateforme::MsgBox(erreur.description(), Dialogues::StyleArret, Titre);
     }
-    // The window closes: its lines and the reading go before the main list
-    // takes the new names, and does not hold both at once.
-    m_modele->vide();
-    m_explorateur.reset();
+    // The window closes: its lines and the reading are freed on another
+    // thread, while the main list takes the new names.
+    libereAilleurs(m_modele->prendRestes(), std::move(m_explorateur));
     m_principale.ajouteBloc(ListesCatalogue::Contenus, std::move(noms));
     m_principale.fixeDernierCd(cd);
     accept();

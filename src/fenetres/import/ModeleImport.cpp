@@ -5,6 +5,8 @@
 #include <QBrush>
 #include <QColor>
 
+#include <utility>
+
 ModeleImport::ModeleImport(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ModeleImport::remplit(QList<Ligne> lignes, const QStringList& existants,
@@ -21,12 +23,16 @@ void ModeleImport::remplit(QList<Ligne> lignes, const QStringList& existants,
 }
 
 void ModeleImport::vide() {
+    prendRestes();
+}
+
+ModeleImport::Restes ModeleImport::prendRestes() {
     beginResetModel();
-    m_lignes.clear();
-    m_existants.clear();
-    m_chemin = {};
+    Restes restes{std::exchange(m_lignes, {}), std::exchange(m_existants, {}),
+                  std::exchange(m_chemin, {})};
     endResetModel();
     emit cochesChangees();
+    return restes;
 }
 
 void ModeleImport::evalue() {

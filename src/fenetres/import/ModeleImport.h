@@ -27,6 +27,15 @@ public:
     void remplit(QList<Ligne> lignes, const QStringList& existants,
                  PropositionImport::CheminLigne chemin = {});
     void vide();
+    // What the model held, once emptied as vide() empties it.
+    struct Restes {
+        QList<Ligne> lignes;
+        QSet<QString> existants;
+        PropositionImport::CheminLigne chemin;
+    };
+    // Empties the model and hands over what it held, for a long list to be
+    // freed where no one waits for it.
+    Restes prendRestes();
     const QList<Ligne>& lignes() const { return m_lignes; }
     // The line's path, "D:\dossier\fichier.ext".
     QString nomFichier(qsizetype ligne) const;

@@ -74,6 +74,10 @@ void ModeleNoms::fusionne(BlocNoms&& noms) {
     const auto avant = m_lignes.size();
     const auto premier = static_cast<quint32>(m_noms.nombre());
     const auto nouveaux = static_cast<size_t>(noms.nombre());
+    // Names sorted by whoever made them only merge among the others.
+    const bool ordreConnu = noms.ordreConnu();
+    const std::vector<quint32> ordreNouveaux =
+        ordreConnu ? noms.prendOrdre() : std::vector<quint32>();
     beginInsertRows(QModelIndex(), static_cast<int>(avant), static_cast<int>(avant + nouveaux) - 1);
     m_noms.ajoute(std::move(noms));
     m_lignes.reserve(avant + nouveaux);
@@ -84,9 +88,13 @@ void ModeleNoms::fusionne(BlocNoms&& noms) {
         return;
     // Added at the end, then moved to their places in one pass: the lines
     // chosen follow their names.
-    const std::vector<quint32> ordre = OrdreNoms::fusionneOctets(
-        static_cast<qsizetype>(avant), static_cast<qsizetype>(m_lignes.size()),
-        [&](qsizetype ligne) { return m_noms.octets(m_lignes[static_cast<size_t>(ligne)]); });
+    const auto nom = [&](qsizetype ligne) {
+        return m_noms.octets(m_lignes[static_cast<size_t>(ligne)]);
+    };
+    const std::vector<quint32> ordre =
+        ordreConnu ? OrdreNoms::fusionneOrdonnes(static_cast<qsizetype>(avant), ordreNouveaux, nom)
+                   : OrdreNoms::fusionneOctets(static_cast<qsizetype>(avant),
+                                               static_cast<qsizetype>(m_lignes.size()), nom);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<quint32> place(ordre.size());
     std::vector<quint32> lignes(ordre.size());

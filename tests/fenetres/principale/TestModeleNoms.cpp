@@ -19,6 +19,7 @@ private slots:
     void vide();
     void donneesDeLaVue();
     void unBlocDejaTrieNEstPasTrieDeNouveau();
+    void nomsAjoutesFusionnesSansPerdreLeChoix_data();
     void nomsAjoutesFusionnesSansPerdreLeChoix();
 };
 
@@ -129,7 +130,15 @@ void TestModeleNoms::unBlocDejaTrieNEstPasTrieDeNouveau() {
     QCOMPARE(modele.noms(), (R{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
 }
 
+void TestModeleNoms::nomsAjoutesFusionnesSansPerdreLeChoix_data() {
+    QTest::addColumn<bool>("dejaTries");
+    QTest::newRow("triés à l'ajout") << false;
+    // As an import gives them: sorted while they were written.
+    QTest::newRow("triés par qui les donne") << true;
+}
+
 void TestModeleNoms::nomsAjoutesFusionnesSansPerdreLeChoix() {
+    QFETCH(bool, dejaTries);
     ModeleNoms modele(ModeleNoms::Trie);
     const R anciens{QStringLiteral("Été"), QStringLiteral("canard"), QStringLiteral("Zèbre"),
                     QStringLiteral("abc"), QStringLiteral("mer")};
@@ -143,7 +152,16 @@ void TestModeleNoms::nomsAjoutesFusionnesSansPerdreLeChoix() {
                      QStringLiteral("Abc"), QStringLiteral("b"),      QStringLiteral("0"),
                      QStringLiteral("Mer"), QStringLiteral("ète"),    QStringLiteral("canards"),
                      QStringLiteral("œuf")};
-    modele.ajoute(nouveaux);
+    if (dejaTries) {
+        BlocNoms bloc;
+        for (const QString& nom : nouveaux)
+            bloc.ajoute(nom);
+        bloc.fixeOrdre(OrdreNoms::ordre(nouveaux.size(),
+                                        [&](qsizetype i) { return QStringView(nouveaux[i]); }));
+        modele.ajoute(std::move(bloc));
+    } else {
+        modele.ajoute(nouveaux);
+    }
     R tous = anciens + nouveaux;
     OrdreNoms::trie(tous);
     QCOMPARE(modele.noms(), tous);
