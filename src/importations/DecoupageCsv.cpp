@@ -10,6 +10,26 @@ DecoupageCsv::DecoupageCsv(const QString& fichier, const QByteArray& octets, cha
                            qsizetype debut)
     : m_fichier(fichier), m_octets(octets), m_position(debut), m_separateur(separateur) {}
 
+DecoupageCsv::DecoupageCsv(const QString& fichier, char separateur)
+    : m_fichier(fichier), m_position(0), m_separateur(separateur), m_finTexte(false) {}
+
+void DecoupageCsv::prolonge(const QByteArray& morceau) {
+    if (morceau.isEmpty()) {
+        m_finTexte = true;
+        return;
+    }
+    const qsizetype reste = m_octets.size() - m_position;
+    if (reste <= 0) {
+        m_octets = morceau;
+    } else {
+        QByteArray octets;
+        octets.reserve(reste + morceau.size());
+        octets.append(m_octets.constData() + m_position, reste).append(morceau);
+        m_octets = std::move(octets);
+    }
+    m_position = 0;
+}
+
 qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
     bool guillemets = false;
     bool cite = false;
@@ -21,6 +41,7 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
     qsizetype position = m_position;
     qsizetype fin = taille;
     qsizetype nombre = 1;
+    const qsizetype avant = bornes.size();
     bornes.append(position);
     while (position < taille) {
         if (guillemets) {
@@ -54,6 +75,11 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
             vide = false;
         }
     }
+    if (fin == taille && !m_finTexte) {
+        bornes.resize(avant);
+        m_ligne = m_debut;
+        return -1;
+    }
     m_position = position;
     if (guillemets)
         throw SourceCatalogue::erreur(
@@ -72,9 +98,17 @@ QByteArrayView DecoupageCsv::brut(QByteArrayView octets, const qsizetype* bornes
 }
 
 QByteArrayView DecoupageCsv::propre(QByteArrayView brut, QByteArray& tampon) {
-    // Most fields hold neither quotes nor carriage returns.
-    if (!brut.contains('"') && !brut.contains('\r'))
-        return brut;
+    // Most fields hold neither quotes nor carriage returns, or are only put
+    // between quotes.
+    if (!brut.contains('\r')) {
+        if (!brut.contains('"'))
+            return brut;
+        if (brut.size() >= 2 && brut.front() == '"' && brut.back() == '"') {
+            const QByteArrayView dedans = brut.sliced(1, brut.size() - 2);
+            if (!dedans.contains('"'))
+                return dedans;
+        }
+    }
     QByteArray& champ = tampon;
     champ.clear();
     champ.reserve(brut.size());

@@ -14,6 +14,12 @@ public:
     // debut: where the first record starts, past a byte-order mark.
     DecoupageCsv(const QString& fichier, const QByteArray& octets, char separateur = ',',
                  qsizetype debut = 0);
+    // For a text read a piece at a time, given to prolonge() as it comes.
+    DecoupageCsv(const QString& fichier, char separateur);
+
+    // Puts the next piece of the text after the bytes not cut yet; the bytes
+    // cut go. An empty piece says the text ends there.
+    void prolonge(const QByteArray& morceau);
 
     void fixeSeparateur(char separateur) { m_separateur = separateur; }
     const QByteArray& octets() const { return m_octets; }
@@ -23,8 +29,9 @@ public:
 
     // Appends to bornes where each field of the next record starts, then
     // where its last field ends; a field ends one byte before the next one
-    // starts. Returns the number of fields. Raises an error naming the file
-    // and the line when a field between quotes never closes.
+    // starts. Returns the number of fields, or -1, with nothing cut, when the
+    // record goes on in a piece still to come. Raises an error naming the
+    // file and the line when a field between quotes never closes.
     qsizetype suivant(QList<qsizetype>& bornes);
 
     // The field's bytes between bornes[champ] and where it ends.
@@ -41,4 +48,5 @@ private:
     qint64 m_ligne = 1;
     qint64 m_debut = 1;
     char m_separateur;
+    bool m_finTexte = true;
 };
