@@ -83,9 +83,7 @@ public:
 
     // Nothing when the file is not UTF-8 after all.
     std::optional<CatalogueImporte> lit() {
-        FluxGzip flux(m_fichier);
-        if (m_suivi)
-            m_suivi->octetsTotal = flux.taille();
+        FluxGzip flux(m_fichier, m_suivi);
         // A line takes some 80 bytes, its name a sixth of them; a gzip
         // trailer is believed only up to a ratio real files do not pass.
         const qint64 octets = std::min(flux.tailleAnnoncee(), flux.taille() * 64);
@@ -101,11 +99,6 @@ public:
         QList<qsizetype> bornes;
         for (bool fin = false; !fin;) {
             QByteArray morceau = flux.suivant();
-            if (m_suivi) {
-                if (m_suivi->annule)
-                    throw SourceCatalogue::annulation();
-                m_suivi->octetsLus = flux.octetsLus();
-            }
             fin = morceau.isEmpty();
             if (debutTexte && !m_windows1252) {
                 if (morceau.startsWith("\xFF\xFE") || morceau.startsWith("\xFE\xFF"))

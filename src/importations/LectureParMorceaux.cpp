@@ -1,32 +1,13 @@
 #include "importations/LectureParMorceaux.h"
 
-#include "importations/SourceCatalogue.h"
-#include "importations/SuiviLecture.h"
-#include "plateforme/ErreurRangix.h"
-
 #include <cstring>
 
 LectureParMorceaux::LectureParMorceaux(const QString& fichier, SuiviLecture* suivi)
-    : m_fichier(fichier), m_suivi(suivi), m_flux(fichier) {
+    : m_flux(fichier, suivi) {
     p = fin = m_tampon.constData();
-    if (m_suivi)
-        m_suivi->octetsTotal = m_flux.taille();
-    garde(suivant());
+    garde(m_flux.suivant());
     if (fin - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
         p += 3;
-}
-
-QByteArray LectureParMorceaux::suivant() {
-    if (m_fini)
-        return QByteArray();
-    if (m_suivi) {
-        if (m_suivi->annule)
-            throw SourceCatalogue::annulation();
-        m_suivi->octetsLus = m_flux.octetsLus();
-    }
-    QByteArray morceau = m_flux.suivant();
-    m_fini = morceau.isEmpty();
-    return morceau;
 }
 
 void LectureParMorceaux::garde(QByteArray morceau) {

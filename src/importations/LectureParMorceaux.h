@@ -9,13 +9,12 @@ struct SuiviLecture;
 
 // The text of a file as it comes out (through gzip when it is compressed), a
 // piece at a time, for the readers that go through it once: the bytes not
-// read yet lie from p to fin. A UTF-8 byte-order mark is passed over; each
-// piece tells the progress and heeds a cancel.
+// read yet lie from p to fin. A UTF-8 byte-order mark is passed over.
 class LectureParMorceaux {
 public:
     LectureParMorceaux(const QString& fichier, SuiviLecture* suivi);
 
-    const QString& fichier() const { return m_fichier; }
+    const QString& fichier() const { return m_flux.fichier(); }
     const FluxGzip& flux() const { return m_flux; }
     // Where the bytes at hand start, and where that is in the text.
     const char* debut() const { return m_tampon.constData(); }
@@ -25,7 +24,7 @@ public:
     // jete(debut(), p) on the bytes that go. False at the text's end, when
     // nothing changes.
     template <typename Jete> bool recharge(Jete jete) {
-        QByteArray morceau = suivant();
+        QByteArray morceau = m_flux.suivant();
         if (morceau.isEmpty())
             return false;
         jete(debut(), p);
@@ -37,13 +36,9 @@ public:
     const char* fin = nullptr;
 
 private:
-    QByteArray suivant();
     void garde(QByteArray morceau);
 
-    QString m_fichier;
-    SuiviLecture* m_suivi;
     FluxGzip m_flux;
     QByteArray m_tampon;
     qint64 m_base = 0;
-    bool m_fini = false;
 };
