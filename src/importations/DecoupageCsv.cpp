@@ -4,7 +4,37 @@
 #include "plateforme/ErreurRangix.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+namespace {
+// The line breaks from debut to fin: a record seldom has any.
+qint64 sauts(const char* debut, const char* fin) {
+    qint64 nombre = 0;
+    while ((debut = static_cast<const char*>(std::memchr(debut, '\n', size_t(fin - debut))))) {
+        ++nombre;
+        ++debut;
+    }
+    return nombre;
+}
+
+// The field without the quotes around it, when it is between quotes.
+QByteArrayView dedans(QByteArrayView brut) {
+    return brut.size() >= 2 && brut.front() == '"' && brut.back() == '"'
+               ? brut.sliced(1, brut.size() - 2)
+               : brut;
+}
+
+// What texteAscii leaves to propre and the decoders: a quote, a carriage
+// return, and every byte that is not ASCII.
+constexpr std::array<bool, 256> Particuliers = [] {
+    std::array<bool, 256> particuliers{};
+    for (int octet = 0x80; octet < 256; ++octet)
+        particuliers[octet] = true;
+    particuliers['"'] = particuliers['\r'] = true;
+    return particuliers;
+}();
+} // namespace
 
 DecoupageCsv::DecoupageCsv(const QString& fichier, const QByteArray& octets, char separateur,
                            qsizetype debut)
@@ -30,7 +60,7 @@ void DecoupageCsv::prolonge(const QByteArray& morceau) {
     m_position = 0;
 }
 
-qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
+qsizetype DecoupageCsv::suivant(std::vector<qsizetype>& bornes) {
     bool guillemets = false;
     bool cite = false;
     // Nothing but carriage returns yet: a quote here opens the field.
@@ -42,13 +72,12 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
     qsizetype fin = taille;
     qsizetype nombre = 1;
     const qsizetype avant = bornes.size();
-    bornes.append(position);
+    const qsizetype debut = position;
+    bornes.push_back(position);
     while (position < taille) {
         if (guillemets) {
             const void* trouve = std::memchr(octets + position, '"', size_t(taille - position));
-            const qsizetype guillemet = trouve ? static_cast<const char*>(trouve) - octets : taille;
-            m_ligne += std::count(octets + position, octets + guillemet, '\n');
-            position = guillemet;
+            position = trouve ? static_cast<const char*>(trouve) - octets : taille;
             if (position >= taille)
                 break;
             ++position;
@@ -63,12 +92,11 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
             guillemets = true;
             cite = true;
         } else if (c == m_separateur) {
-            bornes.append(position);
+            bornes.push_back(position);
             ++nombre;
             cite = false;
             vide = true;
         } else if (c == '\n') {
-            ++m_ligne;
             fin = position - 1;
             break;
         } else if (c != '\r') {
@@ -77,7 +105,6 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
     }
     if (fin == taille && !m_finTexte) {
         bornes.resize(avant);
-        m_ligne = m_debut;
         return -1;
     }
     m_position = position;
@@ -86,29 +113,30 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
             m_fichier, QStringLiteral("s'arrête dans un champ entre guillemets ouvert à la "
                                       "ligne %1 : il est tronqué.")
                            .arg(m_debut));
-    bornes.append(std::min(fin, taille));
+    // The lines between quotes, and the one the record ends.
+    m_ligne += sauts(octets + debut, octets + fin) + (fin < taille ? 1 : 0);
+    bornes.push_back(std::min(fin, taille));
     return nombre;
 }
 
-QByteArrayView DecoupageCsv::brut(QByteArrayView octets, const qsizetype* bornes, qsizetype champ,
-                                  qsizetype nombre) {
-    const qsizetype debut = bornes[champ];
-    const qsizetype fin = champ + 1 < nombre ? bornes[champ + 1] - 1 : bornes[nombre];
-    return octets.sliced(debut, fin - debut);
+bool DecoupageCsv::texteAscii(QByteArrayView brut, QString& texte) {
+    const QByteArrayView champ = dedans(brut);
+    texte.resize(champ.size());
+    char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
+    for (const char c : champ) {
+        if (Particuliers[static_cast<unsigned char>(c)])
+            return false;
+        *cible++ = static_cast<char16_t>(c);
+    }
+    return true;
 }
 
 QByteArrayView DecoupageCsv::propre(QByteArrayView brut, QByteArray& tampon) {
     // Most fields hold neither quotes nor carriage returns, or are only put
     // between quotes.
-    if (!brut.contains('\r')) {
-        if (!brut.contains('"'))
-            return brut;
-        if (brut.size() >= 2 && brut.front() == '"' && brut.back() == '"') {
-            const QByteArrayView dedans = brut.sliced(1, brut.size() - 2);
-            if (!dedans.contains('"'))
-                return dedans;
-        }
-    }
+    const QByteArrayView entre = dedans(brut);
+    if (!entre.contains('"') && !entre.contains('\r'))
+        return entre;
     QByteArray& champ = tampon;
     champ.clear();
     champ.reserve(brut.size());

@@ -2,8 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
+
+#include <vector>
 
 // The records of a CSV file cut on its bytes, as TexteSepare cuts text, but
 // without copying a field: a record is where its fields start and end, and a
@@ -32,14 +33,22 @@ public:
     // starts. Returns the number of fields, or -1, with nothing cut, when the
     // record goes on in a piece still to come. Raises an error naming the
     // file and the line when a field between quotes never closes.
-    qsizetype suivant(QList<qsizetype>& bornes);
+    qsizetype suivant(std::vector<qsizetype>& bornes);
 
     // The field's bytes between bornes[champ] and where it ends.
     static QByteArrayView brut(QByteArrayView octets, const qsizetype* bornes, qsizetype champ,
-                               qsizetype nombre);
+                               qsizetype nombre) {
+        const qsizetype debut = bornes[champ];
+        const qsizetype fin = champ + 1 < nombre ? bornes[champ + 1] - 1 : bornes[nombre];
+        return octets.sliced(debut, fin - debut);
+    }
     // The field without its quotes, doubled quotes and the carriage returns
     // outside quotes: brut itself when it has none, else written in tampon.
     static QByteArrayView propre(QByteArrayView brut, QByteArray& tampon);
+    // The field as text, written over texte, when it is ASCII, bare or
+    // between quotes, with no quote or carriage return to take out: most
+    // fields, read in one pass. False for the others.
+    static bool texteAscii(QByteArrayView brut, QString& texte);
 
 private:
     QString m_fichier;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 constexpr int ChampsPhysiques = 7;
@@ -96,7 +97,7 @@ public:
         std::optional<QStringDecoder> utf16;
         bool debutTexte = true;
         bool premier = true;
-        QList<qsizetype> bornes;
+        std::vector<qsizetype> bornes;
         for (bool fin = false; !fin;) {
             QByteArray morceau = flux.suivant();
             fin = morceau.isEmpty();
@@ -154,7 +155,7 @@ private:
     // The separator of the first line: the one that cuts it in seven fields;
     // none while the line is not all there.
     char separateur(const DecoupageCsv& decoupage) const {
-        QList<qsizetype> bornes;
+        std::vector<qsizetype> bornes;
         int plusProche = 0;
         for (const char s : Separateurs) {
             DecoupageCsv essai = decoupage;
@@ -183,12 +184,15 @@ private:
     // The record's fields as texts, written over the last record's to keep
     // their room: a million lines make no million allocations. False when a
     // field is not UTF-8.
-    bool decode(QByteArrayView octets, const QList<qsizetype>& bornes, qsizetype nombre) {
+    bool decode(QByteArrayView octets, const std::vector<qsizetype>& bornes, qsizetype nombre) {
         m_champs.resize(nombre);
+        QString* champs = m_champs.data();
         for (qsizetype i = 0; i < nombre; ++i) {
-            const QByteArrayView champ = DecoupageCsv::propre(
-                DecoupageCsv::brut(octets, bornes.constData(), i, nombre), m_tampon);
-            QString& texte = m_champs[i];
+            const QByteArrayView brut = DecoupageCsv::brut(octets, bornes.data(), i, nombre);
+            QString& texte = champs[i];
+            if (DecoupageCsv::texteAscii(brut, texte))
+                continue;
+            const QByteArrayView champ = DecoupageCsv::propre(brut, m_tampon);
             if (m_windows1252) {
                 CodageArchive::decode(champ, texte);
                 continue;

@@ -148,5 +148,5 @@ void TexteSepare::suivant(QStringList& champs) {
     QByteArray tampon;
     for (qsizetype champ = 0; champ < nombre; ++champ)
         champs << QString::fromUtf8(DecoupageCsv::propre(
-            DecoupageCsv::brut(m_decoupage.octets(), m_bornes.constData(), champ, nombre), tampon));
+            DecoupageCsv::brut(m_decoupage.octets(), m_bornes.data(), champ, nombre), tampon));
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 struct SuiviLecture;
 
 // Text cut into records of fields, as spreadsheets and many programs write
@@ -53,6 +55,6 @@ private:
 
     // Cut on the text in UTF-8.
     DecoupageCsv m_decoupage;
-    QList<qsizetype> m_bornes;
+    std::vector<qsizetype> m_bornes;
     char16_t m_separateur;
 };
