@@ -6,10 +6,13 @@
 
 #include <vector>
 
-// The records of a CSV file cut on its bytes, as TexteSepare cuts text, but
-// without copying a field: a record is where its fields start and end, and a
-// field is cleaned of its quotes only when it is read. The separator, quotes
-// and line breaks are ASCII: UTF-8, Windows-1252 and Latin-1 all cut alike.
+// The records of a CSV file cut on its bytes, as spreadsheets and many
+// programs write them: a separator between fields, one line a record, and a
+// field between double quotes that may hold the separator, doubled quotes and
+// line breaks (RFC 4180). No field is copied: a record is where its fields
+// start and end, and a field is cleaned of its quotes only when it is read.
+// The separator, quotes and line breaks are ASCII: UTF-8, Windows-1252 and
+// Latin-1 all cut alike.
 class DecoupageCsv {
 public:
     // debut: where the first record starts, past a byte-order mark.
