@@ -121,7 +121,10 @@ qsizetype DecoupageCsv::suivant(std::vector<qsizetype>& bornes) {
 
 bool DecoupageCsv::texteAscii(QByteArrayView brut, QString& texte) {
     const QByteArrayView champ = dedans(brut);
-    texte.resize(champ.size());
+    // A field often keeps its length from one record to the next, and
+    // resize is a call.
+    if (texte.size() != champ.size())
+        texte.resize(champ.size());
     char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
     for (const char c : champ) {
         if (Particuliers[static_cast<unsigned char>(c)])
