@@ -4,13 +4,63 @@
 #include "plateforme/ErreurRangix.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+namespace {
+// The line breaks from debut to fin: a record seldom has any.
+qint64 sauts(const char* debut, const char* fin) {
+    qint64 nombre = 0;
+    while ((debut = static_cast<const char*>(std::memchr(debut, '\n', size_t(fin - debut))))) {
+        ++nombre;
+        ++debut;
+    }
+    return nombre;
+}
+
+// The field without the quotes around it, when it is between quotes.
+QByteArrayView dedans(QByteArrayView brut) {
+    return brut.size() >= 2 && brut.front() == '"' && brut.back() == '"'
+               ? brut.sliced(1, brut.size() - 2)
+               : brut;
+}
+
+// What texteAscii leaves to propre and the decoders: a quote, a carriage
+// return, and every byte that is not ASCII.
+constexpr std::array<bool, 256> Particuliers = [] {
+    std::array<bool, 256> particuliers{};
+    for (int octet = 0x80; octet < 256; ++octet)
+        particuliers[octet] = true;
+    particuliers['"'] = particuliers['\r'] = true;
+    return particuliers;
+}();
+} // namespace
 
 DecoupageCsv::DecoupageCsv(const QString& fichier, const QByteArray& octets, char separateur,
                            qsizetype debut)
     : m_fichier(fichier), m_octets(octets), m_position(debut), m_separateur(separateur) {}
 
-qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
+DecoupageCsv::DecoupageCsv(const QString& fichier, char separateur)
+    : m_fichier(fichier), m_position(0), m_separateur(separateur), m_finTexte(false) {}
+
+void DecoupageCsv::prolonge(const QByteArray& morceau) {
+    if (morceau.isEmpty()) {
+        m_finTexte = true;
+        return;
+    }
+    const qsizetype reste = m_octets.size() - m_position;
+    if (reste <= 0) {
+        m_octets = morceau;
+    } else {
+        QByteArray octets;
+        octets.reserve(reste + morceau.size());
+        octets.append(m_octets.constData() + m_position, reste).append(morceau);
+        m_octets = std::move(octets);
+    }
+    m_position = 0;
+}
+
+qsizetype DecoupageCsv::suivant(std::vector<qsizetype>& bornes) {
     bool guillemets = false;
     bool cite = false;
     // Nothing but carriage returns yet: a quote here opens the field.
@@ -21,13 +71,13 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
     qsizetype position = m_position;
     qsizetype fin = taille;
     qsizetype nombre = 1;
-    bornes.append(position);
+    const qsizetype avant = bornes.size();
+    const qsizetype debut = position;
+    bornes.push_back(position);
     while (position < taille) {
         if (guillemets) {
             const void* trouve = std::memchr(octets + position, '"', size_t(taille - position));
-            const qsizetype guillemet = trouve ? static_cast<const char*>(trouve) - octets : taille;
-            m_ligne += std::count(octets + position, octets + guillemet, '\n');
-            position = guillemet;
+            position = trouve ? static_cast<const char*>(trouve) - octets : taille;
             if (position >= taille)
                 break;
             ++position;
@@ -42,17 +92,20 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
             guillemets = true;
             cite = true;
         } else if (c == m_separateur) {
-            bornes.append(position);
+            bornes.push_back(position);
             ++nombre;
             cite = false;
             vide = true;
         } else if (c == '\n') {
-            ++m_ligne;
             fin = position - 1;
             break;
         } else if (c != '\r') {
             vide = false;
         }
+    }
+    if (fin == taille && !m_finTexte) {
+        bornes.resize(avant);
+        return -1;
     }
     m_position = position;
     if (guillemets)
@@ -60,21 +113,33 @@ qsizetype DecoupageCsv::suivant(QList<qsizetype>& bornes) {
             m_fichier, QStringLiteral("s'arrête dans un champ entre guillemets ouvert à la "
                                       "ligne %1 : il est tronqué.")
                            .arg(m_debut));
-    bornes.append(std::min(fin, taille));
+    // The lines between quotes, and the one the record ends.
+    m_ligne += sauts(octets + debut, octets + fin) + (fin < taille ? 1 : 0);
+    bornes.push_back(std::min(fin, taille));
     return nombre;
 }
 
-QByteArrayView DecoupageCsv::brut(QByteArrayView octets, const qsizetype* bornes, qsizetype champ,
-                                  qsizetype nombre) {
-    const qsizetype debut = bornes[champ];
-    const qsizetype fin = champ + 1 < nombre ? bornes[champ + 1] - 1 : bornes[nombre];
-    return octets.sliced(debut, fin - debut);
+bool DecoupageCsv::texteAscii(QByteArrayView brut, QString& texte) {
+    const QByteArrayView champ = dedans(brut);
+    // A field often keeps its length from one record to the next, and
+    // resize is a call.
+    if (texte.size() != champ.size())
+        texte.resize(champ.size());
+    char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
+    for (const char c : champ) {
+        if (Particuliers[static_cast<unsigned char>(c)])
+            return false;
+        *cible++ = static_cast<char16_t>(c);
+    }
+    return true;
 }
 
 QByteArrayView DecoupageCsv::propre(QByteArrayView brut, QByteArray& tampon) {
-    // Most fields hold neither quotes nor carriage returns.
-    if (!brut.contains('"') && !brut.contains('\r'))
-        return brut;
+    // Most fields hold neither quotes nor carriage returns, or are only put
+    // between quotes.
+    const QByteArrayView entre = dedans(brut);
+    if (!entre.contains('"') && !entre.contains('\r'))
+        return entre;
     QByteArray& champ = tampon;
     champ.clear();
     champ.reserve(brut.size());

@@ -21,7 +21,8 @@ QString nomAffiche(const QString& fichier) {
 }
 } // namespace
 
-FluxGzip::FluxGzip(const QString& fichier) : m_fichier(fichier) {
+FluxGzip::FluxGzip(const QString& fichier, SuiviLecture* suivi)
+    : m_fichier(fichier), m_suivi(suivi) {
     m_fd = AppelsSysteme::ouvre(QFile::encodeName(fichier).constData(), O_RDONLY | O_NONBLOCK);
     if (m_fd < 0)
         throw ErreurRangix::depuisErrno(errno, fichier);
@@ -37,6 +38,8 @@ FluxGzip::FluxGzip(const QString& fichier) : m_fichier(fichier) {
         throw ErreurRangix::pasUnFichier(fichier);
     }
     m_taille = etat.st_size;
+    if (m_suivi)
+        m_suivi->octetsTotal = m_taille;
     if (m_taille == 0) {
         AppelsSysteme::ferme(m_fd);
         m_fd = -1;
@@ -92,6 +95,15 @@ bool FluxGzip::remplit() {
 }
 
 QByteArray FluxGzip::suivant() {
+    if (m_suivi && m_suivi->annule)
+        throw SourceCatalogue::annulation();
+    QByteArray morceau = decompresse();
+    if (m_suivi)
+        m_suivi->octetsLus = m_lus;
+    return morceau;
+}
+
+QByteArray FluxGzip::decompresse() {
     if (!m_compresse) {
         if (m_entree.isEmpty() && !m_finFichier)
             remplit();
@@ -140,19 +152,11 @@ QByteArray FluxGzip::suivant() {
 
 QByteArray FluxGzip::tout(const QString& fichier, SuiviLecture* suivi) {
     QByteArray texte;
-    FluxGzip flux(fichier);
-    if (suivi)
-        suivi->octetsTotal = flux.taille();
+    FluxGzip flux(fichier, suivi);
     // Grown as read, the text would briefly take twice its size; the size the
     // file announces is bounded by what deflate can do with its bytes.
     texte.reserve(std::min(flux.tailleAnnoncee(), flux.taille() * 1032));
-    for (QByteArray morceau = flux.suivant(); !morceau.isEmpty(); morceau = flux.suivant()) {
-        if (suivi) {
-            if (suivi->annule)
-                throw SourceCatalogue::annulation();
-            suivi->octetsLus = flux.octetsLus();
-        }
+    for (QByteArray morceau = flux.suivant(); !morceau.isEmpty(); morceau = flux.suivant())
         texte.append(morceau);
-    }
     return texte;
 }

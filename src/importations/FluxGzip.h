@@ -7,21 +7,22 @@
 struct SuiviLecture;
 
 // Reads a file through gzip a piece at a time, or as it stands when it is not
-// gzip: the whole catalogue is never held.
+// gzip: the whole catalogue is never held. Each piece tells suivi, when
+// given, how far the reading got, and heeds its cancel.
 class FluxGzip {
 public:
-    explicit FluxGzip(const QString& fichier);
+    explicit FluxGzip(const QString& fichier, SuiviLecture* suivi = nullptr);
     ~FluxGzip();
     FluxGzip(const FluxGzip&) = delete;
     FluxGzip& operator=(const FluxGzip&) = delete;
 
-    // The whole decompressed text, for the formats that are read whole; the
-    // progress told and a cancel heeded between pieces.
+    // The whole decompressed text, for the formats that are read whole.
     static QByteArray tout(const QString& fichier, SuiviLecture* suivi);
 
     // The next piece of the decompressed text; empty at the end. A damaged or
     // cut stream raises an error naming the file and the byte it broke at.
     QByteArray suivant();
+    const QString& fichier() const { return m_fichier; }
     bool compresse() const { return m_compresse; }
     // Bytes of the file read so far, and its size: for a progress bar.
     qint64 octetsLus() const { return m_lus; }
@@ -34,8 +35,10 @@ public:
 
 private:
     bool remplit();
+    QByteArray decompresse();
 
     QString m_fichier;
+    SuiviLecture* m_suivi;
     int m_fd = -1;
     qint64 m_taille = 0;
     qint64 m_lus = 0;

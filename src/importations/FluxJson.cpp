@@ -1,7 +1,6 @@
 #include "importations/FluxJson.h"
 
 #include "importations/SourceCatalogue.h"
-#include "importations/SuiviLecture.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <algorithm>
@@ -48,41 +47,23 @@ void ajouteUtf8(std::string& cible, char32_t point) {
 constexpr char32_t Remplacement = 0xFFFD;
 } // namespace
 
-FluxJson::FluxJson(const QString& fichier, SuiviLecture* suivi)
-    : m_fichier(fichier), m_suivi(suivi), m_flux(fichier) {
-    if (m_suivi)
-        m_suivi->octetsTotal = m_flux.taille();
-    remplit();
-    if (m_fin - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
-        m_p += 3;
-}
+FluxJson::FluxJson(const QString& fichier, SuiviLecture* suivi) : m_lecture(fichier, suivi) {}
 
 bool FluxJson::remplit() {
-    if (!m_morceau.isEmpty()) {
-        m_lignes += std::count(m_morceau.cbegin(), m_morceau.cend(), '\n');
-        const void* derniere = ::memrchr(m_morceau.constData(), '\n', m_morceau.size());
+    return m_lecture.recharge([this](const char* debut, const char* p) {
+        m_lignes += std::count(debut, p, '\n');
+        const void* derniere = ::memrchr(debut, '\n', static_cast<size_t>(p - debut));
         if (derniere)
-            m_debutLigne =
-                m_base + (static_cast<const char*>(derniere) - m_morceau.constData()) + 1;
-        m_base += m_morceau.size();
-    }
-    if (m_suivi) {
-        if (m_suivi->annule)
-            throw SourceCatalogue::annulation();
-        m_suivi->octetsLus = m_flux.octetsLus();
-    }
-    m_morceau = m_flux.suivant();
-    m_p = m_morceau.constData();
-    m_fin = m_p + m_morceau.size();
-    return m_p != m_fin;
+            m_debutLigne = m_lecture.base() + (static_cast<const char*>(derniere) - debut) + 1;
+    });
 }
 
 int FluxJson::regardeApresBlancs() {
     while (true) {
-        while (m_p != m_fin && blanc(static_cast<unsigned char>(*m_p)))
-            ++m_p;
-        if (m_p != m_fin)
-            return static_cast<unsigned char>(*m_p);
+        while (m_lecture.p != m_lecture.fin && blanc(static_cast<unsigned char>(*m_lecture.p)))
+            ++m_lecture.p;
+        if (m_lecture.p != m_lecture.fin)
+            return static_cast<unsigned char>(*m_lecture.p);
         if (!remplit())
             return -1;
     }
@@ -123,7 +104,7 @@ void FluxJson::attend(char c, const QString& detail) {
         tronque();
     if (lu != static_cast<unsigned char>(c))
         casse(detail);
-    ++m_p;
+    ++m_lecture.p;
 }
 
 void FluxJson::entreObjet() {
@@ -138,7 +119,7 @@ bool FluxJson::membre() {
     int c = regardeApresBlancs();
     unsigned char& etat = m_premiers.back();
     if (c == '}') {
-        ++m_p;
+        ++m_lecture.p;
         m_premiers.pop_back();
         return false;
     }
@@ -160,7 +141,7 @@ bool FluxJson::element() {
     const int c = regardeApresBlancs();
     unsigned char& etat = m_premiers.back();
     if (c == ']') {
-        ++m_p;
+        ++m_lecture.p;
         m_premiers.pop_back();
         return false;
     }
@@ -177,11 +158,11 @@ QString FluxJson::texte() {
     if (c != '"')
         casse(QStringLiteral("un texte était attendu"));
     // Most texts lie whole in the piece at hand, without escapes.
-    for (const char* q = m_p + 1; q != m_fin; ++q) {
+    for (const char* q = m_lecture.p + 1; q != m_lecture.fin; ++q) {
         const auto c = static_cast<unsigned char>(*q);
         if (c == '"') {
-            const QString resultat = QString::fromUtf8(m_p + 1, q - m_p - 1);
-            m_p = q + 1;
+            const QString resultat = QString::fromUtf8(m_lecture.p + 1, q - m_lecture.p - 1);
+            m_lecture.p = q + 1;
             return resultat;
         }
         if (c == '\\' || c < 0x20)
@@ -243,7 +224,7 @@ void FluxJson::termine() {
 
 void FluxJson::litChaine(std::string& cible) {
     cible.clear();
-    ++m_p;
+    ++m_lecture.p;
     char32_t haut = 0;
     auto videHaut = [&] {
         if (haut) {
@@ -252,27 +233,28 @@ void FluxJson::litChaine(std::string& cible) {
         }
     };
     while (true) {
-        if (m_p == m_fin && !remplit())
+        if (m_lecture.p == m_lecture.fin && !remplit())
             tronque();
-        const char* q = m_p;
-        while (q != m_fin && *q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20)
+        const char* q = m_lecture.p;
+        while (q != m_lecture.fin && *q != '"' && *q != '\\' &&
+               static_cast<unsigned char>(*q) >= 0x20)
             ++q;
-        if (q != m_p) {
+        if (q != m_lecture.p) {
             videHaut();
-            cible.append(m_p, q);
-            m_p = q;
+            cible.append(m_lecture.p, q);
+            m_lecture.p = q;
         }
-        if (q == m_fin)
+        if (q == m_lecture.fin)
             continue;
-        const char c = *m_p;
+        const char c = *m_lecture.p;
         if (c == '"') {
             videHaut();
-            ++m_p;
+            ++m_lecture.p;
             return;
         }
         if (c != '\\')
             casse(QStringLiteral("un texte contient un caractère de contrôle sans échappement"));
-        ++m_p;
+        ++m_lecture.p;
         const int e = regarde();
         if (e == -1)
             tronque();
@@ -304,7 +286,7 @@ void FluxJson::litChaine(std::string& cible) {
             casse(QStringLiteral("un texte contient un échappement « \\%1 » qui n'existe pas")
                       .arg(QChar(e < 0x80 ? e : '?')));
         }
-        ++m_p;
+        ++m_lecture.p;
         if (e == 'u') {
             point = litQuatreChiffres();
             if (point >= 0xD800 && point <= 0xDBFF) {
@@ -339,7 +321,7 @@ unsigned FluxJson::litQuatreChiffres() {
             casse(QStringLiteral("un échappement « \\u » n'a pas ses quatre chiffres "
                                  "hexadécimaux"));
         valeur = valeur << 4 | chiffreHexa;
-        ++m_p;
+        ++m_lecture.p;
     }
     return valeur;
 }
@@ -353,7 +335,7 @@ void FluxJson::litLitteral() {
             tronque();
         if (lu != *mot)
             casse(QStringLiteral("une valeur était attendue"));
-        ++m_p;
+        ++m_lecture.p;
     }
 }
 
@@ -363,8 +345,8 @@ void FluxJson::litNombre(std::string* cible) {
     const QString malEcrit = QStringLiteral("un nombre est mal écrit");
     auto prend = [&] {
         if (cible)
-            *cible += *m_p;
-        ++m_p;
+            *cible += *m_lecture.p;
+        ++m_lecture.p;
     };
     // Digits, at least one when au moins.
     auto chiffres = [&](bool auMoinsUn) {
@@ -405,13 +387,13 @@ void FluxJson::litNombre(std::string* cible) {
 
 void FluxJson::casse(const QString& detail) {
     // Where QJsonDocument said it broke: just past the byte at fault.
-    cassePosition(m_base + (m_p - m_morceau.constData()) + 1,
+    cassePosition(m_lecture.base() + (m_lecture.p - m_lecture.debut()) + 1,
                   QStringLiteral("n'est pas un JSON valable "),
                   QStringLiteral(" : ") + detail + u'.');
 }
 
 void FluxJson::tronque() {
-    cassePosition(m_base + (m_p - m_morceau.constData()),
+    cassePosition(m_lecture.base() + (m_lecture.p - m_lecture.debut()),
                   QStringLiteral("s'arrête avant la fin "
                                  "de son JSON, "),
                   QStringLiteral(" : il est tronqué."));
@@ -420,17 +402,20 @@ void FluxJson::tronque() {
 void FluxJson::cassePosition(qint64 octet, const QString& debut, const QString& fin) {
     qint64 ligne = m_lignes;
     qint64 debutLigne = m_debutLigne;
-    const qint64 dansMorceau = std::clamp<qint64>(octet - m_base, 0, m_morceau.size());
+    const char* debutMorceau = m_lecture.debut();
+    const qint64 dansMorceau =
+        std::clamp<qint64>(octet - m_lecture.base(), 0, m_lecture.fin - debutMorceau);
     for (qint64 i = 0; i < dansMorceau; ++i)
-        if (m_morceau.at(i) == '\n') {
+        if (debutMorceau[i] == '\n') {
             ++ligne;
-            debutLigne = m_base + i + 1;
+            debutLigne = m_lecture.base() + i + 1;
         }
-    throw SourceCatalogue::erreur(m_fichier, debut +
-                                                 QStringLiteral("à la ligne %1, colonne %2 "
-                                                                "(octet %3)")
-                                                     .arg(ligne)
-                                                     .arg(octet - debutLigne + 1)
-                                                     .arg(octet) +
-                                                 fin);
+    throw SourceCatalogue::erreur(m_lecture.fichier(),
+                                  debut +
+                                      QStringLiteral("à la ligne %1, colonne %2 "
+                                                     "(octet %3)")
+                                          .arg(ligne)
+                                          .arg(octet - debutLigne + 1)
+                                          .arg(octet) +
+                                      fin);
 }

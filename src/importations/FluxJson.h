@@ -1,6 +1,6 @@
 #pragma once
 
-#include "importations/FluxGzip.h"
+#include "importations/LectureParMorceaux.h"
 
 #include <QString>
 
@@ -50,9 +50,9 @@ public:
 
 private:
     int regarde() {
-        if (m_p == m_fin && !remplit())
+        if (m_lecture.p == m_lecture.fin && !remplit())
             return -1;
-        return static_cast<unsigned char>(*m_p);
+        return static_cast<unsigned char>(*m_lecture.p);
     }
     int regardeApresBlancs();
     bool remplit();
@@ -66,14 +66,8 @@ private:
     [[noreturn]] void tronque();
     [[noreturn]] void cassePosition(qint64 octet, const QString& debut, const QString& fin);
 
-    QString m_fichier;
-    SuiviLecture* m_suivi;
-    FluxGzip m_flux;
-    QByteArray m_morceau;
-    const char* m_p = nullptr;
-    const char* m_fin = nullptr;
-    // Where m_morceau starts in the text, and the lines before it.
-    qint64 m_base = 0;
+    LectureParMorceaux m_lecture;
+    // The lines before the bytes at hand, and where the last of them starts.
     qint64 m_lignes = 1;
     qint64 m_debutLigne = 0;
     // For each open object or array, whether its first member is still to come.

@@ -1,7 +1,6 @@
 #include "importations/FluxXml.h"
 
 #include "importations/SourceCatalogue.h"
-#include "importations/SuiviLecture.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QStringDecoder>
@@ -25,6 +24,13 @@ const char* cherche(const char* debut, const char* fin, QByteArrayView motif) {
     return trouve;
 }
 
+// Where the section that opens at p with ouvrant closes with fermant, or
+// nullptr while it is not all there.
+const char* fermeture(const char* p, const char* fin, QByteArrayView ouvrant,
+                      QByteArrayView fermant) {
+    return fin - p < ouvrant.size() ? nullptr : cherche(p + ouvrant.size(), fin, fermant);
+}
+
 // Whether texte starts like motif, as far as it goes.
 bool commenceComme(const char* p, const char* fin, QByteArrayView motif) {
     const auto n = std::min<qsizetype>(fin - p, motif.size());
@@ -37,50 +43,21 @@ bool debutDeNom(unsigned char c) {
 } // namespace
 
 FluxXml::FluxXml(const QString& fichier, SuiviLecture* suivi)
-    : m_fichier(fichier), m_suivi(suivi), m_flux(fichier) {
-    if (m_suivi)
-        m_suivi->octetsTotal = m_flux.taille();
-    m_tampon = m_flux.suivant();
-    m_p = m_tampon.constData();
-    m_fin = m_p + m_tampon.size();
-    m_debutLigne = m_p;
-    if (m_fin - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
-        m_p += 3;
-    m_debutLigne = m_p;
-}
+    : m_lecture(fichier, suivi), m_debutLigne(m_lecture.p) {}
 
 bool FluxXml::recharge() {
-    if (m_finFlux)
-        return false;
-    if (m_suivi) {
-        if (m_suivi->annule)
-            throw SourceCatalogue::annulation();
-        m_suivi->octetsLus = m_flux.octetsLus();
-    }
-    QByteArray morceau = m_flux.suivant();
-    if (morceau.isEmpty()) {
-        m_finFlux = true;
-        return false;
-    }
-    // The line's start is about to go: keep how many characters it had.
-    for (const char* c = m_debutLigne; c < m_p; ++c)
-        m_colonnesAvant += !m_utf8 || (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
-    if (m_p == m_fin) {
-        m_tampon = std::move(morceau);
-    } else {
-        QByteArray reste;
-        reste.reserve((m_fin - m_p) + morceau.size());
-        reste.append(m_p, m_fin - m_p).append(morceau);
-        m_tampon = std::move(reste);
-    }
-    m_p = m_tampon.constData();
-    m_fin = m_p + m_tampon.size();
-    m_debutLigne = m_p;
-    return true;
+    const bool recharge = m_lecture.recharge([this](const char*, const char* p) {
+        // The line's start is about to go: keep how many characters it had.
+        for (const char* c = m_debutLigne; c < p; ++c)
+            m_colonnesAvant += !m_utf8 || (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+    });
+    if (recharge)
+        m_debutLigne = m_lecture.p;
+    return recharge;
 }
 
 void FluxXml::avance(const char* jusque) {
-    for (const char* c = m_p;;) {
+    for (const char* c = m_lecture.p;;) {
         const auto* ligne =
             static_cast<const char*>(std::memchr(c, '\n', static_cast<size_t>(jusque - c)));
         if (!ligne)
@@ -90,7 +67,7 @@ void FluxXml::avance(const char* jusque) {
         m_colonnesAvant = 0;
         c = ligne + 1;
     }
-    m_p = jusque;
+    m_lecture.p = jusque;
 }
 
 FluxXml::Jeton FluxXml::suivant() {
@@ -108,8 +85,8 @@ FluxXml::Jeton FluxXml::suivant() {
         if (!recharge()) {
             if (!m_racineVue || !m_debuts.empty())
                 tronque();
-            const char* texte = std::find_if_not(m_p, m_fin, blanc);
-            if (texte != m_fin)
+            const char* texte = std::find_if_not(m_lecture.p, m_lecture.fin, blanc);
+            if (texte != m_lecture.fin)
                 casse(texte + 1, QStringLiteral("du texte suit la fin du document"));
             return FinDocument;
         }
@@ -119,19 +96,19 @@ FluxXml::Jeton FluxXml::suivant() {
 // Complet with jeton left as FinDocument: something skipped (a comment, a
 // declaration, blanks around the document).
 FluxXml::Resultat FluxXml::lit(Jeton& jeton) {
-    if (m_p == m_fin)
+    if (m_lecture.p == m_lecture.fin)
         return Incomplet;
-    if (*m_p == '<')
+    if (*m_lecture.p == '<')
         return litBalise(jeton);
-    const auto* q =
-        static_cast<const char*>(std::memchr(m_p, '<', static_cast<size_t>(m_fin - m_p)));
+    const auto* q = static_cast<const char*>(
+        std::memchr(m_lecture.p, '<', static_cast<size_t>(m_lecture.fin - m_lecture.p)));
     if (!q)
         return Incomplet;
-    m_texte = QByteArrayView(m_p, q - m_p);
+    m_texte = QByteArrayView(m_lecture.p, q - m_lecture.p);
     m_cdata = false;
     if (m_debuts.empty()) {
         if (!toutBlanc(m_texte))
-            casse(std::find_if_not(m_p, q, blanc) + 1,
+            casse(std::find_if_not(m_lecture.p, q, blanc) + 1,
                   m_racineVue ? QStringLiteral("du texte suit la fin du document")
                               : QStringLiteral("du texte précède le premier élément"));
         avance(q);
@@ -143,30 +120,30 @@ FluxXml::Resultat FluxXml::lit(Jeton& jeton) {
 }
 
 FluxXml::Resultat FluxXml::litBalise(Jeton& jeton) {
-    if (m_fin - m_p < 2)
+    if (m_lecture.fin - m_lecture.p < 2)
         return Incomplet;
-    const char second = m_p[1];
+    const char second = m_lecture.p[1];
     if (second == '/') {
-        const auto* q =
-            static_cast<const char*>(std::memchr(m_p, '>', static_cast<size_t>(m_fin - m_p)));
+        const auto* q = static_cast<const char*>(
+            std::memchr(m_lecture.p, '>', static_cast<size_t>(m_lecture.fin - m_lecture.p)));
         if (!q)
             return Incomplet;
-        const char* finNom = m_p + 2;
+        const char* finNom = m_lecture.p + 2;
         while (finNom < q && !blanc(*finNom))
             ++finNom;
-        const QByteArrayView nom(m_p + 2, finNom - (m_p + 2));
+        const QByteArrayView nom(m_lecture.p + 2, finNom - (m_lecture.p + 2));
         if (!toutBlanc(QByteArrayView(finNom, q - finNom)))
             casse(std::find_if_not(finNom, q, blanc) + 1,
                   QStringLiteral("une balise de fin est mal écrite"));
         avance(q + 1);
         if (m_debuts.empty())
-            casse(m_p, QStringLiteral("la balise de fin « </%1> » ne ferme aucun élément")
-                           .arg(decode(nom)));
+            casse(m_lecture.p, QStringLiteral("la balise de fin « </%1> » ne ferme aucun élément")
+                                   .arg(decode(nom)));
         const QByteArrayView ouvert(m_ouverts.data() + m_debuts.back(),
                                     static_cast<qsizetype>(m_ouverts.size() - m_debuts.back()));
         if (nom != ouvert)
-            casse(m_p, QStringLiteral("la balise de fin « </%1> » ne ferme pas « <%2> »")
-                           .arg(decode(nom), decode(ouvert)));
+            casse(m_lecture.p, QStringLiteral("la balise de fin « </%1> » ne ferme pas « <%2> »")
+                                   .arg(decode(nom), decode(ouvert)));
         m_ouverts.resize(m_debuts.back());
         m_debuts.pop_back();
         m_nom = nom;
@@ -174,8 +151,8 @@ FluxXml::Resultat FluxXml::litBalise(Jeton& jeton) {
         return Complet;
     }
     if (second == '?' || second == '!')
-        return litSpecial(m_p, jeton);
-    const Resultat resultat = litDebut(m_p);
+        return litSpecial(m_lecture.p, jeton);
+    const Resultat resultat = litDebut(m_lecture.p);
     if (resultat == Complet)
         jeton = Debut;
     return resultat;
@@ -183,7 +160,7 @@ FluxXml::Resultat FluxXml::litBalise(Jeton& jeton) {
 
 FluxXml::Resultat FluxXml::litSpecial(const char* p, Jeton& jeton) {
     if (p[1] == '?') {
-        const char* q = cherche(p + 2, m_fin, "?>");
+        const char* q = fermeture(p, m_lecture.fin, "<?", "?>");
         if (!q)
             return Incomplet;
         const QByteArrayView instruction(p + 2, q - (p + 2));
@@ -192,19 +169,15 @@ FluxXml::Resultat FluxXml::litSpecial(const char* p, Jeton& jeton) {
         avance(q + 2);
         return Complet;
     }
-    if (commenceComme(p, m_fin, "<!--")) {
-        if (m_fin - p < 4)
-            return Incomplet;
-        const char* q = cherche(p + 4, m_fin, "-->");
+    if (commenceComme(p, m_lecture.fin, "<!--")) {
+        const char* q = fermeture(p, m_lecture.fin, "<!--", "-->");
         if (!q)
             return Incomplet;
         avance(q + 3);
         return Complet;
     }
-    if (commenceComme(p, m_fin, "<![CDATA[")) {
-        if (m_fin - p < 9)
-            return Incomplet;
-        const char* q = cherche(p + 9, m_fin, "]]>");
+    if (commenceComme(p, m_lecture.fin, "<![CDATA[")) {
+        const char* q = fermeture(p, m_lecture.fin, "<![CDATA[", "]]>");
         if (!q)
             return Incomplet;
         if (m_debuts.empty())
@@ -215,13 +188,13 @@ FluxXml::Resultat FluxXml::litSpecial(const char* p, Jeton& jeton) {
         jeton = Texte;
         return Complet;
     }
-    if (commenceComme(p, m_fin, "<!DOCTYPE")) {
-        if (m_fin - p < 9)
+    if (commenceComme(p, m_lecture.fin, "<!DOCTYPE")) {
+        if (m_lecture.fin - p < 9)
             return Incomplet;
         // Up to its '>', past an internal subset and quoted texts.
         int crochets = 0;
         char guillemet = 0;
-        for (const char* q = p + 9; q < m_fin; ++q) {
+        for (const char* q = p + 9; q < m_lecture.fin; ++q) {
             if (guillemet) {
                 if (*q == guillemet)
                     guillemet = 0;
@@ -243,9 +216,9 @@ FluxXml::Resultat FluxXml::litSpecial(const char* p, Jeton& jeton) {
 
 FluxXml::Resultat FluxXml::litDebut(const char* p) {
     const char* q = p + 1;
-    while (q < m_fin && !blanc(*q) && *q != '/' && *q != '>')
+    while (q < m_lecture.fin && !blanc(*q) && *q != '/' && *q != '>')
         ++q;
-    if (q == m_fin)
+    if (q == m_lecture.fin)
         return Incomplet;
     const QByteArrayView nom(p + 1, q - (p + 1));
     if (nom.isEmpty() || !debutDeNom(static_cast<unsigned char>(nom.at(0))))
@@ -253,14 +226,14 @@ FluxXml::Resultat FluxXml::litDebut(const char* p) {
     m_attributs.clear();
     bool vide = false;
     while (true) {
-        while (q < m_fin && blanc(*q))
+        while (q < m_lecture.fin && blanc(*q))
             ++q;
-        if (q == m_fin)
+        if (q == m_lecture.fin)
             return Incomplet;
         if (*q == '>')
             break;
         if (*q == '/') {
-            if (q + 1 == m_fin)
+            if (q + 1 == m_lecture.fin)
                 return Incomplet;
             if (q[1] != '>')
                 casse(q + 1, QStringLiteral("« > » était attendu après « / »"));
@@ -269,25 +242,25 @@ FluxXml::Resultat FluxXml::litDebut(const char* p) {
             break;
         }
         const char* debutAttribut = q;
-        while (q < m_fin && !blanc(*q) && *q != '=' && *q != '>' && *q != '/')
+        while (q < m_lecture.fin && !blanc(*q) && *q != '=' && *q != '>' && *q != '/')
             ++q;
         const QByteArrayView attribut(debutAttribut, q - debutAttribut);
-        while (q < m_fin && blanc(*q))
+        while (q < m_lecture.fin && blanc(*q))
             ++q;
-        if (q == m_fin)
+        if (q == m_lecture.fin)
             return Incomplet;
         if (attribut.isEmpty() || *q != '=')
             casse(q + 1, QStringLiteral("un attribut est mal écrit : « = » était attendu"));
         ++q;
-        while (q < m_fin && blanc(*q))
+        while (q < m_lecture.fin && blanc(*q))
             ++q;
-        if (q == m_fin)
+        if (q == m_lecture.fin)
             return Incomplet;
         const char guillemet = *q;
         if (guillemet != '"' && guillemet != '\'')
             casse(q + 1, QStringLiteral("la valeur d'un attribut doit être entre guillemets"));
         const auto* finValeur = static_cast<const char*>(
-            std::memchr(q + 1, guillemet, static_cast<size_t>(m_fin - q - 1)));
+            std::memchr(q + 1, guillemet, static_cast<size_t>(m_lecture.fin - q - 1)));
         if (!finValeur)
             return Incomplet;
         const QByteArrayView valeur(q + 1, finValeur - (q + 1));
@@ -385,10 +358,10 @@ QString FluxXml::decodeEntites(QByteArrayView octets) const {
                 point = valeur;
         }
         if (fin < 0 || point == 0)
-            casse(m_p, QStringLiteral("l'entité « %1 » n'existe pas")
-                           .arg(decode(octets.sliced(
-                               et, fin < 0 ? std::min<qsizetype>(octets.size() - et, 12)
-                                           : fin - et + 1))));
+            casse(m_lecture.p, QStringLiteral("l'entité « %1 » n'existe pas")
+                                   .arg(decode(octets.sliced(
+                                       et, fin < 0 ? std::min<qsizetype>(octets.size() - et, 12)
+                                                   : fin - et + 1))));
         texte += QString::fromUcs4(&point, 1);
         octets = octets.sliced(fin + 1);
         et = octets.indexOf('&');
@@ -415,14 +388,14 @@ QString FluxXml::texte() const {
 }
 
 QString FluxXml::position() const {
-    return position(m_p);
+    return position(m_lecture.p);
 }
 
 QString FluxXml::position(const char* ou) const {
     qint64 ligne = m_ligne;
     const char* debutLigne = m_debutLigne;
     qint64 colonnes = m_colonnesAvant;
-    for (const char* c = m_p; c < ou; ++c)
+    for (const char* c = m_lecture.p; c < ou; ++c)
         if (*c == '\n') {
             ++ligne;
             debutLigne = c + 1;
@@ -434,13 +407,13 @@ QString FluxXml::position(const char* ou) const {
 }
 
 void FluxXml::casse(const char* ou, const QString& detail) const {
-    throw SourceCatalogue::erreur(m_fichier, QStringLiteral("n'est pas un XML valable ") +
-                                                 position(std::max(ou, m_p)) +
-                                                 QStringLiteral(" : ") + detail + u'.');
+    throw SourceCatalogue::erreur(m_lecture.fichier(), QStringLiteral("n'est pas un XML valable ") +
+                                                           position(std::max(ou, m_lecture.p)) +
+                                                           QStringLiteral(" : ") + detail + u'.');
 }
 
 void FluxXml::tronque() const {
-    throw SourceCatalogue::erreur(m_fichier, QStringLiteral("s'arrête avant la fin de son XML, ") +
-                                                 position(m_fin) +
-                                                 QStringLiteral(" : il est tronqué."));
+    throw SourceCatalogue::erreur(
+        m_lecture.fichier(), QStringLiteral("s'arrête avant la fin de son XML, ") +
+                                 position(m_lecture.fin) + QStringLiteral(" : il est tronqué."));
 }

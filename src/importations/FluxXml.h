@@ -1,6 +1,6 @@
 #pragma once
 
-#include "importations/FluxGzip.h"
+#include "importations/LectureParMorceaux.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -23,8 +23,10 @@ public:
     FluxXml(const QString& fichier, SuiviLecture* suivi);
 
     // The first bytes of the text, before anything is read.
-    QByteArrayView debut() const { return QByteArrayView(m_p, m_fin - m_p); }
-    const FluxGzip& flux() const { return m_flux; }
+    QByteArrayView debut() const {
+        return QByteArrayView(m_lecture.p, m_lecture.fin - m_lecture.p);
+    }
+    const FluxGzip& flux() const { return m_lecture.flux(); }
 
     Jeton suivant();
     // Reads to the document's end, calling debut, fin or texte for each tag
@@ -69,18 +71,11 @@ private:
     [[noreturn]] void casse(const char* ou, const QString& detail) const;
     [[noreturn]] void tronque() const;
 
-    QString m_fichier;
-    SuiviLecture* m_suivi;
-    FluxGzip m_flux;
-    // The bytes not read yet: what is left of the pieces given.
-    QByteArray m_tampon;
-    const char* m_p = nullptr;
-    const char* m_fin = nullptr;
-    bool m_finFlux = false;
+    LectureParMorceaux m_lecture;
 
     qint64 m_ligne = 1;
-    // Characters of the current line before m_p's line start, when the
-    // line began in a piece gone.
+    // Characters of the current line before m_debutLigne, when the line
+    // began in a piece gone.
     qint64 m_colonnesAvant = 0;
     const char* m_debutLigne = nullptr;
 

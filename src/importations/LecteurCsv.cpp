@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 constexpr std::array<char, 3> Separateurs{',', ';', '\t'};
@@ -15,11 +16,11 @@ constexpr std::array<char, 3> Separateurs{',', ';', '\t'};
 constexpr int LignesEssayees = 20;
 
 // Whether the record read last is a line with nothing on it.
-bool vide(const DecoupageCsv& decoupage, const QList<qsizetype>& bornes, qsizetype champs) {
+bool vide(const DecoupageCsv& decoupage, const std::vector<qsizetype>& bornes, qsizetype champs) {
     QByteArray tampon;
     return champs == 1 &&
-           DecoupageCsv::propre(
-               DecoupageCsv::brut(decoupage.octets(), bornes.constData(), 0, champs), tampon)
+           DecoupageCsv::propre(DecoupageCsv::brut(decoupage.octets(), bornes.data(), 0, champs),
+                                tampon)
                .isEmpty();
 }
 
@@ -33,7 +34,7 @@ struct Essai {
 Essai essaie(DecoupageCsv decoupage, char separateur) {
     decoupage.fixeSeparateur(separateur);
     Essai essai;
-    QList<qsizetype> bornes;
+    std::vector<qsizetype> bornes;
     try {
         essai.champs = decoupage.suivant(bornes);
         for (int i = 0; i < LignesEssayees && !decoupage.fini(); ++i) {
@@ -92,7 +93,7 @@ TableCsv LecteurCsv::lit(const QString& fichier, const Options& options, SuiviLe
     table.fixeOctets(std::move(lus), decodage);
     const QByteArray& octets = table.octets();
     DecoupageCsv decoupage(fichier, octets);
-    QList<qsizetype> bornes;
+    std::vector<qsizetype> bornes;
     // Blank lines before the header are no column.
     while (!decoupage.fini()) {
         DecoupageCsv avant = decoupage;
@@ -110,7 +111,7 @@ TableCsv LecteurCsv::lit(const QString& fichier, const Options& options, SuiviLe
     bornes.clear();
     const qsizetype nombre = decoupage.suivant(bornes);
     for (qsizetype c = 0; c < nombre; ++c)
-        table.colonnes << table.texte(DecoupageCsv::brut(octets, bornes.constData(), c, nombre));
+        table.colonnes << table.texte(DecoupageCsv::brut(octets, bornes.data(), c, nombre));
     // A row a line at most: no list grows twice its size on the way.
     table.reserve(std::count(octets.cbegin(), octets.cend(), '\n') + 1);
     while (!decoupage.fini()) {
@@ -127,7 +128,7 @@ TableCsv LecteurCsv::lit(const QString& fichier, const Options& options, SuiviLe
                              .arg(decoupage.ligne())
                              .arg(table.nombreColonnes())
                              .arg(nomSeparateur(table.separateur)));
-        table.ajoute(bornes.constData(), decoupage.ligne());
+        table.ajoute(bornes.data(), decoupage.ligne());
         if (suivi && (table.nombreLignes() & 0xFFF) == 0) {
             if (suivi->annule)
                 throw SourceCatalogue::annulation();

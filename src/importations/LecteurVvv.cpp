@@ -2,6 +2,7 @@
 
 #include "archive/CodageArchive.h"
 #include "importations/DateSource.h"
+#include "importations/DecoupageCsv.h"
 #include "importations/DossiersParChemin.h"
 #include "importations/FluxGzip.h"
 #include "importations/SourceCatalogue.h"
@@ -13,13 +14,14 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 constexpr int ChampsPhysiques = 7;
 // The export of a virtual folder: Name, Size, Ext, Last modified,
 // PhysicalPath, Description.
 constexpr int ChampsVirtuels = 6;
-constexpr std::array<char16_t, 3> Separateurs{u'\t', u'|', u','};
+constexpr std::array<char, 3> Separateurs{'\t', '|', ','};
 
 // A date as VVV writes it: the locale's short date, a space, its time.
 struct DateBrute {
@@ -82,71 +84,61 @@ public:
 
     // Nothing when the file is not UTF-8 after all.
     std::optional<CatalogueImporte> lit() {
-        FluxGzip flux(m_fichier);
-        if (m_suivi)
-            m_suivi->octetsTotal = flux.taille();
+        FluxGzip flux(m_fichier, m_suivi);
         // A line takes some 80 bytes, its name a sixth of them; a gzip
         // trailer is believed only up to a ratio real files do not pass.
         const qint64 octets = std::min(flux.tailleAnnoncee(), flux.taille() * 64);
         m_catalogue.reserve(static_cast<qsizetype>(octets / 80),
                             static_cast<qsizetype>(octets / 6));
         m_dates.reserve(static_cast<qsizetype>(octets / 80));
-        // Written in UTF-8 since its first versions; a file that is not was
-        // saved again by another program, most likely in Windows' letters.
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        // The text decoded and not read yet: the file is never held whole.
-        QString texte;
-        qsizetype position = 0;
+        // The bytes not cut yet: the file is never held whole.
+        DecoupageCsv decoupage(m_fichier, '\t');
+        // A file in UTF-16, told by its byte-order mark, is cut in UTF-8.
+        std::optional<QStringDecoder> utf16;
+        bool debutTexte = true;
         bool premier = true;
-        bool fin = false;
-        QStringList champs;
-        while (!fin) {
-            const QByteArray morceau = flux.suivant();
-            if (m_suivi) {
-                if (m_suivi->annule)
-                    throw SourceCatalogue::annulation();
-                m_suivi->octetsLus = flux.octetsLus();
-            }
+        std::vector<qsizetype> bornes;
+        for (bool fin = false; !fin;) {
+            QByteArray morceau = flux.suivant();
             fin = morceau.isEmpty();
-            texte.remove(0, position);
-            position = 0;
-            if (m_windows1252) {
-                texte += CodageArchive::decode(morceau);
-            } else {
-                texte += utf8.decode(morceau);
-                if (utf8.hasError())
-                    return std::nullopt;
+            if (debutTexte && !m_windows1252) {
+                if (morceau.startsWith("\xFF\xFE") || morceau.startsWith("\xFE\xFF"))
+                    utf16.emplace(QStringDecoder::Utf16);
+                else if (morceau.startsWith("\xEF\xBB\xBF"))
+                    morceau.remove(0, 3);
             }
-            if (premier && texte.startsWith(QChar(0xFEFF)))
-                position = 1;
-            while (position < texte.size()) {
-                const qint64 debut = m_ligne;
-                qsizetype suivant = 0;
+            debutTexte = false;
+            if (utf16)
+                morceau = QString(utf16->decode(morceau)).toUtf8();
+            if (morceau.isEmpty() && !fin)
+                continue;
+            decoupage.prolonge(morceau);
+            while (!decoupage.fini()) {
                 if (premier) {
-                    const char16_t trouve = separateur(texte, position, fin);
+                    const char trouve = separateur(decoupage);
                     if (!trouve)
                         break;
-                    m_separateur = trouve;
-                    suivant = enregistrement(texte, position, champs, fin);
+                    decoupage.fixeSeparateur(trouve);
+                }
+                bornes.clear();
+                const qsizetype nombre = decoupage.suivant(bornes);
+                if (nombre < 0)
+                    break;
+                if (!decode(decoupage.octets(), bornes, nombre))
+                    return std::nullopt;
+                const qint64 ligne = decoupage.ligne();
+                if (premier) {
                     premier = false;
-                    position = suivant;
                     // Its line of headers, in the language of the program: no
                     // file has a size that is not a number.
-                    if (!estNombre(champs.at(3)))
+                    if (!estNombre(m_champs.at(3)))
                         continue;
-                } else {
-                    suivant = enregistrement(texte, position, champs, fin);
-                    if (suivant < 0) {
-                        m_ligne = debut;
-                        break;
-                    }
-                    position = suivant;
                 }
-                if (champs.size() == 1 && champs.constFirst().isEmpty())
+                if (nombre == 1 && m_champs.constFirst().isEmpty())
                     continue;
-                if (champs.size() != ChampsPhysiques)
-                    throw nombreDeChamps(champs.size(), debut);
-                ajoute(champs, debut);
+                if (nombre != ChampsPhysiques)
+                    throw nombreDeChamps(nombre, ligne);
+                ajoute(m_champs, ligne);
                 if (m_suivi && (m_catalogue.elements.size() & 0xFFF) == 0)
                     m_suivi->elements = m_catalogue.elements.size();
             }
@@ -162,19 +154,19 @@ public:
 private:
     // The separator of the first line: the one that cuts it in seven fields;
     // none while the line is not all there.
-    char16_t separateur(const QString& texte, qsizetype position, bool fin) {
-        QStringList champs;
+    char separateur(const DecoupageCsv& decoupage) const {
+        std::vector<qsizetype> bornes;
         int plusProche = 0;
-        const qint64 ligne = m_ligne;
-        for (const char16_t s : Separateurs) {
-            m_separateur = s;
-            const qsizetype suivant = enregistrement(texte, position, champs, fin);
-            m_ligne = ligne;
-            if (suivant < 0)
+        for (const char s : Separateurs) {
+            DecoupageCsv essai = decoupage;
+            essai.fixeSeparateur(s);
+            const qsizetype nombre = essai.suivant(bornes);
+            bornes.clear();
+            if (nombre < 0)
                 return 0;
-            if (champs.size() == ChampsPhysiques)
+            if (nombre == ChampsPhysiques)
                 return s;
-            if (champs.size() == ChampsVirtuels)
+            if (nombre == ChampsVirtuels)
                 plusProche = ChampsVirtuels;
         }
         if (plusProche == ChampsVirtuels)
@@ -189,85 +181,27 @@ private:
                                       "Last modified, Description)."));
     }
 
-    // Reads one record from position into champs; returns where the next
-    // one starts, or -1 when the text ends before it and more is to come. A
-    // field between quotes may hold the separator, doubled quotes and line
-    // breaks. The characters kept go in runs, not one by one.
-    qsizetype enregistrement(const QString& texte, qsizetype position, QStringList& champs,
-                             bool fin) {
-        // The fields' texts are written over, keeping their room: a million
-        // lines make no million allocations.
-        qsizetype nombre = 0;
-        auto nouveau = [&]() -> QString& {
-            if (nombre == champs.size())
-                champs.append(QString());
-            QString& champ = champs[nombre++];
-            champ.resize(0);
-            return champ;
-        };
-        QString* champ = &nouveau();
-        bool guillemets = false;
-        bool cite = false;
-        bool complet = false;
-        const qint64 debut = m_ligne;
-        const qsizetype taille = texte.size();
-        // Where the run of characters not yet put in the field starts.
-        qsizetype suite = position;
-        auto prend = [&](qsizetype jusque) {
-            if (jusque > suite)
-                champ->append(QStringView(texte).sliced(suite, jusque - suite));
-        };
-        while (position < taille) {
-            const qsizetype ici = position;
-            const QChar c = texte.at(position++);
-            if (guillemets) {
-                if (c == u'"') {
-                    if (position == taille && !fin)
-                        return -1;
-                    prend(ici);
-                    if (position < taille && texte.at(position) == u'"') {
-                        champ->append(c);
-                        ++position;
-                    } else {
-                        guillemets = false;
-                    }
-                    suite = position;
-                } else if (c == u'\n') {
-                    ++m_ligne;
-                }
+    // The record's fields as texts, written over the last record's to keep
+    // their room: a million lines make no million allocations. False when a
+    // field is not UTF-8.
+    bool decode(QByteArrayView octets, const std::vector<qsizetype>& bornes, qsizetype nombre) {
+        m_champs.resize(nombre);
+        QString* champs = m_champs.data();
+        for (qsizetype i = 0; i < nombre; ++i) {
+            const QByteArrayView brut = DecoupageCsv::brut(octets, bornes.data(), i, nombre);
+            QString& texte = champs[i];
+            if (DecoupageCsv::texteAscii(brut, texte))
+                continue;
+            const QByteArrayView champ = DecoupageCsv::propre(brut, m_tampon);
+            if (m_windows1252) {
+                CodageArchive::decode(champ, texte);
                 continue;
             }
-            if (c == u'"' && !cite && champ->isEmpty() && suite == ici) {
-                guillemets = true;
-                cite = true;
-                suite = position;
-            } else if (c == m_separateur) {
-                prend(ici);
-                champ = &nouveau();
-                cite = false;
-                suite = position;
-            } else if (c == u'\n') {
-                prend(ici);
-                ++m_ligne;
-                complet = true;
-                break;
-            } else if (c == u'\r') {
-                prend(ici);
-                suite = position;
-            }
+            texte.resize(champ.size());
+            const QChar* fin = m_utf8.appendToBuffer(texte.data(), champ);
+            texte.truncate(fin - texte.constData());
         }
-        if (!complet) {
-            if (!fin)
-                return -1;
-            if (guillemets)
-                throw SourceCatalogue::erreur(
-                    m_fichier, QStringLiteral("s'arrête dans un champ entre guillemets ouvert à la "
-                                              "ligne %1 : il est tronqué.")
-                                   .arg(debut));
-            prend(position);
-        }
-        champs.resize(nombre);
-        return position;
+        return !m_utf8.hasError();
     }
 
     static bool estNombre(QStringView texte) {
@@ -353,9 +287,12 @@ private:
     DossiersParChemin m_dossiers{m_catalogue};
     QList<DateBrute> m_dates;
     qint32 m_disque = -1;
-    qint64 m_ligne = 1;
-    char16_t m_separateur = u'\t';
     bool m_windows1252;
+    // Written in UTF-8 since its first versions; a file that is not was saved
+    // again by another program, most likely in Windows' letters.
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QStringList m_champs;
+    QByteArray m_tampon;
 };
 } // namespace
 

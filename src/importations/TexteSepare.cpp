@@ -1,54 +1,9 @@
 #include "importations/TexteSepare.h"
 
-#include "archive/CodageArchive.h"
-#include "importations/FluxGzip.h"
-
 #include <QList>
 #include <QStringDecoder>
 
 #include <algorithm>
-
-QString TexteSepare::lit(const QString& fichier, SuiviLecture* suivi, Codage codage, Codage* lu) {
-    return decode(FluxGzip::tout(fichier, suivi), codage, lu);
-}
-
-QString TexteSepare::decode(const QByteArray& octets, Codage codage, Codage* lu) {
-    const auto dit = [lu](Codage c) {
-        if (lu)
-            *lu = c;
-    };
-    if (codage == Codage::Automatique &&
-        (octets.startsWith("\xFF\xFE") || octets.startsWith("\xFE\xFF")))
-        codage = Codage::Utf16;
-    switch (codage) {
-    case Codage::Windows1252:
-        dit(codage);
-        return CodageArchive::decode(octets);
-    case Codage::Latin1:
-        dit(codage);
-        return QString::fromLatin1(octets);
-    case Codage::Utf16: {
-        dit(codage);
-        QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
-        return utf16.decode(octets);
-    }
-    case Codage::Utf8:
-    case Codage::Automatique:
-        break;
-    }
-    const QByteArrayView sansMarque = octets.startsWith("\xEF\xBB\xBF")
-                                          ? QByteArrayView(octets).sliced(3)
-                                          : QByteArrayView(octets);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texte = utf8.decode(sansMarque);
-    // A file that is not UTF-8 was most likely written in Windows' letters.
-    if (codage == Codage::Automatique && utf8.hasError()) {
-        dit(Codage::Windows1252);
-        return CodageArchive::decode(octets);
-    }
-    dit(Codage::Utf8);
-    return texte;
-}
 
 namespace {
 const QByteArrayView MarqueUtf8("\xEF\xBB\xBF");
@@ -90,11 +45,13 @@ QByteArray TexteSepare::prepare(QByteArray octets, Codage codage, Codage& lu, Co
     case Codage::Windows1252:
     case Codage::Latin1:
         return octets;
-    case Codage::Utf16:
+    case Codage::Utf16: {
         decodage = Codage::Utf8;
-        octets = decode(octets, codage).toUtf8();
+        QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
+        octets = QString(utf16.decode(octets)).toUtf8();
         retireMarque(octets);
         return octets;
+    }
     case Codage::Utf8:
     case Codage::Automatique:
         break;
@@ -126,27 +83,4 @@ QString TexteSepare::nom(Codage codage) {
         break;
     }
     return QStringLiteral("trouvé seul");
-}
-
-namespace {
-// Where the text starts, past its byte-order mark.
-qsizetype debut(const QByteArray& octets) {
-    return octets.startsWith(MarqueUtf8) ? MarqueUtf8.size() : 0;
-}
-} // namespace
-
-TexteSepare::TexteSepare(const QString& fichier, const QString& texte, char16_t separateur)
-    : TexteSepare(fichier, texte.toUtf8(), separateur) {}
-
-TexteSepare::TexteSepare(const QString& fichier, const QByteArray& octets, char16_t separateur)
-    : m_decoupage(fichier, octets, char(separateur), debut(octets)), m_separateur(separateur) {}
-
-void TexteSepare::suivant(QStringList& champs) {
-    champs.clear();
-    m_bornes.clear();
-    const qsizetype nombre = m_decoupage.suivant(m_bornes);
-    QByteArray tampon;
-    for (qsizetype champ = 0; champ < nombre; ++champ)
-        champs << QString::fromUtf8(DecoupageCsv::propre(
-            DecoupageCsv::brut(m_decoupage.octets(), m_bornes.constData(), champ, nombre), tampon));
 }

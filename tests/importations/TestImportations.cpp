@@ -10,6 +10,7 @@
 #include "plateforme/AppelsSysteme.h"
 #include "plateforme/ErreurRangix.h"
 
+#include <QStringEncoder>
 #include <QtTest>
 
 #include <cerrno>
@@ -38,6 +39,8 @@ private slots:
     void vvvSeparateursEtEnTete();
     void vvvOrdreDesDates_data();
     void vvvOrdreDesDates();
+    void vvvEntreDeuxMorceaux();
+    void vvvWindows1252();
     void wii();
     void correspondances_data();
     void correspondances();
@@ -412,19 +415,33 @@ void TestImportations::vvv() {
 void TestImportations::vvvSeparateursEtEnTete_data() {
     QTest::addColumn<QString>("separateur");
     QTest::addColumn<bool>("entete");
-    QTest::newRow("tabulations") << QStringLiteral("\t") << false;
-    QTest::newRow("barres") << QStringLiteral("|") << false;
-    QTest::newRow("virgules") << QStringLiteral(",") << false;
-    QTest::newRow("tabulations, en-tête") << QStringLiteral("\t") << true;
-    QTest::newRow("barres, en-tête") << QStringLiteral("|") << true;
-    QTest::newRow("virgules, en-tête") << QStringLiteral(",") << true;
+    // The file saved again in this encoding, its byte-order mark first;
+    // none: in UTF-8 without it, as VVV writes it.
+    QTest::addColumn<QByteArray>("codage");
+    QTest::newRow("tabulations") << QStringLiteral("\t") << false << QByteArray();
+    QTest::newRow("barres") << QStringLiteral("|") << false << QByteArray();
+    QTest::newRow("virgules") << QStringLiteral(",") << false << QByteArray();
+    QTest::newRow("tabulations, en-tête") << QStringLiteral("\t") << true << QByteArray();
+    QTest::newRow("barres, en-tête") << QStringLiteral("|") << true << QByteArray();
+    QTest::newRow("virgules, en-tête") << QStringLiteral(",") << true << QByteArray();
+    QTest::newRow("tabulations, marque UTF-8")
+        << QStringLiteral("\t") << false << QByteArray("UTF-8");
+    QTest::newRow("tabulations, en-tête, UTF-16 d'un tableur")
+        << QStringLiteral("\t") << true << QByteArray("UTF-16LE");
+    QTest::newRow("virgules, UTF-16 gros-boutiste")
+        << QStringLiteral(",") << false << QByteArray("UTF-16BE");
 }
 
 void TestImportations::vvvSeparateursEtEnTete() {
     QFETCH(QString, separateur);
     QFETCH(bool, entete);
+    QFETCH(QByteArray, codage);
+    QByteArray texte = exportVvv(LignesVvv, separateur, entete);
+    if (!codage.isEmpty())
+        texte = QStringEncoder(codage.constData(), QStringConverter::Flag::WriteBom)
+                    .encode(QString::fromUtf8(texte));
     DossierTest dossier;
-    dossier.ecrit(QStringLiteral("export.csv"), exportVvv(LignesVvv, separateur, entete));
+    dossier.ecrit(QStringLiteral("export.csv"), texte);
     const auto catalogue = std::make_shared<const CatalogueImporte>(
         SourceCatalogue::lit(SourceCatalogue::Vvv, dossier.chemin(QStringLiteral("export.csv"))));
     const auto exemple = lit(SourceCatalogue::Vvv, QStringLiteral("exemple-vvv.csv"));
@@ -463,6 +480,59 @@ void TestImportations::vvvOrdreDesDates() {
     const CatalogueImporte catalogue =
         SourceCatalogue::lit(SourceCatalogue::Vvv, dossier.chemin(QStringLiteral("export.csv")));
     QCOMPARE(catalogue.elements.at(0).date, premiere);
+}
+
+// Wherever a piece of the file ends, in the line of headers, in a field,
+// between quotes, at a line's end or between the two bytes of a letter, the
+// catalogue read is the same.
+void TestImportations::vvvEntreDeuxMorceaux() {
+    const QByteArray csv = exportVvv(LignesVvv, QStringLiteral("\t"), false);
+    const auto attendu = lit(SourceCatalogue::Vvv, QStringLiteral("exemple-vvv.csv"));
+    const LignesImport lignesAttendues(attendu, Correspondance{});
+    // The size of the pieces FluxGzip gives.
+    constexpr qsizetype Morceau = 1 << 18;
+    const QByteArray debutEntete = "Volume\tPath\tName\tSize\tExt\tLast modified\t\"";
+    const QByteArray finEntete = "\"\n";
+    DossierTest dossier;
+    for (qsizetype coupe = -4; coupe < csv.size(); ++coupe) {
+        // The headers' last field fills the first piece up to coupe bytes
+        // into the lines.
+        const QByteArray entete =
+            debutEntete + QByteArray(Morceau - coupe - debutEntete.size() - finEntete.size(), 'x') +
+            finEntete;
+        dossier.ecrit(QStringLiteral("export.csv"), entete + csv);
+        const auto catalogue = std::make_shared<const CatalogueImporte>(SourceCatalogue::lit(
+            SourceCatalogue::Vvv, dossier.chemin(QStringLiteral("export.csv"))));
+        const LignesImport lignes(catalogue, Correspondance{});
+        QCOMPARE(colonne(lignes, &LignesImport::cd), colonne(lignesAttendues, &LignesImport::cd));
+        QCOMPARE(colonne(lignes, &LignesImport::nomFichier),
+                 colonne(lignesAttendues, &LignesImport::nomFichier));
+        QCOMPARE(colonne(lignes, &LignesImport::commentaire),
+                 colonne(lignesAttendues, &LignesImport::commentaire));
+        // The lines are counted across the pieces.
+        dossier.ecrit(QStringLiteral("abime.csv"), entete + csv + "\"V\"\t\"\"\t\"a\"\t1\n");
+        try {
+            SourceCatalogue::lit(SourceCatalogue::Vvv, dossier.chemin(QStringLiteral("abime.csv")));
+            QFAIL("lu sans erreur");
+        } catch (const ErreurRangix& erreur) {
+            QVERIFY2(erreur.description().contains(QStringLiteral("a 4 champs à la ligne 8 ")),
+                     qPrintable(erreur.description()));
+        }
+    }
+}
+
+// A file that is not UTF-8, even far from its start, is read in Windows'
+// letters from its first line.
+void TestImportations::vvvWindows1252() {
+    const QByteArray texte = "\"V\"\t\"\"\t\"\xC3\xA9t\xC3\xA9\"\t1\t\"\"\t\t\"\"\n" +
+                             QByteArray(1 << 18, '\r') +
+                             "\n\"V\"\t\"\"\t\"No\xEBl \x80\"\t1\t\"\"\t\t\"\"\n";
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("export.csv"), texte);
+    const auto catalogue = std::make_shared<const CatalogueImporte>(
+        SourceCatalogue::lit(SourceCatalogue::Vvv, dossier.chemin(QStringLiteral("export.csv"))));
+    QCOMPARE(colonne(LignesImport(catalogue, Correspondance{}), &LignesImport::nom),
+             (R{QStringLiteral("Ã©tÃ©"), QStringLiteral("Noël €")}));
 }
 
 void TestImportations::wii() {

@@ -47,6 +47,12 @@ Controle* nomme(Controle* controle, const char* nom, const QString& accessible) 
     controle->setAccessibleName(accessible);
     return controle;
 }
+
+QLabel* etiquette(const QString& texte, QWidget* pour, QWidget* parent) {
+    auto* l = new QLabel(texte, parent);
+    l->setBuddy(pour);
+    return l;
+}
 } // namespace
 
 FeuilleImportCatalogue::FeuilleImportCatalogue(CommandesPrincipales& principale)
@@ -72,12 +78,6 @@ void FeuilleImportCatalogue::construitControles() {
         b->setAutoDefault(false);
         return b;
     };
-    const auto etiquette = [this](const QString& texte, QWidget* pour) {
-        auto* l = new QLabel(texte, this);
-        l->setBuddy(pour);
-        return l;
-    };
-
     ComboFormat = nomme(new QComboBox(this), "ComboFormat", QStringLiteral("Programme d'origine"));
     for (int f = 0; f < SourceCatalogue::NombreFormats; ++f)
         ComboFormat->addItem(SourceCatalogue::libelle(SourceCatalogue::Format(f)), f);
@@ -112,9 +112,9 @@ void FeuilleImportCatalogue::construitControles() {
         nomme(new QRadioButton(QStringLiteral("par &entrée du disque"), rangement), "ChoixEntrees",
               QStringLiteral("Un contenu pour chaque entrée à la racine du disque"));
     auto* grilleRangement = new QGridLayout(rangement);
-    grilleRangement->addWidget(etiquette(QStringLiteral("&Rubrique"), NomRubrique), 0, 0);
+    grilleRangement->addWidget(etiquette(QStringLiteral("&Rubrique"), NomRubrique, this), 0, 0);
     grilleRangement->addWidget(NomRubrique, 0, 1);
-    grilleRangement->addWidget(etiquette(QStringLiteral("Caté&gorie"), ComboCategorie), 0, 2);
+    grilleRangement->addWidget(etiquette(QStringLiteral("Caté&gorie"), ComboCategorie, this), 0, 2);
     grilleRangement->addWidget(ComboCategorie, 0, 3);
     grilleRangement->addWidget(NomCategorie, 0, 4);
     grilleRangement->addWidget(ChoixFichiers, 1, 1);
@@ -160,9 +160,9 @@ void FeuilleImportCatalogue::construitControles() {
         bouton("BoutonFermer", QStringLiteral("Fermer"), QStringLiteral("Fermer sans importer"));
 
     auto* grille = new QGridLayout;
-    grille->addWidget(etiquette(QStringLiteral("Pr&ogramme"), ComboFormat), 0, 0);
+    grille->addWidget(etiquette(QStringLiteral("Pr&ogramme"), ComboFormat, this), 0, 0);
     grille->addWidget(ComboFormat, 0, 1, 1, 2);
-    grille->addWidget(etiquette(QStringLiteral("&Catalogue"), CheminFichier), 1, 0);
+    grille->addWidget(etiquette(QStringLiteral("&Catalogue"), CheminFichier, this), 1, 0);
     grille->addWidget(CheminFichier, 1, 1);
     grille->addWidget(BoutonParcourir, 1, 2);
 
@@ -185,9 +185,6 @@ void FeuilleImportCatalogue::construitControles() {
     disposition->addLayout(progression);
     disposition->addWidget(EtatLecture);
     disposition->addLayout(bas);
-
-    BarreProgression->hide();
-    BoutonAnnulerLecture->hide();
 
     Plateforme::relie(BoutonParcourir, [this] { BoutonParcourir_Click(); });
     Plateforme::relie(BoutonAnnulerLecture, [this] { BoutonAnnulerLecture_Click(); });
@@ -267,15 +264,10 @@ void FeuilleImportCatalogue::construitColonnes() {
                               TexteSepare::Codage::Windows1252, TexteSepare::Codage::Latin1})
         ComboEncodage->addItem(TexteSepare::nom(codage), int(codage));
 
-    const auto etiquette = [this](const QString& texte, QWidget* pour) {
-        auto* l = new QLabel(texte, CadreColonnes);
-        l->setBuddy(pour);
-        return l;
-    };
     auto* grille = new QGridLayout(CadreColonnes);
     const auto place = [&](int ligne, int colonneGrille, const QString& libelle, QComboBox* combo,
                            QWidget* apres) {
-        grille->addWidget(etiquette(libelle, combo), ligne, colonneGrille);
+        grille->addWidget(etiquette(libelle, combo, CadreColonnes), ligne, colonneGrille);
         grille->addWidget(combo, ligne, colonneGrille + 1);
         if (apres)
             grille->addWidget(apres, ligne, colonneGrille + 2);
@@ -288,9 +280,9 @@ void FeuilleImportCatalogue::construitColonnes() {
     place(2, 3, QStringLiteral("Ouvrir a&vec"), ColonneOuvrirAvec, nullptr);
     place(3, 0, QStringLiteral("Co&mmentaire"), ColonneCommentaire, nullptr);
     auto* lecture = new QHBoxLayout;
-    lecture->addWidget(etiquette(QStringLiteral("&Séparateur"), ComboSeparateur));
+    lecture->addWidget(etiquette(QStringLiteral("&Séparateur"), ComboSeparateur, CadreColonnes));
     lecture->addWidget(ComboSeparateur, 1);
-    lecture->addWidget(etiquette(QStringLiteral("&Encodage"), ComboEncodage));
+    lecture->addWidget(etiquette(QStringLiteral("&Encodage"), ComboEncodage, CadreColonnes));
     lecture->addWidget(ComboEncodage, 1);
     grille->addLayout(lecture, 3, 3, 1, 3);
     grille->setColumnStretch(1, 1);
@@ -330,14 +322,9 @@ void FeuilleImportCatalogue::changeFormat() {
     CadreColonnes->setVisible(csv);
     TableContenus->setColumnHidden(ModeleCatalogue::ColonneRubrique, !csv);
     TableContenus->setColumnHidden(ModeleCatalogue::ColonneOuvrirAvec, !csv);
-    m_catalogue.reset();
-    m_table.reset();
-    m_resume.clear();
-    m_modele->remplit(LignesImport());
-    remplitColonnes();
+    oublieLecture();
     EtatLecture->clear();
-    BarreProgression->hide();
-    BoutonAnnulerLecture->hide();
+    montreProgression(false);
     majBoutons();
 }
 
@@ -395,47 +382,39 @@ void FeuilleImportCatalogue::lit(const QString& fichier) {
     if (fichier.trimmed().isEmpty())
         return;
     arreteLecture();
-    m_modele->remplit(LignesImport());
-    m_catalogue.reset();
+    // The columns of the file read before are no choice for this one.
+    oublieLecture();
     const QString absolu = QFileInfo(fichier).absoluteFilePath();
     CheminFichier->setText(absolu);
     const auto format = SourceCatalogue::Format(ComboFormat->currentData().toInt());
     // A relative archive path names a file of the application folder.
     DossierApplication::rendDossierApplicationCourant();
     const QString archive = QFileInfo(m_principale.cheminArchive()).absoluteFilePath();
-
-    // The columns of the file read before are no choice for this one.
-    m_table.reset();
-    m_resume.clear();
-    remplitColonnes();
     m_suivi = std::make_unique<SuiviLecture>();
-    m_lu.reset();
-    m_tableLue.reset();
-    m_erreur.clear();
-    m_annulee = false;
+    m_lue = Lecture();
     SuiviLecture* suivi = m_suivi.get();
     LecteurCsv::Options options;
     options.separateur = char16_t(ComboSeparateur->currentData().toInt());
     options.codage = TexteSepare::Codage(ComboEncodage->currentData().toInt());
     m_fil = QThread::create([this, suivi, format, absolu, archive, options] {
+        Lecture lue;
         try {
             if (format == SourceCatalogue::Csv)
-                m_tableLue = std::make_shared<TableCsv>(LecteurCsv::lit(absolu, options, suivi));
+                lue.table = std::make_shared<TableCsv>(LecteurCsv::lit(absolu, options, suivi));
             else
-                m_lu =
+                lue.catalogue =
                     std::make_shared<CatalogueImporte>(SourceCatalogue::lit(format, absolu, suivi));
             m_existant = ExistantArchive::lit(archive);
         } catch (const ErreurRangix& erreur) {
-            m_lu.reset();
-            m_tableLue.reset();
-            m_annulee = erreur.numero() == ErreurRangix::Annulation;
-            m_erreur = erreur.description();
+            lue = Lecture();
+            lue.erreur = erreur.description();
+            lue.annulee = erreur.numero() == ErreurRangix::Annulation;
         } catch (const std::bad_alloc&) {
-            m_lu.reset();
-            m_tableLue.reset();
-            m_erreur =
+            lue = Lecture();
+            lue.erreur =
                 QStringLiteral("La mémoire manque pour lire « ") + absolu + QStringLiteral(" ».");
         }
+        m_lue = std::move(lue);
     });
     m_fil->setObjectName(QStringLiteral("LectureCatalogue"));
     const int generation = ++m_generation;
@@ -444,8 +423,7 @@ void FeuilleImportCatalogue::lit(const QString& fichier) {
             Plateforme::protege([this] { lectureTerminee(); });
     });
     BarreProgression->setRange(0, 0);
-    BarreProgression->show();
-    BoutonAnnulerLecture->show();
+    montreProgression(true);
     EtatLecture->setText(QStringLiteral("Lecture de ") + absolu + QStringLiteral("…"));
     majBoutons();
     m_fil->start();
@@ -486,10 +464,10 @@ void FeuilleImportCatalogue::lectureTerminee() {
     m_fil->deleteLater();
     m_fil = nullptr;
     m_minuterie.stop();
-    BarreProgression->hide();
-    BoutonAnnulerLecture->hide();
-    if (m_tableLue) {
-        m_table = std::move(m_tableLue);
+    montreProgression(false);
+    const Lecture lue = std::exchange(m_lue, Lecture());
+    if (lue.table) {
+        m_table = lue.table;
         m_resume = compte(m_table->nombreLignes(), "ligne", "lignes") + QStringLiteral(" de ") +
                    compte(m_table->nombreColonnes(), "colonne", "colonnes") +
                    QStringLiteral(" lues dans ") + CheminFichier->text() +
@@ -497,28 +475,40 @@ void FeuilleImportCatalogue::lectureTerminee() {
                    LecteurCsv::nomSeparateur(m_table->separateur) + QStringLiteral(", ") +
                    TexteSepare::nom(m_table->codage) + QStringLiteral(").");
         remplitColonnes();
-        proposeContenus();
-        return;
-    }
-    if (!m_lu) {
-        if (m_annulee) {
+    } else if (lue.catalogue) {
+        m_catalogue = lue.catalogue;
+        qsizetype fichiers = 0;
+        for (const CatalogueImporte::Element& element : m_catalogue->elements)
+            fichiers += element.dossier ? 0 : 1;
+        EtatLecture->setText(compte(m_catalogue->disques.size(), "disque", "disques") +
+                             QStringLiteral(", ") + compte(fichiers, "fichier", "fichiers") +
+                             QStringLiteral(" lus dans ") + CheminFichier->text() +
+                             QLatin1Char('.'));
+    } else {
+        if (lue.annulee) {
             EtatLecture->setText(QStringLiteral("Lecture annulée : aucun contenu n'est proposé."));
         } else {
             EtatLecture->setText(QStringLiteral("Rien n'est proposé : le catalogue n'a pas pu "
                                                 "être lu."));
-            Plateforme::MsgBox(m_erreur, Dialogues::StyleArret, Titre);
+            Plateforme::MsgBox(lue.erreur, Dialogues::StyleArret, Titre);
         }
         majBoutons();
         return;
     }
-    m_catalogue = std::move(m_lu);
-    qsizetype fichiers = 0;
-    for (const CatalogueImporte::Element& element : m_catalogue->elements)
-        fichiers += element.dossier ? 0 : 1;
-    EtatLecture->setText(compte(m_catalogue->disques.size(), "disque", "disques") +
-                         QStringLiteral(", ") + compte(fichiers, "fichier", "fichiers") +
-                         QStringLiteral(" lus dans ") + CheminFichier->text() + QLatin1Char('.'));
     proposeContenus();
+}
+
+void FeuilleImportCatalogue::montreProgression(bool visible) {
+    BarreProgression->setVisible(visible);
+    BoutonAnnulerLecture->setVisible(visible);
+}
+
+void FeuilleImportCatalogue::oublieLecture() {
+    m_catalogue.reset();
+    m_table.reset();
+    m_resume.clear();
+    m_modele->remplit(LignesImport());
+    remplitColonnes();
 }
 
 void FeuilleImportCatalogue::proposeContenus() {

@@ -89,6 +89,9 @@ private:
     void suitLecture();
     void lectureTerminee();
     void proposeContenus();
+    void montreProgression(bool visible);
+    // What was read goes: its lines, its columns.
+    void oublieLecture();
     void majBoutons();
     bool formatCsv() const;
     // Shows what the format chosen asks for; what was read goes.
@@ -106,14 +109,19 @@ private:
     int m_generation = 0;
     QTimer m_minuterie;
     std::unique_ptr<SuiviLecture> m_suivi;
-    // What the worker leaves: the catalogue and the archive's names, or the error.
-    std::shared_ptr<const CatalogueImporte> m_catalogue;
-    std::shared_ptr<CatalogueImporte> m_lu;
-    std::shared_ptr<const TableCsv> m_table;
-    std::shared_ptr<TableCsv> m_tableLue;
+    // What the worker leaves, with the archive's names in m_existant: the
+    // catalogue or the CSV file's table, or the error.
+    struct Lecture {
+        std::shared_ptr<const CatalogueImporte> catalogue;
+        std::shared_ptr<const TableCsv> table;
+        QString erreur;
+        bool annulee = false;
+    };
+    Lecture m_lue;
     ExistantArchive m_existant;
+    // What was read, shown.
+    std::shared_ptr<const CatalogueImporte> m_catalogue;
+    std::shared_ptr<const TableCsv> m_table;
     // What the last reading found, said again once the columns are chosen.
     QString m_resume;
-    QString m_erreur;
-    bool m_annulee = false;
 };
