@@ -61,11 +61,21 @@ int main(int argc, char** argv) {
         return 1;
     FeuillePrincipale feuille;
     feuille.session().prend(std::move(*depart));
-    // The window is on screen at once; its lists fill just after.
+    // When all that was read ahead is there already, with nothing to tell,
+    // the lists fill before the window shows, which paints once, complete.
+    // Else the window is on screen at once, and its lists fill just after.
+    const bool rempli = feuille.session().departPret();
+    if (rempli)
+        feuille.remplit();
     feuille.show();
-    ApresAffichage::appelle(&feuille, [&] {
+    ApresAffichage::appelle(&feuille, [&feuille, mesure, rempli] {
         if (mesure)
             MesureDemarrage::noteAffichage();
+        if (rempli) {
+            if (mesure)
+                MesureDemarrage::arrete();
+            return;
+        }
         feuille.remplit();
         // A timed start ends once the filled window is painted, leaving the
         // working copy: whoever times it deletes the copy, or not, outside

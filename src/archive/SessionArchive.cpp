@@ -257,6 +257,10 @@ void SessionArchive::remplit() {
     m_anticipee.reset();
 }
 
+bool SessionArchive::departPret() const {
+    return m_anticipee && !lectureSeule() && m_anticipee->prete();
+}
+
 bool SessionArchive::demarre(const QStringList& arguments) {
     auto depart = commence(arguments, m_interlocuteur, false);
     if (!depart)

@@ -104,6 +104,9 @@ public:
     // the lists fill and its working copy is made, from what was read ahead.
     void prend(Depart&& depart);
     void remplit();
+    // Whether remplit() finds all it needs read ahead already, and nothing to
+    // tell: it then waits for nothing.
+    bool departPret() const;
     // The whole start-up, without reading ahead. False when nothing opened.
     bool demarre(const QStringList& arguments);
 
