@@ -4,9 +4,30 @@
 #include "bureau/MesureDemarrage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/principale/InterlocuteurFenetres.h"
+#include "plateforme/DossierApplication.h"
 #include "plateforme/LigneDeCommande.h"
 
+#include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <langinfo.h>
+#include <optional>
+
+namespace {
+// Whether the start may begin before Qt: Qt takes its own options out of the
+// arguments as it starts (with none, they name the archive already), and
+// applies the user's locale, in UTF-8 (applied here first, the system's
+// messages about the archive read the same).
+bool devancable(QStringList& arguments) {
+    MesureDemarrage::retire(arguments);
+    if (std::any_of(arguments.cbegin(), arguments.cend(),
+                    [](const QString& a) { return a.startsWith(QLatin1Char('-')); }))
+        return false;
+    std::setlocale(LC_ALL, "");
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     // Answered before any window, so that no display is needed.
@@ -18,22 +39,43 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The archive is taken, read and copied while Qt starts and the window
+    // is built, when that can be done as Qt would see it.
+    std::optional<SessionArchive::Depart> devance;
+    if (devancable(arguments)) {
+        DossierApplication::nommeApplication();
+        devance = SessionArchive::prepareDepart(arguments);
+    }
+
     ApplicationRangix application(argc, argv);
     arguments = application.arguments().mid(1);
     const bool mesure = MesureDemarrage::retire(arguments);
-    // The archive is taken, read and copied while the window is built. When
-    // it cannot be opened at all, the user has been told, and nothing opens.
+    // When the archive cannot be opened at all, the user has been told, and
+    // nothing opens.
     InterlocuteurFenetres interlocuteur;
-    auto depart = SessionArchive::commence(arguments, interlocuteur);
+    auto depart = devance && devance->arguments == arguments
+                      ? SessionArchive::poursuitDepart(std::move(*devance), interlocuteur)
+                      : SessionArchive::commence(arguments, interlocuteur);
+    devance.reset();
     if (!depart)
         return 1;
     FeuillePrincipale feuille;
     feuille.session().prend(std::move(*depart));
-    // The window is on screen at once; its lists fill just after.
+    // When all that was read ahead is there already, with nothing to tell,
+    // the lists fill before the window shows, which paints once, complete.
+    // Else the window is on screen at once, and its lists fill just after.
+    const bool rempli = feuille.session().departPret();
+    if (rempli)
+        feuille.remplit();
     feuille.show();
-    ApresAffichage::appelle(&feuille, [&] {
+    ApresAffichage::appelle(&feuille, [&feuille, mesure, rempli] {
         if (mesure)
             MesureDemarrage::noteAffichage();
+        if (rempli) {
+            if (mesure)
+                MesureDemarrage::arrete();
+            return;
+        }
         feuille.remplit();
         // A timed start ends once the filled window is painted, leaving the
         // working copy: whoever times it deletes the copy, or not, outside

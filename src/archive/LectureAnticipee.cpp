@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 // Below this, starting threads costs more than reading in one go.
@@ -21,59 +22,63 @@ LectureAnticipee::LectureAnticipee(const QString& archive, LectureCascade::Ordre
     // The file that the reading went through to its end, unchanged meanwhile.
     std::promise<std::optional<IdentiteFichier>> lue;
     std::future<std::optional<IdentiteFichier>> lueAttendue = lue.get_future();
-    m_lecture = std::async(
-        std::launch::async, [chemin, avant = std::move(avant), lue = std::move(lue)]() mutable {
-            Resultat<LectureCascade> r;
-            r.avant = IdentiteFichier::de(chemin);
-            // Read in parts side by side where the machine and the file are large
-            // enough; from the start when the parts do not join.
-            const qint64 taille = r.avant ? r.avant->taille() : 0;
-            const int parties = static_cast<int>(
-                std::clamp<qint64>(taille / TailleMinimalePartie, 1, Parallele::parties()));
-            if (parties > 1) {
-                if (auto lecture = LectureCascade::enParties(chemin, avant, parties))
-                    r.valeur = std::make_unique<LectureCascade>(std::move(*lecture));
-            }
-            if (!r.valeur)
-                r.valeur = std::make_unique<LectureCascade>(chemin, std::nullopt, avant);
-            r.apres = IdentiteFichier::de(chemin);
-            lue.set_value(r.valeur->entiere() && r.avant == r.apres ? r.avant : std::nullopt);
-            return r;
-        });
-    m_copie = std::async(std::launch::async, [chemin, depart = m_depart.get_future(),
-                                              lueAttendue = std::move(lueAttendue)]() mutable {
-        Resultat<RemplacementFichier> r;
-        if (!depart.get())
-            return r;
+    m_lecture = std::async(std::launch::async, [chemin, avant = std::move(avant),
+                                                lue = std::move(lue), etat = m_etat]() mutable {
+        Resultat<LectureCascade> r;
         r.avant = IdentiteFichier::de(chemin);
-        try {
-            r.valeur = CopieTravail::prepare(chemin);
-        } catch (...) {
-            r.erreur = std::current_exception();
+        // Read in parts side by side where the machine and the file are large
+        // enough; from the start when the parts do not join.
+        const qint64 taille = r.avant ? r.avant->taille() : 0;
+        const int parties = static_cast<int>(
+            std::clamp<qint64>(taille / TailleMinimalePartie, 1, Parallele::parties()));
+        if (parties > 1) {
+            if (auto lecture = LectureCascade::enParties(chemin, avant, parties))
+                r.valeur = std::make_unique<LectureCascade>(std::move(*lecture));
         }
+        if (!r.valeur)
+            r.valeur = std::make_unique<LectureCascade>(chemin, std::nullopt, avant);
         r.apres = IdentiteFichier::de(chemin);
-        // Put in place only from a file read whole: one that cannot be read
-        // keeps whatever copy it had.
-        std::optional<IdentiteFichier> fichierLu;
-        try {
-            fichierLu = lueAttendue.get();
-        } catch (...) {
-            // The reading stopped short: the program reads again.
-        }
-        if (r.valeur && fichierLu && r.avant == r.apres && r.avant == fichierLu &&
-            IdentiteFichier::de(chemin) == fichierLu) {
-            try {
-                r.valeur->valide();
-                r.enPlace = true;
-            } catch (const ErreurRangix& erreur) {
-                r.enPlace = erreur.ecritureFaite();
-                r.erreur = std::current_exception();
-            } catch (...) {
-                r.erreur = std::current_exception();
-            }
-        }
+        const bool entiere = r.valeur->entiere() && r.avant && r.avant == r.apres;
+        etat->lueEntiere = entiere;
+        lue.set_value(entiere ? r.avant : std::nullopt);
         return r;
     });
+    m_copie = std::async(std::launch::async,
+                         [chemin, depart = m_depart.get_future(),
+                          lueAttendue = std::move(lueAttendue), etat = m_etat]() mutable {
+                             Resultat<RemplacementFichier> r;
+                             if (!depart.get())
+                                 return r;
+                             r.avant = IdentiteFichier::de(chemin);
+                             try {
+                                 r.valeur = CopieTravail::prepare(chemin);
+                             } catch (...) {
+                                 r.erreur = std::current_exception();
+                             }
+                             r.apres = IdentiteFichier::de(chemin);
+                             // Put in place only from a file read whole: one that cannot be read
+                             // keeps whatever copy it had.
+                             std::optional<IdentiteFichier> fichierLu;
+                             try {
+                                 fichierLu = lueAttendue.get();
+                             } catch (...) {
+                                 // The reading stopped short: the program reads again.
+                             }
+                             if (r.valeur && fichierLu && r.avant == r.apres &&
+                                 r.avant == fichierLu && IdentiteFichier::de(chemin) == fichierLu) {
+                                 try {
+                                     r.valeur->valide();
+                                     r.enPlace = true;
+                                     etat->copieEnPlace = true;
+                                 } catch (const ErreurRangix& erreur) {
+                                     r.enPlace = erreur.ecritureFaite();
+                                     r.erreur = std::current_exception();
+                                 } catch (...) {
+                                     r.erreur = std::current_exception();
+                                 }
+                             }
+                             return r;
+                         });
 }
 
 void LectureAnticipee::commenceCopie() {
@@ -97,6 +102,18 @@ void LectureAnticipee::attend() const {
         m_lecture.wait();
     if (m_parti && m_copie.valid())
         m_copie.wait();
+}
+
+namespace {
+template <typename T> bool terminee(const std::future<T>& attente) {
+    return attente.valid() &&
+           attente.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+} // namespace
+
+bool LectureAnticipee::prete() const {
+    return m_parti && !m_copieReclamee && terminee(m_lecture) && terminee(m_copie) &&
+           m_etat->lueEntiere && m_etat->copieEnPlace;
 }
 
 template <typename T>

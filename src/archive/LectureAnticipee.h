@@ -5,6 +5,7 @@
 #include "plateforme/RemplacementFichier.h"
 
 #include <QString>
+#include <atomic>
 #include <exception>
 #include <future>
 #include <memory>
@@ -34,6 +35,10 @@ public:
     void commenceCopie();
     // Waits for the reading, and for the copy if begun.
     void attend() const;
+    // Whether the reading has gone through the whole file and the working
+    // copy is in place from that same file: taking them waits for nothing,
+    // and has nothing to tell.
+    bool prete() const;
 
     // The whole archive's reading, if it read the file that the path names now.
     std::unique_ptr<LectureCascade> lecture(const QString& archive);
@@ -57,7 +62,14 @@ private:
     template <typename T>
     std::optional<Resultat<T>> prend(std::future<Resultat<T>>& attente, const QString& archive);
 
+    // What the threads tell as they end.
+    struct Etat {
+        std::atomic<bool> lueEntiere{false};
+        std::atomic<bool> copieEnPlace{false};
+    };
+
     QString m_archive;
+    std::shared_ptr<Etat> m_etat = std::make_shared<Etat>();
     std::promise<bool> m_depart;
     bool m_parti = false;
     // The copy's place is the program's to deal with from then on.

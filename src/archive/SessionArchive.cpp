@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <unistd.h>
@@ -134,23 +135,102 @@ QString SessionArchive::archiveDemandee(const QStringList& arguments) {
                            : QDir::current().absoluteFilePath(texte);
 }
 
+namespace {
+// The reading begins at once; the working copy once the archive is ours.
+std::unique_ptr<LectureAnticipee> lectureAnticipee(const QString& chemin) {
+    return std::make_unique<LectureAnticipee>(
+        chemin, [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
+}
+
+// Where taking the archive would have to ask or tell the user before any
+// window can: what was taken so far is let go, and the start is made again
+// once the windows can speak.
+struct QuestionAttendue {};
+
+// Says nothing before Qt starts, and keeps the one thing to be said later:
+// an append undone.
+class InterlocuteurMuet : public SessionArchive::Interlocuteur {
+public:
+    std::optional<int> retires;
+
+    void pasUnFichier(const QString&) override { throw QuestionAttendue(); }
+    void archiveDejaOuverte(const QString&) override { throw QuestionAttendue(); }
+    void copieDejaUtilisee(const QString&) override { throw QuestionAttendue(); }
+    ReponseVerrou verrouAilleurs(const QString&, const VerrouArchive::Detenteur&) override {
+        throw QuestionAttendue();
+    }
+    void archiveRemiseEnEtat(const QString&, int nombre) override { retires = nombre; }
+    void archiveNonValide(const QString&) override { throw QuestionAttendue(); }
+    void chargementImpossible() override { throw QuestionAttendue(); }
+    QString interdiction(SessionArchive::Interdiction, const QString&, const QString&) override {
+        throw QuestionAttendue();
+    }
+    void ouverteEnLectureSeule(const QString&) override { throw QuestionAttendue(); }
+    void refus(const QString&) override { throw QuestionAttendue(); }
+    void erreur(const ErreurRangix&) override { throw QuestionAttendue(); }
+    void copieDeTravailChoisie(const QString&) override { throw QuestionAttendue(); }
+    void ecritureImpossible(const QString&, const QString&) override { throw QuestionAttendue(); }
+    void copieIntrouvable(const QString&) override { throw QuestionAttendue(); }
+};
+} // namespace
+
 std::optional<SessionArchive::Depart> SessionArchive::commence(const QStringList& arguments,
                                                                Interlocuteur& interlocuteur,
                                                                bool anticipe) {
     Depart depart;
     depart.arguments = arguments;
     // The default archive belongs to the application folder from the start.
-    const QString chemin = archiveDemandee(arguments);
-    // The reading begins at once; the working copy once the archive is ours.
     if (anticipe)
-        depart.anticipee = std::make_unique<LectureAnticipee>(
-            chemin, [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
+        depart.anticipee = lectureAnticipee(archiveDemandee(arguments));
+    return poursuitDepart(std::move(depart), interlocuteur);
+}
+
+SessionArchive::Depart SessionArchive::prepareDepart(const QStringList& arguments) {
+    // Qt takes the first thread that asks for its own data for the main one:
+    // this one, before the reading starts threads.
+    QThread::currentThread();
+    Depart depart;
+    depart.arguments = arguments;
+    if (arguments.isEmpty() && !DossierApplication::dossierApplicationConnu())
+        return depart;
+    const QString chemin = archiveDemandee(arguments);
+    depart.anticipee = lectureAnticipee(chemin);
+    // An archive yet to be made is made once a failure can be said.
+    if (!ServicesFichiers::existe(chemin))
+        return depart;
+    InterlocuteurMuet muet;
+    try {
+        auto verrous = verrouille(chemin, muet);
+        if (!verrous)
+            return depart;
+        depart.verrous = std::move(*verrous);
+    } catch (const QuestionAttendue&) {
+        return depart;
+    }
+    depart.pris = true;
+    depart.retires = muet.retires;
+    // Read-only, the archive gets no working copy.
+    if (depart.verrous.lectureSeule.isEmpty())
+        depart.anticipee->commenceCopie();
+    return depart;
+}
+
+std::optional<SessionArchive::Depart> SessionArchive::poursuitDepart(Depart&& depart,
+                                                                     Interlocuteur& interlocuteur) {
+    const QString chemin = archiveDemandee(depart.arguments);
+    if (depart.pris) {
+        if (depart.retires)
+            interlocuteur.archiveRemiseEnEtat(chemin, *depart.retires);
+        depart.retires.reset();
+        return std::move(depart);
+    }
     auto verrous = verrouille(chemin, interlocuteur);
     if (!verrous)
         return std::nullopt;
     depart.verrous = std::move(*verrous);
+    depart.pris = true;
     if (!depart.verrous.lectureSeule.isEmpty())
-        return depart;
+        return std::move(depart);
     try {
         if (!ServicesFichiers::existe(chemin))
             ServicesFichiers::creeSiAbsent(chemin);
@@ -160,7 +240,7 @@ std::optional<SessionArchive::Depart> SessionArchive::commence(const QStringList
     // Read-only, the archive gets no working copy.
     if (depart.anticipee)
         depart.anticipee->commenceCopie();
-    return depart;
+    return std::move(depart);
 }
 
 void SessionArchive::prend(Depart&& depart) {
@@ -175,6 +255,10 @@ void SessionArchive::remplit() {
     DossierApplication::revientAuDossierApplication();
     charge(false, m_anticipee.get());
     m_anticipee.reset();
+}
+
+bool SessionArchive::departPret() const {
+    return m_anticipee && !lectureSeule() && m_anticipee->prete();
 }
 
 bool SessionArchive::demarre(const QStringList& arguments) {

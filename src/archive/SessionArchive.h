@@ -73,6 +73,12 @@ public:
         QStringList arguments;
         Verrous verrous;
         std::unique_ptr<LectureAnticipee> anticipee;
+        // The archive is taken: its locks are held, or why it opens
+        // read-only is known.
+        bool pris = false;
+        // Records an append cut short had left, taken away while nobody could
+        // be told yet.
+        std::optional<int> retires;
         Depart();
         Depart(Depart&&) noexcept;
         Depart& operator=(Depart&&) noexcept;
@@ -81,6 +87,13 @@ public:
     // None, once said why, when it cannot be opened at all.
     static std::optional<Depart> commence(const QStringList& arguments,
                                           Interlocuteur& interlocuteur, bool anticipe = true);
+    // The same start begun before Qt starts, so that the reading, the locks
+    // and the working copy's write to the disk go on while Qt starts: an
+    // archive that exists is taken unless that needs the user (it is held
+    // elsewhere, it is no file...), and then nothing of it is. It asks and
+    // says nothing; poursuitDepart() goes on from there, and asks or says it.
+    static Depart prepareDepart(const QStringList& arguments);
+    static std::optional<Depart> poursuitDepart(Depart&& depart, Interlocuteur& interlocuteur);
 
     SessionArchive(ListesCatalogue& listes, Interlocuteur& interlocuteur);
     ~SessionArchive();
@@ -91,6 +104,9 @@ public:
     // the lists fill and its working copy is made, from what was read ahead.
     void prend(Depart&& depart);
     void remplit();
+    // Whether remplit() finds all it needs read ahead already, and nothing to
+    // tell: it then waits for nothing.
+    bool departPret() const;
     // The whole start-up, without reading ahead. False when nothing opened.
     bool demarre(const QStringList& arguments);
 

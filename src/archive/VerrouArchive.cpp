@@ -85,7 +85,10 @@ int ecritDetenteur(int fd) {
                                      : QCoreApplication::applicationName().toUtf8();
     const QByteArray texte = QByteArray::number(::getpid()) + '\n' + programme + '\n' +
                              VerrouArchive::machine().toUtf8() + '\n';
-    if (AppelsSysteme::tronque(fd, 0) != 0)
+    // A file just made is empty already: truncated all the same, ext4 would
+    // write it out to the disk as it is closed, which a lock need not wait for.
+    struct stat etat {};
+    if ((::fstat(fd, &etat) != 0 || etat.st_size > 0) && AppelsSysteme::tronque(fd, 0) != 0)
         return errno;
     return AppelsSysteme::ecritToutA(fd, texte.constData(), texte.size(), 0);
 }

@@ -52,10 +52,12 @@ void MesureDemarrage::noteAffichage() {
 }
 
 void MesureDemarrage::arme(QWidget* fenetre) {
+    ApresAffichage::appelle(fenetre, [] { arrete(); });
+}
+
+void MesureDemarrage::arrete() {
+    annonce();
     // Exit rather than quit: quitting would close the window, which asks the
     // leaving question.
-    ApresAffichage::appelle(fenetre, [] {
-        annonce();
-        QCoreApplication::exit(0);
-    });
+    QCoreApplication::exit(0);
 }

@@ -19,4 +19,6 @@ public:
     static void noteAffichage();
     // Ends the event loop after the window's next paint, once it is idle.
     static void arme(QWidget* fenetre);
+    // Ends it now: the window is painted, complete, and idle.
+    static void arrete();
 };

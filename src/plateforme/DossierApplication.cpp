@@ -14,6 +14,16 @@
 namespace {
 QString g_dossierApplication;
 
+// The program's folder, found before the application object exists as Qt
+// finds it on Linux: through the link the system keeps to the running
+// program. Empty when it cannot be.
+QString dossierProgramme() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    const QString programme = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return programme.isEmpty() ? QString() : QFileInfo(programme).path();
+}
+
 bool peutEcrireDans(const QString& dossier) {
     // Tried for real: permissions alone do not tell of a read-only file system.
     QTemporaryFile essai(QDir(dossier).filePath(QStringLiteral(".rangix-XXXXXX")));
@@ -24,9 +34,13 @@ bool peutEcrireDans(const QString& dossier) {
 QString DossierApplication::dossierApplication() {
     if (!g_dossierApplication.isEmpty())
         return g_dossierApplication;
-    static const QString dossier =
-        choisitDossierApplication(QCoreApplication::applicationDirPath());
+    static const QString dossier = choisitDossierApplication(dossierProgramme());
     return dossier;
+}
+
+bool DossierApplication::dossierApplicationConnu() {
+    return !g_dossierApplication.isEmpty() || QCoreApplication::instance() ||
+           !dossierProgramme().isEmpty();
 }
 
 void DossierApplication::nommeApplication() {

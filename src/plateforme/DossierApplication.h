@@ -11,6 +11,10 @@ public:
     // installed program, or one whose folder the user cannot write to, keeps
     // its archive in the user's data folder instead.
     static QString dossierApplication();
+    // Whether dossierApplication() can be known already: before the
+    // application object exists, only where the system names the running
+    // program.
+    static bool dossierApplicationConnu();
     // The name the user's data folder is found by: every program of Rangix
     // gives it before looking for its archive.
     static void nommeApplication();

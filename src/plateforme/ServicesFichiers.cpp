@@ -29,6 +29,10 @@ struct Descripteur {
     }
 };
 
+// Large enough that a copy takes few calls, small enough that the disk
+// starts writing early.
+constexpr size_t MorceauCopie = size_t(8) << 20;
+
 // copy_file_range cannot join these two files: the bytes go through memory.
 bool copieParLaMemoire(int erreur) {
     return erreur == EXDEV || erreur == ENOSYS || erreur == EINVAL || erreur == EOPNOTSUPP ||
@@ -80,21 +84,27 @@ std::unique_ptr<RemplacementFichier> ServicesFichiers::prepareCopie(const QStrin
     RemplacementFichier& cible = *preparee;
 
     // The kernel copies without the bytes coming through the program, and
-    // shares the blocks where the file system can.
+    // shares the blocks where the file system can. A long file goes by
+    // pieces, each sent on to the disk once copied: the disk writes while
+    // the next one is copied, and the flush that makes the copy durable has
+    // less left to wait for.
     bool parLaMemoire = false;
-    bool copieCommencee = false;
+    off_t copies = 0;
     for (;;) {
-        const ssize_t copies = AppelsSysteme::copieEntre(lecture.fd, cible.descripteur(), 1 << 30);
-        if (copies == 0)
+        const ssize_t morceau =
+            AppelsSysteme::copieEntre(lecture.fd, cible.descripteur(), MorceauCopie);
+        if (morceau == 0)
             break;
-        if (copies < 0) {
-            if (!copieCommencee && copieParLaMemoire(errno)) {
+        if (morceau < 0) {
+            if (copies == 0 && copieParLaMemoire(errno)) {
                 parLaMemoire = true;
                 break;
             }
             cible.echec(errno);
         }
-        copieCommencee = true;
+        // Only begun here: the flush tells of any failure.
+        ::sync_file_range(cible.descripteur(), copies, morceau, SYNC_FILE_RANGE_WRITE);
+        copies += morceau;
     }
     if (parLaMemoire) {
         QByteArray tampon(1 << 20, Qt::Uninitialized);

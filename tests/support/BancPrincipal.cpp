@@ -33,7 +33,8 @@ void BancPrincipal::demarreAvec(const QStringList& arguments) {
         return;
     }
     InterlocuteurFenetres interlocuteur;
-    auto depart = SessionArchive::commence(arguments, interlocuteur);
+    auto depart =
+        SessionArchive::poursuitDepart(SessionArchive::prepareDepart(arguments), interlocuteur);
     if (!depart)
         return;
     feuille = std::make_unique<FeuillePrincipale>();

@@ -24,8 +24,9 @@ public:
     QStringList categories() const;
     QStringList contenus() const;
 
-    // Starts as the program does: the archive read and copied ahead, on
-    // threads of their own, while the window is built and shown.
+    // Starts as the program does: the archive taken as if before Qt
+    // started, read and copied ahead on threads of their own while the
+    // window is built and shown.
     bool commeLeProgramme = false;
 
     DossierTest dossier;

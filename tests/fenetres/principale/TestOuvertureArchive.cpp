@@ -1,8 +1,12 @@
 #include "BancPrincipal.h"
+#include "archive/JournalAjout.h"
+#include "archive/LectureAnticipee.h"
 #include "archive/ModuleArchive.h"
+#include "archive/SessionArchive.h"
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
 #include "fenetres/principale/FeuillePrincipale.h"
+#include "fenetres/principale/InterlocuteurFenetres.h"
 #include "plateforme/AppelsSysteme.h"
 
 #include <QAction>
@@ -56,6 +60,8 @@ private slots:
     void autreChoseQuUnFichierEstRefuse();
     void ouvrirAutreChoseQuUnFichierGardeLaCourante();
     void restesDUneReecritureTueeSontRetires();
+    void unDepartAvantQtLaisseLesQuestionsAuxFenetres_data();
+    void unDepartAvantQtLaisseLesQuestionsAuxFenetres();
 };
 
 void TestOuvertureArchive::sansVerrouLArchiveEstEnLectureSeule_data() {
@@ -265,6 +271,106 @@ void TestOuvertureArchive::cleanup() {
     AppelsSysteme::desarme();
     const QStringList problemes = DialoguesScriptes::problemesRestants();
     QVERIFY2(problemes.isEmpty(), qPrintable(problemes.join(QLatin1Char('\n'))));
+}
+
+void TestOuvertureArchive::unDepartAvantQtLaisseLesQuestionsAuxFenetres_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("pris");
+    QTest::newRow("archive libre") << QStringLiteral("libre") << true;
+    QTest::newRow("ajout interrompu") << QStringLiteral("journal") << true;
+    QTest::newRow("archive absente") << QStringLiteral("absente") << false;
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << false;
+    QTest::newRow("verrou d'une autre machine") << QStringLiteral("ailleurs") << false;
+    QTest::newRow("copie tenue sur une autre machine") << QStringLiteral("copie") << false;
+}
+
+// Begun before Qt starts, the start takes the archive and begins its copy
+// only where nothing needs the user; otherwise it leaves no file and no lock
+// of its own, and the windows then ask or say all of it, once.
+void TestOuvertureArchive::unDepartAvantQtLaisseLesQuestionsAuxFenetres() {
+    QFETCH(QString, situation);
+    QFETCH(bool, pris);
+    BancPrincipal banc;
+    const QByteArray avant = BancPrincipal::lignes(Catalogue);
+    const QString archive = banc.dossier.chemin(QStringLiteral("Archive.arv"));
+    const QByteArray etranger("4242\nrangix\nportable-de-jeanne\n");
+    if (situation == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(archive).constData(), 0644), 0);
+    else if (situation != QLatin1String("absente"))
+        banc.dossier.ecrit(QStringLiteral("Archive.arv"), avant);
+    if (situation == QLatin1String("journal")) {
+        JournalAjout journal(archive, avant.size(), avant.size(), {});
+        banc.dossier.ecrit(QStringLiteral("Archive.arv"),
+                           avant +
+                               DossierTest::ligne({QStringLiteral("Zoo"), {}, {}, {}, {}, {}, {}}));
+    }
+    if (situation == QLatin1String("ailleurs"))
+        banc.dossier.ecrit(QStringLiteral(".Archive.arv.verrou"), etranger);
+    if (situation == QLatin1String("copie"))
+        banc.dossier.ecrit(QStringLiteral(".Archive.Tmp.verrou"), etranger);
+    const R avantDepart = fichiers(banc);
+
+    auto depart = SessionArchive::prepareDepart({archive});
+    QCOMPARE(depart.pris, pris);
+    QVERIFY(depart.anticipee);
+    depart.anticipee->attend();
+    QCOMPARE(banc.dialogues.messages(), R{});
+    if (pris) {
+        QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
+        // A reading that began before the append was undone gives no copy:
+        // the window makes it anew once it has the archive.
+        QVERIFY(banc.dossier.lit(QStringLiteral("Archive.Tmp")) == avant ||
+                (situation == QLatin1String("journal") &&
+                 !banc.dossier.existe(QStringLiteral("Archive.Tmp"))));
+        QVERIFY(banc.dossier.lit(QStringLiteral(".Archive.arv.verrou"))
+                    .startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    } else {
+        QCOMPARE(fichiers(banc), avantDepart);
+        QCOMPARE(banc.dossier.existe(QStringLiteral(".Archive.arv.verrou")),
+                 situation == QLatin1String("ailleurs"));
+    }
+
+    if (situation == QLatin1String("ailleurs"))
+        banc.dialogues.repondMsgBox(Dialogues::ReponseAnnuler);
+    else if (situation != QLatin1String("libre") && situation != QLatin1String("absente"))
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    InterlocuteurFenetres interlocuteur;
+    auto suite = SessionArchive::poursuitDepart(std::move(depart), interlocuteur);
+    const R messages = banc.dialogues.messages();
+    if (situation == QLatin1String("libre") || situation == QLatin1String("absente")) {
+        QVERIFY(suite);
+        QCOMPARE(messages, R{});
+        QVERIFY(banc.dossier.existe(QStringLiteral("Archive.arv")));
+    } else if (situation == QLatin1String("journal")) {
+        QVERIFY(suite);
+        QCOMPARE(messages,
+                 R{QStringLiteral("Archive remise en état|0|Une écriture dans l'archive %1 a été "
+                                  "interrompue (programme arrêté ou coupure de courant). "
+                                  "L'archive a été remise comme avant cette écriture : 1 "
+                                  "enregistrement a été retiré.")
+                       .arg(archive)});
+    } else {
+        QVERIFY(!suite);
+        QCOMPARE(messages.size(), 1);
+        const QString attendu =
+            situation == QLatin1String("fifo") ? QStringLiteral("n'est pas un fichier ordinaire")
+            : situation == QLatin1String("copie")
+                ? QStringLiteral("est déjà utilisée par un autre Rangix")
+                : QStringLiteral("Archive déjà ouverte|3|L'archive %1 est ouverte dans Rangix sur "
+                                 "la machine « portable-de-jeanne »")
+                      .arg(archive);
+        QVERIFY2(messages.first().contains(attendu), qPrintable(messages.first()));
+    }
+    // A copy that no window took does not stay, nor do this program's locks.
+    suite.reset();
+    QVERIFY(!banc.dossier.existe(QStringLiteral("Archive.Tmp")));
+    QCOMPARE(QDir(banc.dossier.chemin(QString()))
+                 .entryList({QStringLiteral("*.tmp"), QStringLiteral(".Archive.*.verrou")},
+                            QDir::Files | QDir::Hidden),
+             situation == QLatin1String("ailleurs") ? R{QStringLiteral(".Archive.arv.verrou")}
+             : situation == QLatin1String("copie")  ? R{QStringLiteral(".Archive.Tmp.verrou")}
+                                                    : R{});
+    VERIFIE_DIALOGUES(banc);
 }
 
 QTEST_MAIN(TestOuvertureArchive)
