@@ -476,13 +476,54 @@ void OrdreNoms::Lot::ajouteOctets(QByteArrayView nom) {
     d->ajoute(nom.data(), nom.size(), poidsOctets());
 }
 
+namespace {
+// Puts the keys in buckets by one byte of their beginning, in place: the
+// bytes before it being equal, that byte decides first, so each bucket then
+// sorts alone, a few levels of the sort fewer, with no memory beyond the
+// keys'.
+std::array<size_t, 257> repartitParOctet(Cle* cles, size_t nombre, int decalage) {
+    std::array<size_t, 257> debuts{};
+    for (size_t i = 0; i < nombre; ++i)
+        ++debuts[((cles[i].debut >> decalage) & 0xFF) + 1];
+    for (size_t o = 1; o < debuts.size(); ++o)
+        debuts[o] += debuts[o - 1];
+    std::array<size_t, 256> places;
+    std::copy(debuts.begin(), debuts.end() - 1, places.begin());
+    for (size_t o = 0; o < 256; ++o) {
+        while (places[o] < debuts[o + 1]) {
+            Cle& c = cles[places[o]];
+            const size_t sien = (c.debut >> decalage) & 0xFF;
+            if (sien == o)
+                ++places[o];
+            else
+                std::swap(c, cles[places[sien]++]);
+        }
+    }
+    return debuts;
+}
+} // namespace
+
 void OrdreNoms::Lot::trie(const TexteEntier& texte) {
     const Donnees& l = *d;
-    std::sort(d->cles.data(), d->cles.data() + d->cles.size(), [&](const Cle& a, const Cle& b) {
+    Cle* cles = d->cles.data();
+    const auto avant = [&](const Cle& a, const Cle& b) {
         if (!memeTete(a, b))
             return avantCle(a, b);
         return departage(l, a, a.indice, l, b, b.indice, texte);
-    });
+    };
+    // By the first two bytes, then by the sort.
+    const std::array<size_t, 257> debuts = repartitParOctet(cles, d->cles.size(), 56);
+    for (size_t o = 0; o < 256; ++o) {
+        Cle* premiere = cles + debuts[o];
+        const size_t nombre = debuts[o + 1] - debuts[o];
+        if (nombre < 64) {
+            std::sort(premiere, premiere + nombre, avant);
+            continue;
+        }
+        const std::array<size_t, 257> sous = repartitParOctet(premiere, nombre, 48);
+        for (size_t p = 0; p < 256; ++p)
+            std::sort(premiere + sous[p], premiere + sous[p + 1], avant);
+    }
 }
 
 std::vector<quint32> OrdreNoms::fusionne(const std::vector<const Lot*>& lots,
