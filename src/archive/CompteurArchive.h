@@ -13,5 +13,6 @@ public:
 
     qint64 total() const { return rubriques + categories + contenus; }
 
-    static CompteurArchive compte(const QString& archive);
+    // Reads through buffers of tampon bytes, grown for a longer record.
+    static CompteurArchive compte(const QString& archive, qsizetype tampon = 1 << 16);
 };

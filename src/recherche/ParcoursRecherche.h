@@ -1,12 +1,12 @@
 #pragma once
 
 #include "archive/LecteurArchive.h"
+#include "archive/PassageEnregistrements.h"
 #include "recherche/BalayageMotif.h"
 #include "recherche/PliageCasse.h"
 
 #include <QByteArray>
 #include <QString>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -18,17 +18,12 @@
 // ways find the same records.
 class ParcoursRecherche {
 public:
-    static constexpr qint64 Fin = std::numeric_limits<qint64>::max();
+    static constexpr qint64 Fin = PassageEnregistrements::Fin;
 
     // The text already folded, not empty, or the empty text.
     ParcoursRecherche(const PliageCasse::Motif& motif, unsigned champs);
 
-    // Where a stretch began and ended, in records: the first one's start, and
-    // the start of the first one after the stretch. Fin when there is none.
-    struct Bornes {
-        qint64 premier = Fin;
-        qint64 suivant = Fin;
-    };
+    using Bornes = PassageEnregistrements::Bornes;
     // Reads the records of the file that start from debut, itself a record's
     // start, and before fin, and adds the start of each that holds the text
     // in a field asked for to trouvees, in file order. The file is read
