@@ -10,6 +10,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -264,47 +265,64 @@ void LecteurArchive::litChamp(int indice) {
 }
 
 #ifdef __SSE2__
-// Which of the 16 bytes from there are quotes.
-[[gnu::always_inline]] inline unsigned guillemets(const char* bloc, __m128i guillemet) {
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bloc)), guillemet)));
+// Which of the 64 bytes from there are quotes.
+[[gnu::always_inline]] inline std::uint64_t guillemets(const char* bloc) {
+    const __m128i guillemet = _mm_set1_epi8('"');
+    std::uint64_t masque = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bloc + 16 * k));
+        masque |= static_cast<std::uint64_t>(
+                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, guillemet))))
+                  << (16 * k);
+    }
+    return masque;
 }
 #endif
 
 // Inlined into the record loop. The record as the program writes it, wholly in
 // the buffer: seven quoted fields, a comma after each but the last, CR LF
-// after it. A field's closing quote is looked for sixteen bytes at a time; the
-// next field's opening quote is then where this form puts it. Any other form
-// is read field by field.
+// after it. The record's quotes are taken in turn from masks of 64 bytes, so
+// that a field's length costs no mispredicted branch; each must stand where
+// this form puts it. Any other form, or a record near the end of the data, is
+// read field by field.
 [[gnu::always_inline]] inline bool LecteurArchive::litEnregistrementEcrit() {
 #ifdef __SSE2__
     const char* donnees = m_tampon.constData();
-    const char* o = donnees + m_position;
     const char* fin = donnees + m_fin;
-    if (o >= fin || *o != '"')
+    const char* bloc = donnees + m_position;
+    if (fin - bloc < 64)
         return false;
-    const __m128i guillemet = _mm_set1_epi8('"');
+    std::uint64_t masque = guillemets(bloc);
+    if ((masque & 1) == 0)
+        return false;
+    masque &= masque - 1;
+    const char* o = bloc;
+    const auto suivant = [&]() -> const char* {
+        while (masque == 0) {
+            bloc += 64;
+            if (fin - bloc < 64)
+                return nullptr;
+            masque = guillemets(bloc);
+        }
+        const char* q = bloc + __builtin_ctzll(masque);
+        masque &= masque - 1;
+        return q;
+    };
 #pragma GCC unroll 7
     for (std::size_t i = 0; i < Enregistrement::NombreChamps; ++i) {
-        // Blocks may run into the margin past the data: a quote found there
-        // fails the test of its separator's place.
-        const char* bloc = o + 1;
-        unsigned masque;
-        while ((masque = guillemets(bloc, guillemet)) == 0) {
-            bloc += 16;
-            if (bloc >= fin)
-                return false;
-        }
-        const char* c = bloc + __builtin_ctz(masque);
-        if (c + 2 >= fin)
+        const char* c = suivant();
+        if (!c)
             return false;
         m_champs[i] = QByteArrayView(o + 1, c - o - 1);
         if (i + 1 < Enregistrement::NombreChamps) {
-            if (c[1] != ',' || c[2] != '"')
+            // The next quote follows the comma: c + 2 is then in the data.
+            if (c[1] != ',')
                 return false;
-            o = c + 2;
+            o = suivant();
+            if (o != c + 2)
+                return false;
         } else {
-            if (c[1] != '\r' || c[2] != '\n')
+            if (fin - c <= 2 || c[1] != '\r' || c[2] != '\n')
                 return false;
             m_position = (c - donnees) + 3;
         }
@@ -368,53 +386,32 @@ void ecrit(char16_t* cible, __m128i caracteres) {
 
 // Widens a field as Latin-1 by whole blocks, then puts right the few
 // characters where Windows-1252 differs. The reader's buffer has bytes to
-// spare past the field, so blocks are read whole; they are written only
-// within the field, a short end by writes that overlap rather than run past.
+// spare past the field, and the text is given room for whole blocks and its
+// terminator: every block is read and written whole, without a branch on the
+// field's length, and the length is set without a call into Qt.
 void decodeParBlocs(QByteArrayView octets, QString& texte) {
-    const qsizetype taille = octets.size();
-    // A text shared with a copy starts anew rather than copy what it held;
-    // one of its own is resized in place, mostly without allocating.
-    if (!texte.isDetached()) {
-        texte = QString();
-        texte.reserve(qMax<qsizetype>(taille, 32));
-    }
-    // Resizing is a call into Qt: consecutive records often share a field's length.
-    if (texte.size() != taille)
-        texte.resize(taille);
 #ifdef __SSE2__
-    char16_t* cible = reinterpret_cast<char16_t*>(texte.data());
+    const qsizetype taille = octets.size();
+    const qsizetype place = (taille + 16) & ~qsizetype(15);
+    QString::DataPointer& d = texte.data_ptr();
+    // A text shared with a copy starts anew rather than copy what it held.
+    if (d.needsDetach() || d.size + d.freeSpaceAtEnd() < place) {
+        texte = QString();
+        texte.reserve(qMax<qsizetype>(place, 32));
+    }
+    char16_t* cible = d.data();
     const auto* source = reinterpret_cast<const unsigned char*>(octets.data());
     unsigned differents = 0;
-    qsizetype i = 0;
-    for (; i + 16 <= taille; i += 16) {
+    for (qsizetype i = 0; i < taille; i += 16) {
         const __m128i v = charge(source + i);
-        differents |= horsLatin1(v);
+        // Bytes past the field do not count.
+        const unsigned valides = taille - i >= 16 ? 0xFFFFu : (1u << (taille - i)) - 1;
+        differents |= horsLatin1(v) & valides;
         ecrit(cible + i, elargitBas(v));
         ecrit(cible + i + 8, elargitHaut(v));
     }
-    const qsizetype reste = taille - i;
-    if (reste > 0 && taille >= 16) {
-        // The last 16 bytes again, overlapping the block before.
-        const __m128i v = charge(source + taille - 16);
-        differents |= horsLatin1(v);
-        ecrit(cible + taille - 16, elargitBas(v));
-        ecrit(cible + taille - 8, elargitHaut(v));
-    } else if (reste > 0) {
-        const __m128i v = charge(source);
-        // Bytes past the field do not count.
-        differents = horsLatin1(v) & ((1u << reste) - 1);
-        if (reste >= 8) {
-            ecrit(cible, elargitBas(v));
-            ecrit(cible + reste - 8, elargitBas(charge(source + reste - 8)));
-        } else if (reste >= 4) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(cible), elargitBas(v));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(cible + reste - 4),
-                             elargitBas(charge(source + reste - 4)));
-        } else {
-            for (qsizetype k = 0; k < reste; ++k)
-                cible[k] = source[k];
-        }
-    }
+    d.size = taille;
+    cible[taille] = u'\0';
     if (differents != 0)
         CodageArchive::corrige(octets, cible);
 #else

@@ -5,6 +5,7 @@
 #include "plateforme/ErreurRangix.h"
 
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 Enregistrement enregistrement(const QStringList& champs) {
@@ -48,6 +49,8 @@ private slots:
     void lectureIndependanteDuTampon_data();
     void lectureIndependanteDuTampon();
     void champsNonDemandesRestentVides();
+    void decodageDansUnMemeEnregistrement_data();
+    void decodageDansUnMemeEnregistrement();
 };
 
 void TestFormeTexte::ecritLaFormeExacte() {
@@ -251,6 +254,77 @@ void TestFormeTexte::champsNonDemandesRestentVides() {
     QCOMPARE(decrit({e}), QStringLiteral("[R] [] [N] [] [] [] []"));
     lecteur.lit(e, LecteurArchive::ChampRubrique);
     QCOMPARE(e.Rubrique, QStringLiteral("S"));
+    QVERIFY(lecteur.finFichier());
+}
+
+void TestFormeTexte::decodageDansUnMemeEnregistrement_data() {
+    QTest::addColumn<QByteArray>("champ");
+    QTest::addColumn<QString>("attendu");
+
+    // 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character in the code page: they
+    // read as the control characters of the same number.
+    const char16_t de80a9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QByteArray hauts;
+    QString lusHauts;
+    for (int octet = 0x80; octet <= 0xFF; ++octet) {
+        hauts += static_cast<char>(octet);
+        lusHauts += octet < 0xA0 ? QChar(de80a9F[octet - 0x80]) : QChar(octet);
+    }
+    QTest::newRow("tous les octets de 0x80 à 0xFF") << hauts << lusHauts;
+    QByteArray hautsARebours = hauts;
+    std::reverse(hautsARebours.begin(), hautsARebours.end());
+    QString lusARebours = lusHauts;
+    std::reverse(lusARebours.begin(), lusARebours.end());
+    QTest::newRow("de 0xFF à 0x80") << hautsARebours << lusARebours;
+    QTest::newRow("vide") << QByteArray() << QString();
+    for (int n : {1, 7, 8, 15, 16, 17, 31, 32, 33, 48}) {
+        QTest::addRow("%d octets ASCII puis 0x80", n)
+            << QByteArray(n, 'a') + '\x80' << QString(n, u'a') + QChar(0x20AC);
+        QTest::addRow("0x9C puis %d octets ASCII", n)
+            << '\x9C' + QByteArray(n, 'b') << QChar(0x0153) + QString(n, u'b');
+        QTest::addRow("%d octets ASCII", n) << QByteArray(n, 'c') << QString(n, u'c');
+    }
+}
+
+// One record read over another, longer or shared with a copy, leaves nothing
+// of it behind and changes no copy.
+void TestFormeTexte::decodageDansUnMemeEnregistrement() {
+    QFETCH(QByteArray, champ);
+    QFETCH(QString, attendu);
+    const auto ligne = [](const QByteArray& c) {
+        QByteArray octets;
+        for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+            octets += '"' + c + (i + 1 < Enregistrement::NombreChamps ? "\"," : "\"\r\n");
+        return octets;
+    };
+    const QByteArray long_ = QByteArray(70, 'L');
+    const QByteArray court = QByteArray("\x80z");
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"),
+                  ligne(long_) + ligne(champ) + ligne(court) + ligne(champ) + ligne(long_));
+    LecteurArchive lecteur(dossier.chemin(QStringLiteral("a.arv")));
+    Enregistrement e;
+    const auto verifie = [&](const QString& texte) {
+        for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
+            QCOMPARE(e.champ(i), texte);
+            QCOMPARE(e.champ(i).constData()[texte.size()], QChar());
+        }
+    };
+    lecteur.lit(e);
+    verifie(QString(70, u'L'));
+    lecteur.lit(e);
+    verifie(attendu);
+    const Enregistrement copie = e;
+    lecteur.lit(e);
+    verifie(QChar(0x20AC) + QStringLiteral("z"));
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i)
+        QCOMPARE(copie.champ(i), attendu);
+    lecteur.lit(e);
+    verifie(attendu);
+    lecteur.lit(e);
     QVERIFY(lecteur.finFichier());
 }
 
