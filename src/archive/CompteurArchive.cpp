@@ -2,16 +2,13 @@
 
 #include "archive/LecteurArchive.h"
 #include "archive/LectureEnParties.h"
-#include "archive/Parallele.h"
 #include "archive/PassageEnregistrements.h"
 #include "plateforme/ErreurRangix.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,10 +18,6 @@
 
 namespace {
 using Passage = PassageEnregistrements;
-
-// Each thread takes the next part left: one that starts late, or is held up,
-// leaves more to the others.
-constexpr int PartiesParFil = 4;
 
 // Only whether the fields are empty matters: nothing is decoded.
 void ajoute(CompteurArchive& compteur, const LecteurArchive::ChampsBruts& champs) {
@@ -132,7 +125,7 @@ CompteurArchive CompteurArchive::compte(const QString& archive, qsizetype tampon
         throw ErreurRangix::pasUnFichier(archive);
     const qint64 taille = etat.st_size;
     // A large file is counted in parts side by side, as the deep search reads it.
-    const int fils = taille >= (qint64(1) << 23) ? std::max(1, QThread::idealThreadCount()) : 1;
+    const int fils = LectureEnParties::filsPour(taille);
     if (fils > 1) {
         // Each part's own, alone on its cache line: the parts count side by side.
         struct alignas(64) Partie {
@@ -141,22 +134,18 @@ CompteurArchive CompteurArchive::compte(const QString& archive, qsizetype tampon
             bool erreur = false;
         };
         const std::vector<qint64> debuts =
-            LectureEnParties::debuts(fichier.fd, taille, fils * PartiesParFil);
+            LectureEnParties::debuts(fichier.fd, taille, fils * LectureEnParties::TronconsParFil);
         std::vector<Partie> lues(debuts.size());
-        std::atomic<std::size_t> suivante{0};
-        Parallele::execute(fils, [&](int) {
-            QByteArray octets;
-            for (std::size_t p = suivante++; p < debuts.size(); p = suivante++) {
+        LectureEnParties::litTroncons(
+            debuts, Passage::Fin, fils,
+            [&](std::size_t p, qint64 debut, qint64 fin, QByteArray& octets) {
                 try {
-                    lues[p].bornes =
-                        compteTroncon(fichier.fd, archive, debuts[p],
-                                      p + 1 < debuts.size() ? debuts[p + 1] : Passage::Fin, tampon,
-                                      lues[p].compte, octets);
+                    lues[p].bornes = compteTroncon(fichier.fd, archive, debut, fin, tampon,
+                                                   lues[p].compte, octets);
                 } catch (...) {
                     lues[p].erreur = true;
                 }
-            }
-        });
+            });
         // The parts serve only when each ends where the next begins.
         bool jointes = true;
         CompteurArchive resultat;

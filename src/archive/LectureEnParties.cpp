@@ -3,6 +3,10 @@
 #include "archive/Parallele.h"
 
 #include <QByteArray>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 
 #include <limits>
 #include <unistd.h>
@@ -68,4 +72,18 @@ int LectureEnParties::lit(int fd, const QString& archive, const std::vector<qint
             return 0;
     }
     return static_cast<int>(debuts.size());
+}
+
+int LectureEnParties::filsPour(qint64 taille) {
+    return taille >= (qint64(1) << 23) ? std::max(1, QThread::idealThreadCount()) : 1;
+}
+
+void LectureEnParties::litTroncons(const std::vector<qint64>& debuts, qint64 finDernier, int fils,
+                                   const Troncon& lit) {
+    std::atomic<std::size_t> suivante{0};
+    Parallele::execute(fils, [&](int) {
+        QByteArray octets;
+        for (std::size_t p = suivante++; p < debuts.size(); p = suivante++)
+            lit(p, debuts[p], p + 1 < debuts.size() ? debuts[p + 1] : finDernier, octets);
+    });
 }

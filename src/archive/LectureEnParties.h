@@ -2,7 +2,9 @@
 
 #include "archive/LecteurArchive.h"
 
+#include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -33,4 +35,19 @@ public:
     // Where each part starts: the file's start, then the first likely record
     // start after each cut, without repeats.
     static std::vector<qint64> debuts(int fd, qint64 taille, int parties);
+
+    // How many threads a file of this size is worth reading on: every core
+    // from 8 MB, else one.
+    static int filsPour(qint64 taille);
+    // Parts a large file is cut into for each thread that reads it.
+    static constexpr int TronconsParFil = 4;
+    // Reads the parts that start at debuts on fils threads, each thread taking
+    // the next part left and keeping its buffer from one part to the next: a
+    // thread that starts late, or is held up, leaves more to the others.
+    // lit(partie, debut, fin, octets) reads one part, fin being the next
+    // part's start, or finDernier for the last.
+    using Troncon =
+        std::function<void(std::size_t partie, qint64 debut, qint64 fin, QByteArray& octets)>;
+    static void litTroncons(const std::vector<qint64>& debuts, qint64 finDernier, int fils,
+                            const Troncon& lit);
 };

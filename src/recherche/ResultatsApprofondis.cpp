@@ -3,16 +3,13 @@
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/LectureEnParties.h"
-#include "archive/Parallele.h"
 #include "plateforme/ErreurRangix.h"
 #include "recherche/ParcoursRecherche.h"
 #include "recherche/PliageCasse.h"
 
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -28,9 +25,6 @@ QString description(const std::exception& erreur) {
         return e->description();
     return QString::fromLocal8Bit(erreur.what());
 }
-
-// Parts a large file is cut into for each thread that reads it.
-constexpr int PartiesParFil = 4;
 
 // Room for a line read again: a record rarely takes more, and the reader
 // grows it for one that does.
@@ -110,7 +104,7 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
     // to the others.
     const qint64 taille = resultats.m_identite ? resultats.m_identite->taille() : 0;
     // Every core: the parts are only put end to end after, with nothing to merge.
-    const int fils = taille >= (qint64(1) << 23) ? std::max(1, QThread::idealThreadCount()) : 1;
+    const int fils = LectureEnParties::filsPour(taille);
     if (fils > 1) {
         // Each part's own, alone on its cache line: the parts write there side by side.
         struct alignas(64) Partie {
@@ -118,23 +112,20 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
             std::vector<qint64> trouvees;
             bool erreur = false;
         };
-        const std::vector<qint64> debuts =
-            LectureEnParties::debuts(resultats.m_fd, taille, fils * PartiesParFil);
+        const std::vector<qint64> debuts = LectureEnParties::debuts(
+            resultats.m_fd, taille, fils * LectureEnParties::TronconsParFil);
         std::vector<Partie> lues(debuts.size());
-        std::atomic<std::size_t> suivante{0};
-        Parallele::execute(fils, [&](int) {
-            QByteArray octets;
-            for (std::size_t p = suivante++; p < debuts.size(); p = suivante++) {
+        LectureEnParties::litTroncons(
+            debuts, ParcoursRecherche::Fin, fils,
+            [&](std::size_t p, qint64 debut, qint64 fin, QByteArray& octets) {
                 try {
-                    lues[p].bornes = parcours.parcourt(
-                        resultats.m_fd, archive, debuts[p],
-                        p + 1 < debuts.size() ? debuts[p + 1] : ParcoursRecherche::Fin,
-                        lues[p].trouvees, octets, LectureEnParties::TamponCourt);
+                    lues[p].bornes =
+                        parcours.parcourt(resultats.m_fd, archive, debut, fin, lues[p].trouvees,
+                                          octets, LectureEnParties::TamponCourt);
                 } catch (...) {
                     lues[p].erreur = true;
                 }
-            }
-        });
+            });
         // The parts serve only when each ends where the next begins.
         bool jointes = true;
         for (std::size_t p = 0; p < lues.size(); ++p) {
