@@ -152,18 +152,22 @@ void ModuleArchive::AjouteEnregistrementsFormes(
             forme(partie, premier, std::min(fin, premier + ParPartie), sortie);
         });
     }
-    ecrit((tour - 1) % 2);
+    const int dernier = (tour - 1) % 2;
     if (!pendantSynchronisation) {
+        ecrit(dernier);
         ecrivain->ferme();
         return;
     }
-    // The sync waits on the disc, not on the processor. An error of either
-    // is raised once both are done: the lock is held until the end.
+    // Every record is formed: the last write and the sync wait on the disc,
+    // not on the processor. An error of either is raised once both are
+    // done: the lock is held until the end.
     Parallele::execute(2, [&](int partie) {
-        if (partie == 0)
+        if (partie == 0) {
+            ecrit(dernier);
             ecrivain->ferme();
-        else
+        } else {
             pendantSynchronisation();
+        }
     });
 }
 

@@ -39,7 +39,7 @@ public:
     using Forme =
         std::function<void(int partie, qsizetype debut, qsizetype fin, QByteArray& sortie)>;
     // pendantSynchronisation, when set, runs on another thread while the
-    // records are made durable, once they are all written: work that waits
+    // last records are written and made durable, once they are all formed: work that waits
     // only for them to be durable goes on meanwhile, rather than after. It
     // must leave alone what a failure of the append should find unchanged.
     static void

@@ -97,11 +97,25 @@ void FormeImport::ajoute(const PropositionImport::Ligne& ligne, DatesLocales& da
 
 QByteArrayView FormeImport::ajoute(const PropositionImport::Ligne& ligne, QStringView nomFichier,
                                    DatesLocales& dates, QByteArray& sortie) const {
+    return ajoute(ligne, nomFichier.size(), dates, sortie,
+                  [nomFichier](char* p) { return p + CodageArchive::encode(nomFichier, p); });
+}
+
+QByteArrayView FormeImport::ajoute(const PropositionImport::Ligne& ligne, QByteArrayView nomFichier,
+                                   DatesLocales& dates, QByteArray& sortie) const {
+    return ajoute(ligne, nomFichier.size(), dates, sortie,
+                  [nomFichier](char* p) { return ecritTexte(nomFichier, p); });
+}
+
+template <typename EcritChemin>
+QByteArrayView FormeImport::ajoute(const PropositionImport::Ligne& ligne, qsizetype cheminAuPlus,
+                                   DatesLocales& dates, QByteArray& sortie,
+                                   const EcritChemin& ecritChemin) const {
     // Written straight into room made once: a record is too short for each
     // of its pieces to grow the array.
     const qsizetype debut = sortie.size();
-    const qsizetype auPlus = m_tete.size() + ligne.nom.size() + 6 + nomFichier.size() + 3 +
-                             CommentaireAuPlus + m_fin.size();
+    const qsizetype auPlus =
+        m_tete.size() + ligne.nom.size() + 6 + cheminAuPlus + 3 + CommentaireAuPlus + m_fin.size();
     if (sortie.capacity() < debut + auPlus)
         sortie.reserve(std::max(sortie.capacity() * 2, debut + auPlus + 4096));
     sortie.resize(debut + auPlus);
@@ -109,8 +123,7 @@ QByteArrayView FormeImport::ajoute(const PropositionImport::Ligne& ligne, QStrin
     char* p = nom + CodageArchive::encode(QStringView(ligne.nom), nom);
     const qsizetype tailleNom = p - nom;
     // No program to open it with.
-    p = ecritTexte("\",\"\",\"", p);
-    p += CodageArchive::encode(nomFichier, p);
+    p = ecritChemin(ecritTexte("\",\"\",\"", p));
     p = ecritTexte("\",\"", p);
     p = ecritCommentaire(ligne.taille, ligne.date, dates, p);
     p = ecritTexte(m_fin, p);

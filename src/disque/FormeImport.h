@@ -22,6 +22,9 @@ public:
     // written, valid until sortie changes.
     QByteArrayView ajoute(const PropositionImport::Ligne& ligne, QStringView nomFichier,
                           DatesLocales& dates, QByteArray& sortie) const;
+    // The same, with the path already in the archive's bytes (CheminsImport).
+    QByteArrayView ajoute(const PropositionImport::Ligne& ligne, QByteArrayView nomFichier,
+                          DatesLocales& dates, QByteArray& sortie) const;
     // TexteImport::taille in the archive's bytes, which it reads back.
     static void taille(qint64 octets, QByteArray& sortie);
     // TexteImport::commentaire in the archive's bytes.
@@ -29,6 +32,11 @@ public:
                             QByteArray& sortie);
 
 private:
+    template <typename EcritChemin>
+    QByteArrayView ajoute(const PropositionImport::Ligne& ligne, qsizetype cheminAuPlus,
+                          DatesLocales& dates, QByteArray& sortie,
+                          const EcritChemin& ecritChemin) const;
+
     // From the record's start to the opening quote of its name.
     QByteArray m_tete;
     // From the quote that closes the comment to the record's end.

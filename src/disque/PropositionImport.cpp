@@ -41,9 +41,14 @@ QList<PropositionImport::Ligne> PropositionImport::lignes(const ExplorateurDisqu
 
 void PropositionImport::nomFichier(const ExplorateurDisque& explorateur, bool parFichier,
                                    const QString& prefixe, qsizetype ligne, QString& sortie) {
+    TexteImport::nomFichier(prefixe, cheminRelatif(explorateur, parFichier, ligne), sortie);
+}
+
+QStringView PropositionImport::cheminRelatif(const ExplorateurDisque& explorateur, bool parFichier,
+                                             qsizetype ligne) {
     const QList<ExplorateurDisque::Element>& elements =
         parFichier ? explorateur.fichiers() : explorateur.entrees();
-    TexteImport::nomFichier(prefixe, elements.at(ligne).chemin, sortie);
+    return elements.at(ligne).chemin;
 }
 
 void PropositionImport::evalue(QList<Ligne>& lignes, const QSet<QString>& existants,

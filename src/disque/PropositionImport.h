@@ -47,6 +47,10 @@ public:
     // The path of a line made without it, from the reading's element.
     static void nomFichier(const ExplorateurDisque& explorateur, bool parFichier,
                            const QString& prefixe, qsizetype ligne, QString& sortie);
+    // The reading's path under the folder read for the line of this rank,
+    // valid as long as the reading.
+    static QStringView cheminRelatif(const ExplorateurDisque& explorateur, bool parFichier,
+                                     qsizetype ligne);
     // Finds each line's reason again; a line that gets one is unticked.
     // existants: the contents the catégorie already has. chemin, when set,
     // gives the lines' paths instead of their nomFichier.

@@ -1,7 +1,10 @@
+#include "archive/CodageArchive.h"
 #include "archive/EcrivainArchive.h"
+#include "disque/CheminsImport.h"
 #include "disque/DatesLocales.h"
 #include "disque/FormeImport.h"
 #include "disque/PropositionImport.h"
+#include "disque/TexteImport.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -14,6 +17,8 @@ private slots:
     void commeLEnregistrement_data();
     void commeLEnregistrement();
     void lignesALaSuite();
+    void cheminsDeLaLecture_data();
+    void cheminsDeLaLecture();
 };
 
 namespace {
@@ -96,6 +101,70 @@ void TestFormeImport::lignesALaSuite() {
                                              QString()};
         forme.ajoute(ligne, dates, octets);
         attendus += attendu(ligne, QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("CD"));
+    }
+    QCOMPARE(octets, attendus);
+}
+
+void TestFormeImport::cheminsDeLaLecture_data() {
+    QTest::addColumn<QString>("prefixe");
+    // In the order a reading lists them: a folder's files follow each other.
+    QTest::addColumn<QStringList>("relatifs");
+    QTest::newRow("racine") << QString()
+                            << QStringList{QStringLiteral("a.txt"), QStringLiteral("b")};
+    QTest::newRow("lettres hautes dans les dossiers")
+        << QString()
+        << QStringList{QStringLiteral("Été 98/Œuvres/ça.txt"),
+                       QStringLiteral("Été 98/Œuvres/€.txt"), QStringLiteral("Été 98/Š/“cité”.txt"),
+                       QStringLiteral("Été 98/été.jpg"), QStringLiteral("z.txt")};
+    // A folder whose name starts as the last one's, one nested in it, and
+    // one left and met again.
+    QTest::newRow("dossiers voisins")
+        << QString()
+        << QStringList{QStringLiteral("a/b/x"),   QStringLiteral("a/b/y"), QStringLiteral("a/bc/x"),
+                       QStringLiteral("a/b/c/x"), QStringLiteral("a/x"),   QStringLiteral("a/b/x"),
+                       QStringLiteral("x"),       QStringLiteral("ab/x")};
+    QStringList profonds;
+    QString dossier;
+    for (int i = 0; i < 40; ++i) {
+        dossier += QStringLiteral("niveau é%1/").arg(i);
+        profonds << dossier + QStringLiteral("fichier %1.dat").arg(i)
+                 << dossier + QStringLiteral("b");
+    }
+    QTest::newRow("dossiers profonds") << QString() << profonds;
+    QTest::newRow("sous-dossier du disque")
+        << QStringLiteral("Été 98/Œuvres/")
+        << QStringList{QStringLiteral("à.txt"), QStringLiteral("Sous dossier/é.txt"),
+                       QStringLiteral("b.txt")};
+    // Written as the archive's substitute, but never: the path is refused.
+    QTest::newRow("hors page de code")
+        << QStringLiteral("ā/")
+        << QStringList{QStringLiteral("Neige \u2603/x.txt"), QStringLiteral("\U0001F600.txt"),
+                       QStringLiteral("Neige \u2603/y.txt")};
+}
+
+// The paths a window writes straight from the reading: the bytes of the path
+// the line shows, in records as the line's own would be.
+void TestFormeImport::cheminsDeLaLecture() {
+    QFETCH(QString, prefixe);
+    QFETCH(QStringList, relatifs);
+    const FormeImport forme(QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("CD"));
+    DatesLocales dates;
+    CheminsImport chemins(prefixe);
+    QByteArray octets;
+    QByteArray attendus;
+    for (const QString& relatif : relatifs) {
+        QString nomFichier;
+        TexteImport::nomFichier(prefixe, relatif, nomFichier);
+        QCOMPARE(chemins.chemin(relatif), CodageArchive::encode(nomFichier));
+        const bool refuse = prefixe.contains(u'ā') || relatif.contains(u'\u2603') ||
+                            relatif.contains(QStringLiteral("\U0001F600"));
+        QCOMPARE(TexteImport::refus(nomFichier, QStringLiteral("le chemin")).isEmpty(), !refuse);
+        const PropositionImport::Ligne ligne{QStringLiteral("n"), nomFichier, 1536,
+                                             midi(2001, 5, 1),    true,       QString()};
+        forme.ajoute(ligne, chemins.chemin(relatif), dates, octets);
+        attendus += attendu(ligne, QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("CD"));
+        // A path in the catalogue's form between two of the reading's.
+        QCOMPARE(chemins.encode(nomFichier), CodageArchive::encode(nomFichier));
     }
     QCOMPARE(octets, attendus);
 }

@@ -336,10 +336,10 @@ void FeuilleImport::proposeContenus() {
     // The model is emptied before the reading goes.
     const ExplorateurDisque* explorateur = m_explorateur.get();
     m_modele->remplit(std::move(lignes), existants,
-                      [explorateur, parFichier, prefixe = m_prefixe](qsizetype i, QString& sortie) {
-                          PropositionImport::nomFichier(*explorateur, parFichier, prefixe, i,
-                                                        sortie);
-                      });
+                      {[explorateur, parFichier](qsizetype i) {
+                           return PropositionImport::cheminRelatif(*explorateur, parFichier, i);
+                       },
+                       m_prefixe});
 }
 
 void FeuilleImport::majBoutons() {
@@ -386,10 +386,12 @@ void FeuilleImport::BoutonImporter_Click() {
     // the names for the main list as the archive's bytes, as a reading gives
     // them.
     struct Partie {
-        QString chemin;
+        CheminsImport chemins;
         BlocNoms noms;
     };
     std::vector<Partie> parties(static_cast<size_t>(Parallele::parties()));
+    for (Partie& partie : parties)
+        partie.chemins = m_modele->cheminsOctets();
     // Each thread forms about as many records as the others: room for its
     // names taken at once, rather than grown and copied.
     const qsizetype parPartie = static_cast<qsizetype>(cochees.size() / parties.size()) + 2 * 1024;
@@ -399,8 +401,8 @@ void FeuilleImport::BoutonImporter_Click() {
         Partie& partie = parties[static_cast<size_t>(numero)];
         for (qsizetype i = debut; i < fin; ++i) {
             const qsizetype ligne = cochees[static_cast<size_t>(i)];
-            m_modele->nomFichier(ligne, partie.chemin);
-            partie.noms.ajouteOctets(forme.ajoute(lignes[ligne], partie.chemin, dates, sortie));
+            partie.noms.ajouteOctets(forme.ajoute(
+                lignes[ligne], m_modele->nomFichier(ligne, partie.chemins), dates, sortie));
         }
     };
     // The names are put in order while the disc makes the records durable.

@@ -9,11 +9,10 @@
 
 ModeleImport::ModeleImport(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ModeleImport::remplit(QList<Ligne> lignes, const QStringList& existants,
-                           PropositionImport::CheminLigne chemin) {
+void ModeleImport::remplit(QList<Ligne> lignes, const QStringList& existants, Chemins chemins) {
     beginResetModel();
     m_lignes = std::move(lignes);
-    m_chemin = std::move(chemin);
+    m_chemins = std::move(chemins);
     m_existants = QSet<QString>(existants.begin(), existants.end());
     for (Ligne& ligne : m_lignes)
         ligne.coche = true;
@@ -29,21 +28,37 @@ void ModeleImport::vide() {
 ModeleImport::Restes ModeleImport::prendRestes() {
     beginResetModel();
     Restes restes{std::exchange(m_lignes, {}), std::exchange(m_existants, {}),
-                  std::exchange(m_chemin, {})};
+                  std::exchange(m_chemins, {})};
     endResetModel();
     emit cochesChangees();
     return restes;
 }
 
 void ModeleImport::evalue() {
-    PropositionImport::evalue(m_lignes, m_existants, m_chemin);
+    if (!m_chemins.relatif) {
+        PropositionImport::evalue(m_lignes, m_existants);
+        return;
+    }
+    PropositionImport::evalue(m_lignes, m_existants, [this](qsizetype ligne, QString& sortie) {
+        nomFichier(ligne, sortie);
+    });
 }
 
 void ModeleImport::nomFichier(qsizetype ligne, QString& sortie) const {
-    if (m_chemin)
-        m_chemin(ligne, sortie);
+    if (m_chemins.relatif)
+        TexteImport::nomFichier(m_chemins.prefixe, m_chemins.relatif(ligne), sortie);
     else
         sortie = m_lignes.at(ligne).nomFichier;
+}
+
+QByteArrayView ModeleImport::nomFichier(qsizetype ligne, CheminsImport& chemins) const {
+    if (m_chemins.relatif)
+        return chemins.chemin(m_chemins.relatif(ligne));
+    return chemins.encode(m_lignes.at(ligne).nomFichier);
+}
+
+CheminsImport ModeleImport::cheminsOctets() const {
+    return CheminsImport(m_chemins.prefixe);
 }
 
 QString ModeleImport::nomFichier(qsizetype ligne) const {

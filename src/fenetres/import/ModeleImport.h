@@ -1,11 +1,13 @@
 #pragma once
 
+#include "disque/CheminsImport.h"
 #include "disque/PropositionImport.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 
 // The contents proposed by an import, one line each, to tick or untick. A
 // line the archive could not hold as it stands, or whose name the catégorie
@@ -21,17 +23,22 @@ public:
 
     explicit ModeleImport(QObject* parent = nullptr);
 
-    // Ticks every line that can be imported as it stands. chemin, when set,
-    // gives the paths of lines made without them; it stays valid until the
+    // Where lines made without their paths find them: the reading's path
+    // of the same rank, under the folder read. It stays valid until the
     // model is filled again or emptied.
-    void remplit(QList<Ligne> lignes, const QStringList& existants,
-                 PropositionImport::CheminLigne chemin = {});
+    struct Chemins {
+        std::function<QStringView(qsizetype ligne)> relatif;
+        // The folder's path from the disc's root, with a final '/', or empty.
+        QString prefixe;
+    };
+    // Ticks every line that can be imported as it stands.
+    void remplit(QList<Ligne> lignes, const QStringList& existants, Chemins chemins = {});
     void vide();
     // What the model held, once emptied as vide() empties it.
     struct Restes {
         QList<Ligne> lignes;
         QSet<QString> existants;
-        PropositionImport::CheminLigne chemin;
+        Chemins chemins;
     };
     // Empties the model and hands over what it held, for a long list to be
     // freed where no one waits for it.
@@ -41,6 +48,10 @@ public:
     QString nomFichier(qsizetype ligne) const;
     // The same, in a text kept from one call to the next.
     void nomFichier(qsizetype ligne, QString& sortie) const;
+    // The same in the archive's bytes, from a source made by cheminsOctets()
+    // and kept from one line to the next; valid until its next use.
+    QByteArrayView nomFichier(qsizetype ligne, CheminsImport& chemins) const;
+    CheminsImport cheminsOctets() const;
     int nombreCoches() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -61,5 +72,5 @@ private:
 
     QList<Ligne> m_lignes;
     QSet<QString> m_existants;
-    PropositionImport::CheminLigne m_chemin;
+    Chemins m_chemins;
 };
