@@ -54,7 +54,7 @@ void TestMesureDemarrage::leProgrammeSArreteUneFoisSaFenetrePeinte() {
             .hasMatch(),
         sortie.constData());
     QVERIFY2(sortie.contains("VmHWM:"), sortie.constData());
-    // The window was on screen before its lists were filled and painted.
+    // The window was on screen no later than it was ready: filled and painted.
     const auto instant = [&](const QByteArray& nom) {
         const qsizetype debut = sortie.indexOf(nom);
         return debut < 0
