@@ -101,8 +101,10 @@ public:
         for (bool fin = false; !fin;) {
             QByteArray morceau = flux.suivant();
             fin = morceau.isEmpty();
-            if (debutTexte && !m_windows1252) {
-                if (morceau.startsWith("\xFF\xFE") || morceau.startsWith("\xFE\xFF"))
+            // A UTF-8 mark is no text, even in a file read again as Windows-1252.
+            if (debutTexte) {
+                if (!m_windows1252 &&
+                    (morceau.startsWith("\xFF\xFE") || morceau.startsWith("\xFE\xFF")))
                     utf16.emplace(QStringDecoder::Utf16);
                 else if (morceau.startsWith("\xEF\xBB\xBF"))
                     morceau.remove(0, 3);

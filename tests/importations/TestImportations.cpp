@@ -40,6 +40,7 @@ private slots:
     void vvvOrdreDesDates_data();
     void vvvOrdreDesDates();
     void vvvEntreDeuxMorceaux();
+    void vvvWindows1252_data();
     void vvvWindows1252();
     void wii();
     void correspondances_data();
@@ -523,16 +524,26 @@ void TestImportations::vvvEntreDeuxMorceaux() {
 
 // A file that is not UTF-8, even far from its start, is read in Windows'
 // letters from its first line.
+void TestImportations::vvvWindows1252_data() {
+    QTest::addColumn<QByteArray>("debut");
+    QTest::newRow("sans marque") << QByteArray();
+    // The mark says UTF-8, the bytes after it do not: it is no text either way.
+    QTest::newRow("marque UTF-8") << QByteArray("\xEF\xBB\xBF");
+}
+
 void TestImportations::vvvWindows1252() {
-    const QByteArray texte = "\"V\"\t\"\"\t\"\xC3\xA9t\xC3\xA9\"\t1\t\"\"\t\t\"\"\n" +
+    QFETCH(QByteArray, debut);
+    const QByteArray texte = debut + "\"V\"\t\"\"\t\"\xC3\xA9t\xC3\xA9\"\t1\t\"\"\t\t\"\"\n" +
                              QByteArray(1 << 18, '\r') +
                              "\n\"V\"\t\"\"\t\"No\xEBl \x80\"\t1\t\"\"\t\t\"\"\n";
     DossierTest dossier;
     dossier.ecrit(QStringLiteral("export.csv"), texte);
     const auto catalogue = std::make_shared<const CatalogueImporte>(
         SourceCatalogue::lit(SourceCatalogue::Vvv, dossier.chemin(QStringLiteral("export.csv"))));
-    QCOMPARE(colonne(LignesImport(catalogue, Correspondance{}), &LignesImport::nom),
+    const LignesImport lignes(catalogue, Correspondance{});
+    QCOMPARE(colonne(lignes, &LignesImport::nom),
              (R{QStringLiteral("Ã©tÃ©"), QStringLiteral("Noël €")}));
+    QCOMPARE(colonne(lignes, &LignesImport::cd), (R{QStringLiteral("V"), QStringLiteral("V")}));
 }
 
 void TestImportations::wii() {
