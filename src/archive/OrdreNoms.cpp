@@ -477,90 +477,185 @@ void OrdreNoms::Lot::ajouteOctets(QByteArrayView nom) {
 }
 
 namespace {
-// Puts the keys in buckets by one byte of their beginning, in place: the
-// bytes before it being equal, that byte decides first, so each bucket then
-// sorts alone, a few levels of the sort fewer, with no memory beyond the
-// keys'.
-std::array<size_t, 257> repartitParOctet(Cle* cles, size_t nombre, int decalage) {
-    std::array<size_t, 257> debuts{};
-    for (size_t i = 0; i < nombre; ++i)
-        ++debuts[((cles[i].debut >> decalage) & 0xFF) + 1];
-    for (size_t o = 1; o < debuts.size(); ++o)
-        debuts[o] += debuts[o - 1];
-    std::array<size_t, 256> places;
-    std::copy(debuts.begin(), debuts.end() - 1, places.begin());
-    for (size_t o = 0; o < 256; ++o) {
-        while (places[o] < debuts[o + 1]) {
-            Cle& c = cles[places[o]];
-            const size_t sien = (c.debut >> decalage) & 0xFF;
-            if (sien == o)
-                ++places[o];
-            else
-                std::swap(c, cles[places[sien]++]);
+// The key's byte at that rank of its twenty-four.
+inline quint8 octetDe(const Cle& c, int rang) {
+    const quint64 mot = rang < 8 ? c.debut : rang < 16 ? c.suite : c.fin;
+    return static_cast<quint8>(mot >> (56 - 8 * (rang & 7)));
+}
+
+// Below this many keys, comparing them costs less than bucketing them.
+constexpr size_t PetitGroupe = 48;
+
+// Sorts keys whose bytes before rang are all the same, byte after byte: in
+// place, each key put in its byte's bucket, then each bucket on the next
+// byte. Names tied on all their bytes, and small groups, are sorted by
+// comparison.
+template <typename Avant>
+void trieParOctets(Cle* cles, size_t nombre, int rang, const Avant& avant) {
+    if (nombre >= PetitGroupe && rang < 24) {
+        // The bytes that all the keys share (a long common beginning, as
+        // in "Lettre, divers 12") are passed in one look at each key.
+        quint64 ecarts[3] = {0, 0, 0};
+        for (size_t i = 1; i < nombre; ++i) {
+            ecarts[0] |= cles[i].debut ^ cles[0].debut;
+            ecarts[1] |= cles[i].suite ^ cles[0].suite;
+            ecarts[2] |= cles[i].fin ^ cles[0].fin;
         }
+        int commun = 0;
+        for (quint64 e : ecarts) {
+            if (e) {
+                commun += qCountLeadingZeroBits(e) / 8;
+                break;
+            }
+            commun += 8;
+        }
+        rang = std::max(rang, commun);
     }
-    return debuts;
+    if (nombre >= PetitGroupe && rang < 24) {
+        std::array<size_t, 257> debuts{};
+        for (size_t i = 0; i < nombre; ++i)
+            ++debuts[octetDe(cles[i], rang) + 1u];
+        for (size_t o = 1; o < debuts.size(); ++o)
+            debuts[o] += debuts[o - 1];
+        std::array<size_t, 256> places;
+        std::copy(debuts.begin(), debuts.end() - 1, places.begin());
+        for (size_t o = 0; o < 256; ++o) {
+            while (places[o] < debuts[o + 1]) {
+                Cle& c = cles[places[o]];
+                const size_t sien = octetDe(c, rang);
+                if (sien == o)
+                    ++places[o];
+                else
+                    std::swap(c, cles[places[sien]++]);
+            }
+        }
+        for (size_t o = 0; o < 256; ++o)
+            trieParOctets(cles + debuts[o], debuts[o + 1] - debuts[o], rang + 1, avant);
+        return;
+    }
+    std::sort(cles, cles + nombre, avant);
 }
 } // namespace
 
 void OrdreNoms::Lot::trie(const TexteEntier& texte) {
     const Donnees& l = *d;
-    Cle* cles = d->cles.data();
     const auto avant = [&](const Cle& a, const Cle& b) {
         if (!memeTete(a, b))
             return avantCle(a, b);
         return departage(l, a, a.indice, l, b, b.indice, texte);
     };
-    // By the first two bytes, then by the sort.
-    const std::array<size_t, 257> debuts = repartitParOctet(cles, d->cles.size(), 56);
-    for (size_t o = 0; o < 256; ++o) {
-        Cle* premiere = cles + debuts[o];
-        const size_t nombre = debuts[o + 1] - debuts[o];
-        if (nombre < 64) {
-            std::sort(premiere, premiere + nombre, avant);
-            continue;
+    trieParOctets(d->cles.data(), d->cles.size(), 0, avant);
+}
+
+namespace {
+// A sorted lot's names yet to be merged: its next key, the end of its keys,
+// its tails, and the number of its first name among all the lots'.
+struct Tete {
+    const Cle* cle;
+    const Cle* fin;
+    const Donnees* donnees;
+    quint32 decalage;
+};
+
+// Whether a's name comes before b's; equal names come in the order of their
+// lots, which the caller settles.
+bool nomAvant(const Tete& a, const Cle& ca, const Tete& b, const Cle& cb,
+              const OrdreNoms::TexteEntier& texte) {
+    if (!memeTete(ca, cb))
+        return avantCle(ca, cb);
+    return departage(*a.donnees, ca, a.decalage + ca.indice, *b.donnees, cb, b.decalage + cb.indice,
+                     texte);
+}
+
+// Merges the lots' names from their heads on, each name after its equals of
+// the lots before its own.
+void fusionneTetes(std::vector<Tete> tetes, quint32* sortie, const OrdreNoms::TexteEntier& texte) {
+    std::erase_if(tetes, [](const Tete& t) { return t.cle == t.fin; });
+    while (!tetes.empty()) {
+        size_t meilleure = 0;
+        for (size_t k = 1; k < tetes.size(); ++k) {
+            if (nomAvant(tetes[k], *tetes[k].cle, tetes[meilleure], *tetes[meilleure].cle, texte))
+                meilleure = k;
         }
-        const std::array<size_t, 257> sous = repartitParOctet(premiere, nombre, 48);
-        for (size_t p = 0; p < 256; ++p)
-            std::sort(premiere + sous[p], premiere + sous[p + 1], avant);
+        Tete& t = tetes[meilleure];
+        *sortie++ = t.decalage + t.cle->indice;
+        if (++t.cle == t.fin)
+            tetes.erase(tetes.begin() + static_cast<std::ptrdiff_t>(meilleure));
     }
 }
 
+// Below this many names a stretch of the merge is not worth a thread.
+constexpr size_t NomsParTroncon = 16384;
+} // namespace
+
+// A long merge is cut in stretches of the order, merged side by side: the
+// names of the longest lot at even steps mark where the stretches end, and
+// a binary search finds in each lot which of its names come before each mark.
 std::vector<quint32> OrdreNoms::fusionne(const std::vector<const Lot*>& lots,
                                          const TexteEntier& texte) {
-    struct Tete {
-        const Cle* cle;
-        const Cle* fin;
-        const Donnees* donnees;
-        quint32 decalage;
-    };
     std::vector<Tete> tetes;
     size_t total = 0;
     for (const Lot* lot : lots) {
         const Croissant<Cle>& cles = lot->d->cles;
-        if (cles.size())
-            tetes.push_back({cles.data(), cles.data() + cles.size(), lot->d.get(),
-                             static_cast<quint32>(total)});
+        tetes.push_back(
+            {cles.data(), cles.data() + cles.size(), lot->d.get(), static_cast<quint32>(total)});
         total += cles.size();
     }
     std::vector<quint32> indices(total);
-    const auto precede = [&](const Tete& a, const Tete& b) {
-        if (!memeTete(*a.cle, *b.cle))
-            return avantCle(*a.cle, *b.cle);
-        return departage(*a.donnees, *a.cle, a.decalage + a.cle->indice, *b.donnees, *b.cle,
-                         b.decalage + b.cle->indice, texte);
-    };
-    for (size_t i = 0; i < total; ++i) {
-        size_t meilleure = 0;
-        for (size_t k = 1; k < tetes.size(); ++k) {
-            if (precede(tetes[k], tetes[meilleure]))
-                meilleure = k;
-        }
-        Tete& t = tetes[meilleure];
-        indices[i] = t.decalage + t.cle->indice;
-        if (++t.cle == t.fin)
-            tetes.erase(tetes.begin() + static_cast<std::ptrdiff_t>(meilleure));
+    const size_t troncons =
+        std::clamp<size_t>(total / NomsParTroncon, 1, static_cast<size_t>(Parallele::parties()));
+    if (troncons == 1) {
+        fusionneTetes(std::move(tetes), indices.data(), texte);
+        return indices;
     }
+    const auto taille = [](const Tete& t) { return static_cast<size_t>(t.fin - t.cle); };
+    const size_t plusLong = static_cast<size_t>(
+        std::max_element(tetes.begin(), tetes.end(),
+                         [&](const Tete& a, const Tete& b) { return taille(a) < taille(b); }) -
+        tetes.begin());
+    // Where each stretch begins in each lot: before the mark, a lot before
+    // the mark's own puts its equals of the mark, a lot after it does not.
+    std::vector<std::vector<const Cle*>> debuts(troncons + 1);
+    debuts.front().reserve(tetes.size());
+    debuts.back().reserve(tetes.size());
+    for (const Tete& t : tetes) {
+        debuts.front().push_back(t.cle);
+        debuts.back().push_back(t.fin);
+    }
+    const Tete& reference = tetes[plusLong];
+    for (size_t j = 1; j < troncons; ++j) {
+        const Cle* marque = reference.cle + taille(reference) * j / troncons;
+        for (size_t k = 0; k < tetes.size(); ++k) {
+            const Tete& t = tetes[k];
+            if (k == plusLong)
+                debuts[j].push_back(marque);
+            else if (k < plusLong)
+                debuts[j].push_back(
+                    std::upper_bound(t.cle, t.fin, *marque, [&](const Cle& m, const Cle& c) {
+                        return nomAvant(reference, m, t, c, texte);
+                    }));
+            else
+                debuts[j].push_back(
+                    std::lower_bound(t.cle, t.fin, *marque, [&](const Cle& c, const Cle& m) {
+                        return nomAvant(t, c, reference, m, texte);
+                    }));
+        }
+    }
+    std::vector<size_t> places(troncons + 1, 0);
+    for (size_t j = 0; j < troncons; ++j) {
+        places[j + 1] = places[j];
+        for (size_t k = 0; k < tetes.size(); ++k)
+            places[j + 1] += static_cast<size_t>(debuts[j + 1][k] - debuts[j][k]);
+    }
+    Parallele::execute(static_cast<int>(troncons), [&](int troncon) {
+        const auto j = static_cast<size_t>(troncon);
+        std::vector<Tete> siennes = tetes;
+        for (size_t k = 0; k < siennes.size(); ++k) {
+            siennes[k].cle = debuts[j][k];
+            siennes[k].fin = debuts[j + 1][k];
+        }
+        fusionneTetes(std::move(siennes), indices.data() + places[j], texte);
+    });
     return indices;
 }
 

@@ -72,7 +72,9 @@ public:
         friend class OrdreNoms;
         std::unique_ptr<Donnees> d;
     };
-    // The names of sorted lots in order, numbered lot after lot.
+    // The names of sorted lots in order, numbered lot after lot; equal names
+    // in the order of their lots. A long merge runs on several threads, which
+    // call texte at once.
     static std::vector<quint32> fusionne(const std::vector<const Lot*>& lots,
                                          const TexteEntier& texte);
 };

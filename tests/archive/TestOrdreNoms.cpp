@@ -355,6 +355,10 @@ void TestOrdreNoms::desLotsFusionnesCommeUneSeuleListe_data() {
     QTest::newRow("un lot") << QList<int>{500};
     QTest::newRow("lots vides entre d'autres") << QList<int>{0, 300, 0, 1, 0};
     QTest::newRow("lots inégaux") << QList<int>{2000, 7, 1500, 40};
+    // Long enough to merge in stretches side by side, the same names on both
+    // sides of each stretch's end.
+    QTest::newRow("lots longs") << QList<int>{30000, 0, 41000, 9, 25000};
+    QTest::newRow("lot le plus long au bout") << QList<int>{20000, 20000, 45000};
 }
 
 // Lots weighed and sorted apart, as the parts of a reading are, merge into
@@ -387,9 +391,22 @@ void TestOrdreNoms::desLotsFusionnesCommeUneSeuleListe() {
     const std::vector<quint32> ordre =
         OrdreNoms::fusionne(tous, [&](qsizetype i) { return noms[i]; });
     QCOMPARE(ordre.size(), size_t(noms.size()));
+    const auto lotDe = [&](quint32 numero) {
+        qsizetype l = 0;
+        for (qsizetype fin = tailles[0]; numero >= quint32(fin); fin += tailles[++l]) {
+        }
+        return l;
+    };
     QStringList fusionnes;
-    for (quint32 i : ordre)
-        fusionnes << noms[i];
+    std::vector<bool> vu(ordre.size());
+    for (size_t i = 0; i < ordre.size(); ++i) {
+        QVERIFY(!vu[ordre[i]]);
+        vu[ordre[i]] = true;
+        fusionnes << noms[ordre[i]];
+        // Equal names come lot after lot.
+        if (i > 0 && noms[ordre[i]] == noms[ordre[i - 1]])
+            QVERIFY(lotDe(ordre[i - 1]) <= lotDe(ordre[i]));
+    }
     QStringList parPaires = noms;
     std::stable_sort(parPaires.begin(), parPaires.end(),
                      [](const QString& a, const QString& b) { return OrdreNoms::avant(a, b); });
