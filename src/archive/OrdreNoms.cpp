@@ -305,15 +305,20 @@ struct PoidsCaracteres {
 
 struct PoidsOctets {
     std::array<Octets, 256> octets;
+    // The one key byte of a byte that weighs one letter, else 0.
+    std::array<quint8, 256> seuls;
     explicit PoidsOctets(const Table& t) {
         char brut = 0;
         for (int o = 0; o < 256; ++o) {
             brut = static_cast<char>(o);
             const QString caractere = CodageArchive::decode(QByteArrayView(&brut, 1));
-            octets[static_cast<size_t>(o)] = PoidsCaracteres{t}(caractere.at(0).unicode());
+            const Octets poids = PoidsCaracteres{t}(caractere.at(0).unicode());
+            octets[static_cast<size_t>(o)] = poids;
+            seuls[static_cast<size_t>(o)] = longueurDe(poids) == 1 ? poids[0] : quint8(0);
         }
     }
     Octets operator()(char o) const { return octets[static_cast<quint8>(o)]; }
+    quint8 seul(char o) const { return seuls[static_cast<quint8>(o)]; }
 };
 
 const PoidsOctets& poidsOctets() {
@@ -367,6 +372,15 @@ struct OrdreNoms::Lot::Donnees {
         std::array<quint8, 26> tete{};
         size_t k = 0;
         qsizetype j = 0;
+        // Most bytes weigh one letter each: those come straight from a table.
+        if constexpr (requires { poidsDe.seul(caracteres[0]); }) {
+            for (const qsizetype fin = std::min<qsizetype>(taille, 24); j < fin; ++j) {
+                const quint8 seul = poidsDe.seul(caracteres[j]);
+                if (!seul)
+                    break;
+                tete[k++] = seul;
+            }
+        }
         for (; j < taille && k < 24; ++j) {
             const Octets o = poidsDe(caracteres[j]);
             tete[k++] = o[0];
