@@ -13,6 +13,8 @@ constexpr qsizetype DernierMorceau = qsizetype(1) << 21;
 // A piece sized for the names expected is taken in address space only, but
 // within reason: beyond this, pieces follow.
 constexpr qsizetype MorceauPrevuAuPlus = qsizetype(1) << 26;
+// Where a list expected long starts: a list that proves short touches no more.
+constexpr qsizetype PetitMorceauPrevu = qsizetype(1) << 16;
 } // namespace
 
 void BlocNoms::Debuts::reserve(size_t nombre) {
@@ -25,11 +27,20 @@ void BlocNoms::Debuts::reserve(size_t nombre) {
 }
 
 void BlocNoms::ajouteMorceau(qsizetype taille) {
+    const bool premier = m_morceaux.empty();
+    // The bytes expected known, a short list stays in a small first piece,
+    // and a long one goes on in a single piece of all that room, in large
+    // pages: few of its pages are ever new to the process.
+    const bool grand = !premier && m_octetsPrevus > PetitMorceauPrevu &&
+                       std::none_of(m_morceaux.begin(), m_morceaux.end(),
+                                    [](const Morceau& morceau) { return morceau.grand; });
     qsizetype capacite = 0;
-    if (m_morceaux.empty() && m_octetsPrevus > 0)
-        capacite = std::clamp(m_octetsPrevus, PremierMorceau, MorceauPrevuAuPlus);
+    if (grand)
+        capacite = std::min(m_octetsPrevus, MorceauPrevuAuPlus);
+    else if (premier && m_octetsPrevus > 0)
+        capacite = std::clamp(m_octetsPrevus, PremierMorceau, PetitMorceauPrevu);
     else
-        capacite = m_morceaux.empty()
+        capacite = premier
                        ? PremierMorceau
                        : std::min(DernierMorceau, qsizetype(m_morceaux.back().zone.taille()) * 2);
     if (taille > capacite)
@@ -37,7 +48,8 @@ void BlocNoms::ajouteMorceau(qsizetype taille) {
     Morceau morceau;
     morceau.premier = m_nombre;
     morceau.zone = ZoneMemoire(static_cast<size_t>(capacite));
-    if (m_morceaux.empty() && m_prevus > 0)
+    morceau.grand = grand;
+    if (grand || (premier && m_octetsPrevus == 0))
         morceau.debuts.reserve(static_cast<size_t>(m_prevus));
     m_morceaux.push_back(std::move(morceau));
 }
@@ -99,16 +111,21 @@ void BlocNoms::ajoute(BlocNoms&& autres) {
 void BlocNoms::vide() {
     oublieOrdre();
     m_nombre = 0;
-    // The room asked for stays, already written to once.
     if ((m_prevus == 0 && m_octetsPrevus == 0) || m_morceaux.empty()) {
         m_morceaux.clear();
         return;
     }
+    // The room asked for stays, already written to once: the large piece if
+    // taken, else the first.
+    const auto grand = std::find_if(m_morceaux.begin(), m_morceaux.end(),
+                                    [](const Morceau& morceau) { return morceau.grand; });
+    if (grand != m_morceaux.end() && grand != m_morceaux.begin())
+        std::swap(m_morceaux.front(), *grand);
     m_morceaux.erase(m_morceaux.begin() + 1, m_morceaux.end());
-    Morceau& premier = m_morceaux.front();
-    premier.premier = 0;
-    premier.taille = 0;
-    premier.debuts.vide();
+    Morceau& garde = m_morceaux.front();
+    garde.premier = 0;
+    garde.taille = 0;
+    garde.debuts.vide();
 }
 
 void BlocNoms::prevoit(qsizetype nombre, qsizetype octets) {

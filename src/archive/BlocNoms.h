@@ -38,8 +38,8 @@ public:
     void ajoute(BlocNoms&& autres);
     void vide();
     QStringList liste() const;
-    // Room for that many names of that many bytes in all, taken when the
-    // first name comes and kept when the block is emptied: a list that grows
+    // Room for that many names of that many bytes in all, taken once the
+    // names prove many and kept when the block is emptied: a list that grows
     // copies itself each time it doubles, and memory written for the first
     // time is much of what a long list costs. Room never written costs
     // address space only.
@@ -81,6 +81,8 @@ private:
         ZoneMemoire zone;
         quint32 taille = 0;
         Debuts debuts;
+        // The room of a list expected long.
+        bool grand = false;
     };
     size_t morceauDe(qsizetype indice) const;
     void ajouteMorceau(qsizetype taille);
