@@ -1,16 +1,18 @@
 #pragma once
 
+#include "plateforme/ZoneMemoire.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-#include <memory>
+#include <algorithm>
 #include <vector>
 
-// Names kept end to end in a few large pieces of text, each known by its piece
-// and where it starts there: a list of hundreds of thousands of names costs a
-// few allocations, not one per name, and a piece once written never moves.
+// Names kept end to end in a few large pieces of text, each known by where it
+// starts in its piece: a list of hundreds of thousands of names costs a few
+// allocations, not one per name, and a piece once written never moves.
 // The names are kept as the archive's bytes (one per character), decoded
 // when asked: half the memory of decoded text, whose first touch is most of
 // what filling a long list costs.
@@ -19,17 +21,11 @@ public:
     qsizetype nombre() const { return m_nombre; }
     bool estVide() const { return m_nombre == 0; }
     QByteArrayView octets(qsizetype indice) const {
-        const Segment& segment = m_segments[m_segments.size() == 1 ? 0 : segmentDe(indice)];
-        const auto i = static_cast<size_t>(indice - segment.debut);
-        const quint64 entree = segment.entrees[i];
-        const Morceau& morceau = m_morceaux[segment.premierMorceau + (entree >> 32)];
-        const qsizetype debut = static_cast<qsizetype>(entree & 0xFFFFFFFFu);
-        const bool suivantIci =
-            i + 1 < segment.entrees.size() && (segment.entrees[i + 1] >> 32) == (entree >> 32);
-        const qsizetype fin = suivantIci
-                                  ? static_cast<qsizetype>(segment.entrees[i + 1] & 0xFFFFFFFFu)
-                                  : morceau.taille;
-        return QByteArrayView(morceau.texte.get() + debut, fin - debut);
+        const Morceau& morceau = m_morceaux[m_morceaux.size() == 1 ? 0 : morceauDe(indice)];
+        const auto i = static_cast<size_t>(indice - morceau.premier);
+        const quint32* debuts = morceau.debuts.donnees();
+        const quint32 fin = i + 1 < morceau.debuts.nombre() ? debuts[i + 1] : morceau.taille;
+        return QByteArrayView(morceau.texte() + debuts[i], qsizetype(fin - debuts[i]));
     }
     QString texte(qsizetype indice) const;
 
@@ -37,16 +33,17 @@ public:
     void ajoute(QStringView nom);
     // Adds a name given as the archive's bytes.
     void ajouteOctets(QByteArrayView octets);
-    // Adds another block's names after these, taking its text and its list of
-    // names as they stand: nothing is copied.
+    // Adds another block's names after these, taking its pieces as they
+    // stand: nothing is copied.
     void ajoute(BlocNoms&& autres);
     void vide();
     QStringList liste() const;
-    // Room in the list of names for that many, taken at once and kept when
-    // the block is emptied: a list that grows copies itself each time it
-    // doubles, and memory written for the first time is much of what a long
-    // list costs. Room never written costs address space only.
-    void prevoit(qsizetype nombre);
+    // Room for that many names of that many bytes in all, taken once the
+    // names prove many and kept when the block is emptied: a list that grows
+    // copies itself each time it doubles, and memory written for the first
+    // time is much of what a long list costs. Room never written costs
+    // address space only.
+    void prevoit(qsizetype nombre, qsizetype octets = 0);
 
     // The names' numbers in the lists' order (OrdreNoms), when whoever filled
     // the block weighed them as they came; any change to the names forgets it.
@@ -59,27 +56,41 @@ private:
     char* place(qsizetype taille);
     void oublieOrdre();
 
-    // Raw bytes rather than a QByteArray: growing a QByteArray for each of
-    // hundreds of thousands of names costs more than copying them.
-    using Texte = std::unique_ptr<char[]>;
+    // Where each name of a piece starts in its text, four bytes a name.
+    class Debuts {
+    public:
+        const quint32* donnees() const { return static_cast<const quint32*>(m_zone.donnees()); }
+        size_t nombre() const { return m_nombre; }
+        void ajoute(quint32 debut) {
+            if (m_nombre == m_zone.taille() / sizeof(quint32))
+                reserve(std::max<size_t>(64, m_nombre * 2));
+            static_cast<quint32*>(m_zone.donnees())[m_nombre++] = debut;
+        }
+        void reserve(size_t nombre);
+        void vide() { m_nombre = 0; }
+
+    private:
+        ZoneMemoire m_zone;
+        size_t m_nombre = 0;
+    };
+    // Text that never moves once written, and its names.
     struct Morceau {
-        Texte texte;
-        qsizetype taille = 0;
-        qsizetype capacite = 0;
+        const char* texte() const { return static_cast<const char*>(zone.donnees()); }
+        // The number in the block of the piece's first name.
+        qsizetype premier = 0;
+        ZoneMemoire zone;
+        quint32 taille = 0;
+        Debuts debuts;
+        // The room of a list expected long.
+        bool grand = false;
     };
-    // The names of one block taken whole: each name's piece, counted from the
-    // block's first, in the high half, its start in the low half.
-    struct Segment {
-        qsizetype debut = 0;
-        size_t premierMorceau = 0;
-        std::vector<quint64> entrees;
-    };
-    size_t segmentDe(qsizetype indice) const;
+    size_t morceauDe(qsizetype indice) const;
+    void ajouteMorceau(qsizetype taille);
 
     std::vector<Morceau> m_morceaux;
-    std::vector<Segment> m_segments;
     qsizetype m_nombre = 0;
     qsizetype m_prevus = 0;
+    qsizetype m_octetsPrevus = 0;
     std::vector<quint32> m_ordre;
     bool m_ordreConnu = false;
 };

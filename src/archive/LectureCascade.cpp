@@ -83,7 +83,8 @@ struct LectureCascade::Passe {
     // The contents that so many bytes can hold at most, within reason.
     void prevoit(qint64 octets) {
         contenus.prevoit(
-            static_cast<qsizetype>(std::min(octets / TailleMinimaleContenu, ContenusPrevusAuPlus)));
+            static_cast<qsizetype>(std::min(octets / TailleMinimaleContenu, ContenusPrevusAuPlus)),
+            static_cast<qsizetype>(octets));
     }
 
     void trie() {

@@ -25,12 +25,12 @@ public:
     static int lit(int fd, const QString& archive, const std::vector<qint64>& debuts,
                    const Lecture& lit, qsizetype tampon = TamponPartie);
 
-    // Parts read side by side: smaller buffers keep the peak down.
-    static constexpr qsizetype TamponPartie = 1 << 18;
     // For a reading a short-lived process may make, in parts or whole: each
     // page of a new buffer costs it a page fault, dearer than the more reads a
     // smaller one takes.
     static constexpr qsizetype TamponCourt = 1 << 16;
+    // Parts read side by side, often as the program starts: the same.
+    static constexpr qsizetype TamponPartie = TamponCourt;
 
     // Where each part starts: the file's start, then the first likely record
     // start after each cut, without repeats.

@@ -12,7 +12,9 @@ private slots:
     void nomsPlusLongsQuUnMorceau();
     void blocsMisBoutABout();
     void unOrdreConnuSOublieAuMoindreChangement();
+    void unePlacePrevueSurvitAuVidage_data();
     void unePlacePrevueSurvitAuVidage();
+    void unBlocVidePuisPrisDevantUnAutre();
 };
 
 void TestBlocNoms::ajoute() {
@@ -134,13 +136,23 @@ void TestBlocNoms::unOrdreConnuSOublieAuMoindreChangement() {
     QVERIFY(!b.ordreConnu());
 }
 
+void TestBlocNoms::unePlacePrevueSurvitAuVidage_data() {
+    QTest::addColumn<qsizetype>("nombre");
+    QTest::addColumn<qsizetype>("octets");
+    QTest::newRow("peu de noms") << qsizetype(10) << qsizetype(0);
+    QTest::newRow("peu d'octets") << qsizetype(10) << qsizetype(100);
+    QTest::newRow("en grandes pages") << qsizetype(100000) << qsizetype(5 << 20);
+}
+
 void TestBlocNoms::unePlacePrevueSurvitAuVidage() {
     // A reading that expects many names, starts over more than once (a new
     // first name), receives more than it expected, then goes after another
     // block, with names added behind: every name reads back, none of those
     // emptied.
+    QFETCH(qsizetype, nombre);
+    QFETCH(qsizetype, octets);
     BlocNoms bloc;
-    bloc.prevoit(10);
+    bloc.prevoit(nombre, octets);
     for (int tour = 0; tour < 3; ++tour) {
         for (int i = 0; i < 5000; ++i)
             bloc.ajoute(QStringLiteral("oublié %1-%2").arg(tour).arg(i));
@@ -159,6 +171,27 @@ void TestBlocNoms::unePlacePrevueSurvitAuVidage() {
     attendus << QStringLiteral("derrière");
     tout.ajoute(attendus.constLast());
     QCOMPARE(tout.liste(), attendus);
+}
+
+void TestBlocNoms::unBlocVidePuisPrisDevantUnAutre() {
+    // An emptied block keeps its room; another block's names then go after
+    // it, and names added later after those: each reads back at its place.
+    BlocNoms bloc;
+    bloc.prevoit(1000, 1 << 16);
+    bloc.ajoute(u"oublié");
+    bloc.vide();
+    BlocNoms autre;
+    QStringList attendus;
+    for (int i = 0; i < 3000; ++i) {
+        attendus << QStringLiteral("autre %1").arg(i);
+        autre.ajoute(attendus.constLast());
+    }
+    bloc.ajoute(std::move(autre));
+    for (int i = 0; i < 3000; ++i) {
+        attendus << QStringLiteral("ajouté %1").arg(i);
+        bloc.ajoute(attendus.constLast());
+    }
+    QCOMPARE(bloc.liste(), attendus);
 }
 
 QTEST_GUILESS_MAIN(TestBlocNoms)
