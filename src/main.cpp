@@ -85,5 +85,9 @@ int main(int argc, char** argv) {
             feuille.update();
         }
     });
-    return application.exec();
+    const int code = application.exec();
+    // The long list goes back to the system with the rest of the process,
+    // not piece by piece: nothing of it is written anywhere.
+    feuille.ListeContenu->modele()->laisseAuSysteme();
+    return code;
 }

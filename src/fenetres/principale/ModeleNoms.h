@@ -37,6 +37,11 @@ public:
     int insere(QStringView nom);
     void retire(int ligne);
     void vide();
+    // Empties the list at the program's end, leaving its names to the system,
+    // which takes the process's memory back whole: the pieces of a long list,
+    // freed one by one, would each cost a call to the system that every
+    // thread of the process waits on.
+    void laisseAuSysteme();
 
 private:
     void fusionne(BlocNoms&& noms);
