@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
         }
     });
     const int code = application.exec();
-    // The long list goes back to the system with the rest of the process,
-    // not piece by piece: nothing of it is written anywhere.
+    // The session has let its archive go, or does as the window goes: the long
+    // list, which holds nothing left to write, goes back to the system with
+    // the rest of the process, not piece by piece.
     feuille.ListeContenu->modele()->laisseAuSysteme();
     return code;
 }

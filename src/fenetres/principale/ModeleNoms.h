@@ -38,9 +38,9 @@ public:
     void retire(int ligne);
     void vide();
     // Empties the list at the program's end, leaving its names to the system,
-    // which takes the process's memory back whole: the pieces of a long list,
-    // freed one by one, would each cost a call to the system that every
-    // thread of the process waits on.
+    // which takes the process's memory back whole: each piece of a long list
+    // freed on its own is unmapped by a call that makes every processor that
+    // ran one of the program's threads forget its mappings.
     void laisseAuSysteme();
 
 private:
