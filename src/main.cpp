@@ -85,5 +85,10 @@ int main(int argc, char** argv) {
             feuille.update();
         }
     });
-    return application.exec();
+    const int code = application.exec();
+    // The session has let its archive go, or does as the window goes: the long
+    // list, which holds nothing left to write, goes back to the system with
+    // the rest of the process, not piece by piece.
+    feuille.ListeContenu->modele()->laisseAuSysteme();
+    return code;
 }

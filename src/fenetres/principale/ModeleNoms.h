@@ -37,6 +37,11 @@ public:
     int insere(QStringView nom);
     void retire(int ligne);
     void vide();
+    // Empties the list at the program's end, leaving its names to the system,
+    // which takes the process's memory back whole: each piece of a long list
+    // freed on its own is unmapped by a call that makes every processor that
+    // ran one of the program's threads forget its mappings.
+    void laisseAuSysteme();
 
 private:
     void fusionne(BlocNoms&& noms);

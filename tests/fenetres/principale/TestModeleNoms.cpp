@@ -16,6 +16,7 @@ private slots:
     void insereALaPlaceApresSesEgaux();
     void ordreDAjout();
     void retire();
+    void vide_data();
     void vide();
     void donneesDeLaVue();
     void unBlocDejaTrieNEstPasTrieDeNouveau();
@@ -96,11 +97,23 @@ void TestModeleNoms::retire() {
     QCOMPARE(modele.noms(), (R{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 
+void TestModeleNoms::vide_data() {
+    QTest::addColumn<bool>("laisse");
+    QTest::newRow("vide") << false;
+    // At the program's end, the names stay in memory: the list is as empty.
+    QTest::newRow("laissée au système") << true;
+}
+
 void TestModeleNoms::vide() {
+    QFETCH(bool, laisse);
     ModeleNoms modele(ModeleNoms::Trie);
     modele.ajoute(R{QStringLiteral("c"), QStringLiteral("a")});
     QSignalSpy remises(&modele, &QAbstractItemModel::modelReset);
-    modele.vide();
+    if (laisse)
+        modele.laisseAuSysteme();
+    else
+        modele.vide();
+    QCOMPARE(modele.rowCount(), 0);
     QCOMPARE(modele.nombre(), 0);
     QCOMPARE(remises.count(), 1);
     QCOMPARE(modele.texte(0), QString());
