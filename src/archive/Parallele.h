@@ -8,7 +8,8 @@
 // its own work again without the pool ever filling with threads that wait.
 class Parallele {
 public:
-    // Beyond this, the merge after the parts costs more than they save.
+    // Beyond this, more parts save nothing here: the pages they write for the
+    // first time cost the system as much with four threads as with eight.
     static constexpr int PartiesAuPlus = 4;
 
     // How many parts a large piece of work is worth cutting into here.
