@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,23 +37,6 @@ struct Descripteur {
     }
 };
 
-// The rest of the stretch, from position on, read field by field.
-void compteChampParChamp(int fd, const QString& archive, qint64 position, qint64 fin,
-                         qsizetype tampon, CompteurArchive& compteur, Passage::Bornes& bornes) {
-    LecteurArchive lecteur(fd, archive, position, tampon);
-    while (!lecteur.finFichier()) {
-        const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
-        const qint64 debut = lecteur.debutEnregistrement();
-        if (debut >= fin) {
-            bornes.suivant = debut;
-            return;
-        }
-        if (bornes.premier == Passage::Fin)
-            bornes.premier = debut;
-        ajoute(compteur, champs);
-    }
-}
-
 // Counts the records that start from debut, itself a record's start, and
 // before fin: those as the program writes them on their quotes alone, the
 // rest field by field from the first of another form on. The buffer is kept
@@ -62,54 +44,27 @@ void compteChampParChamp(int fd, const QString& archive, qint64 position, qint64
 Passage::Bornes compteTroncon(int fd, const QString& archive, qint64 debut, qint64 fin,
                               qsizetype tampon, CompteurArchive& compteur, QByteArray& octets) {
     Passage::Bornes bornes;
-    debut = Passage::premierEnregistrement(fd, debut);
-    tampon = std::max<qsizetype>(tampon, 64);
-    if (octets.size() < tampon + Passage::Marge)
-        octets.resize(tampon + Passage::Marge);
-    // The buffer holds the file's bytes from base, n of them; the record
-    // being counted starts at r.
-    qint64 base = debut;
-    qsizetype n = 0;
-    qsizetype r = 0;
-    bool finAtteinte = false;
+    Passage::Tampon t(fd, octets, debut, tampon);
     for (;;) {
-        const char* o = octets.constData();
-        const Passage::Arret arret = Passage::compte(o, n, r, fin - base, compteur);
-        if (bornes.premier == Passage::Fin && arret.r > r)
-            bornes.premier = base + r;
-        r = arret.r;
-        if (arret.fin == Passage::Borne) {
-            // A record starts there, unless only white space is left: one
-            // more look, field by field, decides.
-            if (r < n && o[r] == '"')
-                bornes.suivant = base + r;
-            else
-                compteChampParChamp(fd, archive, base + r, fin, tampon, compteur, bornes);
+        const Passage::Arret arret = Passage::compte(t.donnees(), t.n, t.r, fin - t.base, compteur);
+        if (bornes.premier == Passage::Fin && arret.r > t.r)
+            bornes.premier = t.base + t.r;
+        t.r = arret.r;
+        switch (t.apres(arret.fin)) {
+        case Passage::Tampon::Suite::Suivant:
+            bornes.suivant = t.base + t.r;
             return bornes;
-        }
-        if (r >= n && finAtteinte)
+        case Passage::Tampon::Suite::Termine:
             return bornes;
-        if (arret.fin == Passage::Autre || finAtteinte) {
-            compteChampParChamp(fd, archive, base + r, fin, tampon, compteur, bornes);
+        case Passage::Tampon::Suite::ChampParChamp:
+            t.litChampParChamp(fd, archive, fin, std::max<qsizetype>(tampon, 64), bornes,
+                               [&](const LecteurArchive::ChampsBruts& champs,
+                                   const LecteurArchive&) { ajoute(compteur, champs); });
             return bornes;
+        case Passage::Tampon::Suite::Lire:
+            t.avance(fd, archive);
+            break;
         }
-        // The record goes on past the buffer: what is left of it moves to
-        // the front, and the buffer grows if it was already there.
-        if (r > 0) {
-            std::memmove(octets.data(), o + r, static_cast<size_t>(n - r));
-            n -= r;
-            base += r;
-            r = 0;
-        }
-        if (n == octets.size() - Passage::Marge)
-            octets.resize((octets.size() - Passage::Marge) * 2 + Passage::Marge);
-        const ssize_t lus =
-            Passage::lit(fd, octets.data() + n, octets.size() - Passage::Marge - n, base + n);
-        if (lus < 0)
-            throw ErreurRangix::depuisErrno(errno, archive);
-        if (lus == 0)
-            finAtteinte = true;
-        n += lus;
     }
 }
 } // namespace

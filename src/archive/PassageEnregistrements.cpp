@@ -1,9 +1,12 @@
 #include "archive/PassageEnregistrements.h"
 
+#include "plateforme/ErreurRangix.h"
+
 #ifdef __SSE2__
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -268,6 +271,43 @@ ssize_t PassageEnregistrements::lit(int fd, char* cible, qsizetype taille, qint6
         lus = ::pread(fd, cible, static_cast<size_t>(taille), position);
     while (lus < 0 && errno == EINTR);
     return lus;
+}
+
+PassageEnregistrements::Tampon::Tampon(int fd, QByteArray& octets, qint64 debut, qsizetype tampon)
+    : base(premierEnregistrement(fd, debut)), m_octets(octets) {
+    if (m_octets.size() < std::max<qsizetype>(tampon, 64) + Marge)
+        m_octets.resize(std::max<qsizetype>(tampon, 64) + Marge);
+}
+
+PassageEnregistrements::Tampon::Suite PassageEnregistrements::Tampon::apres(qsizetype arret) const {
+    // A record starts at the stretch's end, unless only white space is left:
+    // one more look, field by field, decides.
+    if (arret == Borne)
+        return r < n && m_octets.constData()[r] == '"' ? Suite::Suivant : Suite::ChampParChamp;
+    if (r >= n && m_finAtteinte)
+        return Suite::Termine;
+    if (arret == Autre || m_finAtteinte)
+        return Suite::ChampParChamp;
+    return Suite::Lire;
+}
+
+qsizetype PassageEnregistrements::Tampon::avance(int fd, const QString& archive) {
+    const qsizetype deplace = r;
+    if (r > 0) {
+        std::memmove(m_octets.data(), m_octets.constData() + r, static_cast<size_t>(n - r));
+        n -= r;
+        base += r;
+        r = 0;
+    }
+    if (n == m_octets.size() - Marge)
+        m_octets.resize((m_octets.size() - Marge) * 2 + Marge);
+    const ssize_t lus = lit(fd, m_octets.data() + n, m_octets.size() - Marge - n, base + n);
+    if (lus < 0)
+        throw ErreurRangix::depuisErrno(errno, archive);
+    if (lus == 0)
+        m_finAtteinte = true;
+    n += lus;
+    return deplace;
 }
 
 qint64 PassageEnregistrements::premierEnregistrement(int fd, qint64 debut) {

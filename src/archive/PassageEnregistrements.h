@@ -3,6 +3,7 @@
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <limits>
 #include <sys/types.h>
@@ -43,6 +44,56 @@ public:
     // borne, and adds each to compteur by kind.
     static Arret compte(const char* o, qsizetype n, qsizetype r, qint64 borne,
                         CompteurArchive& compteur);
+
+    // A stretch's bytes in a buffer the caller keeps across stretches, so that
+    // its pages are touched once: the file's bytes from base, n of them, the
+    // record being passed starting at r.
+    class Tampon {
+    public:
+        // Room for tampon bytes at least, past the stretch's byte-order mark.
+        Tampon(int fd, QByteArray& octets, qint64 debut, qsizetype tampon);
+
+        // What follows a passing that stopped at r short of a whole record,
+        // for the reason arret gives.
+        enum class Suite {
+            Suivant,       // the next stretch's first record starts at base + r
+            Termine,       // the file ends, with nothing left
+            ChampParChamp, // the rest, from base + r, is read by LecteurArchive
+            Lire,          // the record goes on past the bytes read: avance()
+        };
+        Suite apres(qsizetype arret) const;
+        // Moves the record being passed to the front, grows the buffer when it
+        // already was there, and reads on; returns how far the bytes moved.
+        qsizetype avance(int fd, const QString& archive);
+
+        // The rest of the stretch, from base + r on, read by LecteurArchive:
+        // lit(champs, lecteur) for each record that starts before fin.
+        template <typename Lecture>
+        void litChampParChamp(int fd, const QString& archive, qint64 fin, qsizetype tampon,
+                              Bornes& bornes, const Lecture& lit) const {
+            LecteurArchive lecteur(fd, archive, base + r, tampon);
+            while (!lecteur.finFichier()) {
+                const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
+                const qint64 debut = lecteur.debutEnregistrement();
+                if (debut >= fin) {
+                    bornes.suivant = debut;
+                    return;
+                }
+                if (bornes.premier == Fin)
+                    bornes.premier = debut;
+                lit(champs, lecteur);
+            }
+        }
+
+        const char* donnees() const { return m_octets.constData(); }
+        qint64 base = 0;
+        qsizetype n = 0;
+        qsizetype r = 0;
+
+    private:
+        QByteArray& m_octets;
+        bool m_finAtteinte = false;
+    };
 
     // Reads up to taille bytes of the file at position into cible, as pread.
     static ssize_t lit(int fd, char* cible, qsizetype taille, qint64 position);

@@ -1,20 +1,16 @@
 #include "recherche/ParcoursRecherche.h"
 
 #include "archive/PassageEnregistrements.h"
-#include "plateforme/ErreurRangix.h"
 
 #include <QByteArray>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <unistd.h>
 
 namespace {
 using Passage = PassageEnregistrements;
-constexpr qsizetype Marge = Passage::Marge;
 
 // Whether the record just read holds the text in one of the fields asked for.
 // A record can hold it only where its bytes do: one scan of the bytes as read
@@ -78,91 +74,58 @@ ParcoursRecherche::Bornes ParcoursRecherche::parcourt(int fd, const QString& arc
                                                       qint64 fin, std::vector<qint64>& trouvees,
                                                       QByteArray& octets, qsizetype tampon) const {
     Bornes bornes;
-    debut = Passage::premierEnregistrement(fd, debut);
-    if (octets.size() < qMax<qsizetype>(tampon, 64) + Marge)
-        octets.resize(qMax<qsizetype>(tampon, 64) + Marge);
+    Passage::Tampon t(fd, octets, debut, tampon);
     const qsizetype longueur = m_balayage ? m_balayage->longueur() : 0;
-    // The buffer holds the file's bytes from base, n of them; the record
-    // being read starts at r; no place before vu holds the text.
-    qint64 base = debut;
-    qsizetype n = 0;
-    qsizetype r = 0;
+    // No place before vu holds the text.
     qsizetype vu = 0;
-    bool finAtteinte = false;
     LecteurArchive::ChampsBruts champs;
     for (;;) {
-        const char* o = octets.constData();
+        const char* o = t.donnees();
         // Records that end before limite hold no place where the text stands.
-        qsizetype limite = r;
+        qsizetype limite = t.r;
         if (m_balayage) {
-            const qsizetype k = m_balayage->cherche(QByteArrayView(o, n), qMax(vu, r));
-            vu = k < 0 ? qMax(vu, n - longueur + 1) : k;
-            limite = k < 0 ? n + 1 : k + longueur;
+            const qsizetype k = m_balayage->cherche(QByteArrayView(o, t.n), qMax(vu, t.r));
+            vu = k < 0 ? qMax(vu, t.n - longueur + 1) : k;
+            limite = k < 0 ? t.n + 1 : k + longueur;
         }
-        const Passage::Arret arret = Passage::passe(o, n, r, limite, fin - base);
-        if (bornes.premier == Fin && (arret.r > r || arret.fin >= 0))
-            bornes.premier = base + r;
-        r = arret.r;
+        const Passage::Arret arret = Passage::passe(o, t.n, t.r, limite, fin - t.base);
+        if (bornes.premier == Fin && (arret.r > t.r || arret.fin >= 0))
+            bornes.premier = t.base + t.r;
+        t.r = arret.r;
         if (arret.fin >= 0) {
-            Passage::ecrit(o, n, r, champs);
+            Passage::ecrit(o, t.n, t.r, champs);
             if (tient(champs, m_champs, m_motif))
-                trouvees.push_back(base + r);
-            vu = qMax(vu, r) + 1;
-            r = arret.fin;
+                trouvees.push_back(t.base + t.r);
+            vu = qMax(vu, t.r) + 1;
+            t.r = arret.fin;
             continue;
         }
-        if (arret.fin == Passage::Borne) {
-            // A record starts there, unless only white space is left: one
-            // more look, field by field, decides.
-            if (r < n && o[r] == '"')
-                bornes.suivant = base + r;
-            else
-                litChampParChamp(fd, archive, base + r, fin, trouvees, tampon, bornes);
+        switch (t.apres(arret.fin)) {
+        case Passage::Tampon::Suite::Suivant:
+            bornes.suivant = t.base + t.r;
             return bornes;
-        }
-        if (r >= n && finAtteinte)
+        case Passage::Tampon::Suite::Termine:
             return bornes;
-        if (arret.fin == Passage::Autre || finAtteinte) {
-            litChampParChamp(fd, archive, base + r, fin, trouvees, tampon, bornes);
+        case Passage::Tampon::Suite::ChampParChamp:
+            litChampParChamp(t, fd, archive, fin, trouvees, tampon, bornes);
             return bornes;
+        case Passage::Tampon::Suite::Lire:
+            vu = qMax<qsizetype>(vu - t.avance(fd, archive), 0);
+            break;
         }
-        // The record goes on past the buffer: what is left of it moves to
-        // the front, and the buffer grows if it was already there.
-        if (r > 0) {
-            std::memmove(octets.data(), o + r, static_cast<size_t>(n - r));
-            n -= r;
-            base += r;
-            vu = qMax<qsizetype>(vu - r, 0);
-            r = 0;
-        }
-        if (n == octets.size() - Marge)
-            octets.resize((octets.size() - Marge) * 2 + Marge);
-        const ssize_t lus =
-            Passage::lit(fd, octets.data() + n, octets.size() - Marge - n, base + n);
-        if (lus < 0)
-            throw ErreurRangix::depuisErrno(errno, archive);
-        if (lus == 0)
-            finAtteinte = true;
-        n += lus;
     }
 }
 
-void ParcoursRecherche::litChampParChamp(int fd, const QString& archive, qint64 position,
-                                         qint64 fin, std::vector<qint64>& trouvees,
-                                         qsizetype tampon, Bornes& bornes) const {
+void ParcoursRecherche::litChampParChamp(const PassageEnregistrements::Tampon& t, int fd,
+                                         const QString& archive, qint64 fin,
+                                         std::vector<qint64>& trouvees, qsizetype tampon,
+                                         Bornes& bornes) const {
     const Examen examen(m_motif, m_champs, m_balayage);
     Examen::Etat etat;
-    LecteurArchive lecteur(fd, archive, position, tampon);
-    while (!lecteur.finFichier()) {
-        const LecteurArchive::ChampsBruts& champs = lecteur.litBrut();
-        const qint64 debut = lecteur.debutEnregistrement();
-        if (debut >= fin) {
-            bornes.suivant = debut;
-            return;
-        }
-        if (bornes.premier == Fin)
-            bornes.premier = debut;
-        if (examen.tient(etat, champs, lecteur))
-            trouvees.push_back(debut);
-    }
+    t.litChampParChamp(
+        fd, archive, fin, tampon, bornes,
+        [&](const LecteurArchive::ChampsBruts& champs, const LecteurArchive& lecteur) {
+            if (examen.tient(etat, champs, lecteur))
+                trouvees.push_back(lecteur.debutEnregistrement());
+        });
 }

@@ -39,9 +39,10 @@ public:
                       const PliageCasse::Motif& motif);
 
 private:
-    // The rest of the stretch, from position on, read by LecteurArchive.
-    void litChampParChamp(int fd, const QString& archive, qint64 position, qint64 fin,
-                          std::vector<qint64>& trouvees, qsizetype tampon, Bornes& bornes) const;
+    // The rest of the stretch, from where t stopped, read by LecteurArchive.
+    void litChampParChamp(const PassageEnregistrements::Tampon& t, int fd, const QString& archive,
+                          qint64 fin, std::vector<qint64>& trouvees, qsizetype tampon,
+                          Bornes& bornes) const;
 
     PliageCasse::Motif m_motif;
     unsigned m_champs;
