@@ -17,15 +17,6 @@ constexpr qsizetype MorceauPrevuAuPlus = qsizetype(1) << 26;
 constexpr qsizetype PetitMorceauPrevu = qsizetype(1) << 16;
 } // namespace
 
-void BlocNoms::Debuts::reserve(size_t nombre) {
-    if (nombre * sizeof(quint32) <= m_zone.taille())
-        return;
-    ZoneMemoire zone(nombre * sizeof(quint32));
-    if (m_nombre > 0)
-        std::memcpy(zone.donnees(), m_zone.donnees(), m_nombre * sizeof(quint32));
-    m_zone = std::move(zone);
-}
-
 void BlocNoms::ajouteMorceau(qsizetype taille) {
     const bool premier = m_morceaux.empty();
     // The bytes expected known, a short list stays in a small first piece,
@@ -61,7 +52,7 @@ char* BlocNoms::place(qsizetype taille) {
         ajouteMorceau(taille);
     Morceau& morceau = m_morceaux.back();
     const quint32 debut = morceau.taille;
-    morceau.debuts.ajoute(debut);
+    *morceau.debuts.ajoute(1) = debut;
     ++m_nombre;
     morceau.taille += static_cast<quint32>(taille);
     return static_cast<char*>(morceau.zone.donnees()) + debut;
@@ -125,7 +116,7 @@ void BlocNoms::vide() {
     Morceau& garde = m_morceaux.front();
     garde.premier = 0;
     garde.taille = 0;
-    garde.debuts.vide();
+    garde.debuts.clear();
 }
 
 void BlocNoms::prevoit(qsizetype nombre, qsizetype octets) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/Croissant.h"
 #include "plateforme/ZoneMemoire.h"
 
 #include <QByteArrayView>
@@ -23,8 +24,8 @@ public:
     QByteArrayView octets(qsizetype indice) const {
         const Morceau& morceau = m_morceaux[m_morceaux.size() == 1 ? 0 : morceauDe(indice)];
         const auto i = static_cast<size_t>(indice - morceau.premier);
-        const quint32* debuts = morceau.debuts.donnees();
-        const quint32 fin = i + 1 < morceau.debuts.nombre() ? debuts[i + 1] : morceau.taille;
+        const quint32* debuts = morceau.debuts.data();
+        const quint32 fin = i + 1 < morceau.debuts.size() ? debuts[i + 1] : morceau.taille;
         return QByteArrayView(morceau.texte() + debuts[i], qsizetype(fin - debuts[i]));
     }
     QString texte(qsizetype indice) const;
@@ -56,23 +57,6 @@ private:
     char* place(qsizetype taille);
     void oublieOrdre();
 
-    // Where each name of a piece starts in its text, four bytes a name.
-    class Debuts {
-    public:
-        const quint32* donnees() const { return static_cast<const quint32*>(m_zone.donnees()); }
-        size_t nombre() const { return m_nombre; }
-        void ajoute(quint32 debut) {
-            if (m_nombre == m_zone.taille() / sizeof(quint32))
-                reserve(std::max<size_t>(64, m_nombre * 2));
-            static_cast<quint32*>(m_zone.donnees())[m_nombre++] = debut;
-        }
-        void reserve(size_t nombre);
-        void vide() { m_nombre = 0; }
-
-    private:
-        ZoneMemoire m_zone;
-        size_t m_nombre = 0;
-    };
     // Text that never moves once written, and its names.
     struct Morceau {
         const char* texte() const { return static_cast<const char*>(zone.donnees()); }
@@ -80,7 +64,8 @@ private:
         qsizetype premier = 0;
         ZoneMemoire zone;
         quint32 taille = 0;
-        Debuts debuts;
+        // Where each of its names starts in its text, four bytes a name.
+        Croissant<quint32> debuts;
         // The room of a list expected long.
         bool grand = false;
     };

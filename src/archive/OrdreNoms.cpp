@@ -1,6 +1,7 @@
 #include "archive/OrdreNoms.h"
 
 #include "archive/CodageArchive.h"
+#include "archive/Croissant.h"
 #include "archive/Parallele.h"
 #include "plateforme/ZoneMemoire.h"
 
@@ -325,46 +326,12 @@ const PoidsOctets& poidsOctets() {
     static const PoidsOctets instance(table());
     return instance;
 }
-
-// A growing array of plain values. A long list's is made at its size once
-// the list is complete, in memory whose first touch costs little.
-template <typename T> class Croissant {
-public:
-    T* data() { return static_cast<T*>(m_zone.donnees()); }
-    const T* data() const { return static_cast<const T*>(m_zone.donnees()); }
-    size_t size() const { return m_taille; }
-    void clear() { m_taille = 0; }
-    void reserve(size_t n) {
-        if (n > capacite())
-            realloue(n);
-    }
-    // Room for n more values at the end, which the caller writes.
-    T* ajoute(size_t n) {
-        if (m_taille + n > capacite())
-            realloue(std::max({capacite() * 2, m_taille + n, size_t(256)}));
-        T* place = data() + m_taille;
-        m_taille += n;
-        return place;
-    }
-
-private:
-    size_t capacite() const { return m_zone.taille() / sizeof(T); }
-    void realloue(size_t capacite) {
-        ZoneMemoire zone(capacite * sizeof(T));
-        if (m_taille)
-            std::memcpy(zone.donnees(), m_zone.donnees(), m_taille * sizeof(T));
-        m_zone = std::move(zone);
-    }
-
-    ZoneMemoire m_zone;
-    size_t m_taille = 0;
-};
 } // namespace
 
 struct OrdreNoms::Lot::Donnees {
-    Croissant<Cle> cles;
+    Croissant<Cle, 256> cles;
     // Each tail's length (one byte, or 255 then four), then its weights.
-    Croissant<quint8> queues;
+    Croissant<quint8, 256> queues;
 
     template <typename Caractere, typename Poids2>
     void ajoute(const Caractere* caracteres, qsizetype taille, const Poids2& poidsDe) {
@@ -610,7 +577,7 @@ std::vector<quint32> OrdreNoms::fusionne(const std::vector<const Lot*>& lots,
     std::vector<Tete> tetes;
     size_t total = 0;
     for (const Lot* lot : lots) {
-        const Croissant<Cle>& cles = lot->d->cles;
+        const Croissant<Cle, 256>& cles = lot->d->cles;
         tetes.push_back(
             {cles.data(), cles.data() + cles.size(), lot->d.get(), static_cast<quint32>(total)});
         total += cles.size();
