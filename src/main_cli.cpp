@@ -1,3 +1,4 @@
+#include "archive/VerrouArchive.h"
 #include "ligne/LigneCommandeCatalogue.h"
 #include "plateforme/DossierApplication.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     // The same archive as the window's, found by the same name.
     DossierApplication::nommeApplication();
+    // Its locks tell a window and the user that no window holds the archive.
+    VerrouArchive::nommeProgramme(QStringLiteral("rangix-cli"));
     // Written as they come: the verbs buffer what they print themselves.
     QFile sortie;
     QFile erreurs;

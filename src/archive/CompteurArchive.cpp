@@ -1,5 +1,6 @@
 #include "archive/CompteurArchive.h"
 
+#include "archive/BorneLecture.h"
 #include "archive/LecteurArchive.h"
 #include "archive/LectureEnParties.h"
 #include "archive/PassageEnregistrements.h"
@@ -78,7 +79,7 @@ CompteurArchive CompteurArchive::compte(const QString& archive, qsizetype tampon
     struct stat etat {};
     if (::fstat(fichier.fd, &etat) != 0 || !S_ISREG(etat.st_mode))
         throw ErreurRangix::pasUnFichier(archive);
-    const qint64 taille = etat.st_size;
+    const qint64 taille = BorneLecture::taille(etat);
     // A large file is counted in parts side by side, as the deep search reads it.
     const int fils = LectureEnParties::filsPour(taille);
     if (fils > 1) {

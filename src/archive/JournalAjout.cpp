@@ -127,8 +127,9 @@ void JournalAjout::retire() {
         throw ErreurRangix::nonDurable(errno, m_archive);
 }
 
-std::optional<int> JournalAjout::repare(const QString& archive) {
-    const QByteArray nomJournal = QFile::encodeName(nom(archive));
+namespace {
+// The journal's bytes; nothing when there is none.
+std::optional<QByteArray> litJournal(const QByteArray& nomJournal) {
     const QString nomLisible = QFile::decodeName(nomJournal);
     QByteArray octets;
     {
@@ -155,8 +156,29 @@ std::optional<int> JournalAjout::repare(const QString& archive) {
         }
         octets.truncate(lus);
     }
+    return octets;
+}
+} // namespace
+
+JournalAjout::EnCours JournalAjout::enCours(const QString& archive) {
+    const std::optional<QByteArray> octets = litJournal(QFile::encodeName(nom(archive)));
+    EnCours etat;
+    etat.present = octets.has_value();
+    if (octets) {
+        if (const std::optional<Contenu> avant = decode(*octets))
+            etat.debut = avant->debut;
+    }
+    return etat;
+}
+
+std::optional<int> JournalAjout::repare(const QString& archive) {
+    const QByteArray nomJournal = QFile::encodeName(nom(archive));
+    const QString nomLisible = QFile::decodeName(nomJournal);
+    const std::optional<QByteArray> octets = litJournal(nomJournal);
+    if (!octets)
+        return std::nullopt;
     std::optional<int> retires;
-    if (const std::optional<Contenu> avant = decode(octets)) {
+    if (const std::optional<Contenu> avant = decode(*octets)) {
         const QByteArray nomArchive = QFile::encodeName(archive);
         Descripteur fichier{AppelsSysteme::ouvre(nomArchive.constData(), O_RDWR | O_NONBLOCK)};
         if (fichier.fd < 0 && errno != ENOENT)

@@ -35,6 +35,16 @@ public:
     // stops the repair (the journal then stays for the next try).
     static std::optional<int> repare(const QString& archive);
 
+    // What a journal left beside the archive tells, without changing anything.
+    struct EnCours {
+        bool present = false;
+        // Where the append began writing: the bytes before are the archive
+        // as it stood. Nothing when the journal was never made whole, and
+        // so the append had not begun.
+        std::optional<qint64> debut;
+    };
+    static EnCours enCours(const QString& archive);
+
 private:
     QString m_archive;
     QByteArray m_nom;

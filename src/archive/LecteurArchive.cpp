@@ -1,5 +1,6 @@
 #include "archive/LecteurArchive.h"
 
+#include "archive/BorneLecture.h"
 #include "archive/CodageArchive.h"
 #include "plateforme/ErreurRangix.h"
 
@@ -55,10 +56,7 @@ LecteurArchive::LecteurArchive(int fd, const QString& chemin, qint64 debut, qsiz
 // save: it belongs to no field, and a rewrite leaves it out.
 void LecteurArchive::passeMarqueUtf8() {
     char debut[3];
-    ssize_t lus;
-    do
-        lus = ::pread(m_fd, debut, sizeof debut, 0);
-    while (lus < 0 && errno == EINTR);
+    const ssize_t lus = BorneLecture::lit(m_fd, debut, sizeof debut, 0);
     if (lus < 0)
         throw ErreurRangix::depuisErrno(errno, m_chemin);
     if (lus != 3 || std::memcmp(debut, "\xEF\xBB\xBF", 3) != 0)
@@ -67,8 +65,6 @@ void LecteurArchive::passeMarqueUtf8() {
         m_debutTampon = 3;
         return;
     }
-    if (::lseek(m_fd, 3, SEEK_SET) < 0)
-        throw ErreurRangix::depuisErrno(errno, m_chemin);
     m_marque = 3;
 }
 
@@ -94,23 +90,18 @@ bool LecteurArchive::remplit() {
     }
     if (m_fin == m_tampon.size() - Marge)
         m_tampon.resize((m_tampon.size() - Marge) * 2 + Marge);
-    for (;;) {
-        char* cible = m_tampon.data() + m_fin;
-        const auto place = static_cast<size_t>(m_tampon.size() - Marge - m_fin);
-        const ssize_t lus = m_emprunte ? ::pread(m_fd, cible, place, m_debutTampon + m_fin)
-                                       : ::read(m_fd, cible, place);
-        if (lus < 0) {
-            if (errno == EINTR)
-                continue;
-            throw ErreurRangix::depuisErrno(errno, m_chemin);
-        }
-        if (lus == 0) {
-            m_finAtteinte = true;
-            return false;
-        }
-        m_fin += lus;
-        return true;
+    char* cible = m_tampon.data() + m_fin;
+    const qsizetype place = m_tampon.size() - Marge - m_fin;
+    // Its own descriptor too is read at offsets, which a bound on the file's end needs.
+    const ssize_t lus = BorneLecture::lit(m_fd, cible, place, m_marque + m_debutTampon + m_fin);
+    if (lus < 0)
+        throw ErreurRangix::depuisErrno(errno, m_chemin);
+    if (lus == 0) {
+        m_finAtteinte = true;
+        return false;
     }
+    m_fin += lus;
+    return true;
 }
 
 // True when the byte at m_position + decalage is in the buffer.

@@ -1,5 +1,6 @@
 #include "archive/LectureCascade.h"
 
+#include "archive/BorneLecture.h"
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/LectureEnParties.h"
@@ -134,7 +135,7 @@ std::optional<LectureCascade> LectureCascade::enParties(const QString& archive, 
     struct stat etat {};
     if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode))
         return std::nullopt;
-    const qint64 taille = etat.st_size;
+    const qint64 taille = BorneLecture::taille(etat);
     const std::vector<qint64> debuts = LectureEnParties::debuts(fd, taille, parties);
     const std::optional<QByteArray> toutes;
     std::vector<std::unique_ptr<Passe>> passes(debuts.size());

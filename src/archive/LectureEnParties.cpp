@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "archive/BorneLecture.h"
+
 #include <limits>
 #include <unistd.h>
 
@@ -18,7 +20,7 @@ std::vector<qint64> LectureEnParties::debuts(int fd, qint64 taille, int parties)
     QByteArray bloc(1 << 16, Qt::Uninitialized);
     for (int k = 1; k < parties; ++k) {
         const qint64 depuis = taille * k / parties;
-        const ssize_t lus = ::pread(fd, bloc.data(), static_cast<size_t>(bloc.size()), depuis);
+        const ssize_t lus = BorneLecture::lit(fd, bloc.data(), bloc.size(), depuis);
         const char* o = bloc.constData();
         for (ssize_t i = 1; i + 1 < lus; ++i) {
             if (o[i] != '\n' || o[i + 1] != '"')

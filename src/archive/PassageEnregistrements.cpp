@@ -1,5 +1,7 @@
 #include "archive/PassageEnregistrements.h"
 
+#include "archive/BorneLecture.h"
+
 #include "plateforme/ErreurRangix.h"
 
 #ifdef __SSE2__
@@ -266,11 +268,7 @@ qsizetype PassageEnregistrements::ecrit(const char* o, qsizetype n, qsizetype r,
 }
 
 ssize_t PassageEnregistrements::lit(int fd, char* cible, qsizetype taille, qint64 position) {
-    ssize_t lus;
-    do
-        lus = ::pread(fd, cible, static_cast<size_t>(taille), position);
-    while (lus < 0 && errno == EINTR);
-    return lus;
+    return BorneLecture::lit(fd, cible, taille, position);
 }
 
 PassageEnregistrements::Tampon::Tampon(int fd, QByteArray& octets, qint64 debut, qsizetype tampon)

@@ -1,5 +1,6 @@
 #include "archive/SessionArchive.h"
 
+#include "archive/AvantLecture.h"
 #include "archive/CompteurArchive.h"
 #include "archive/CopieTravail.h"
 #include "archive/LectureAnticipee.h"
@@ -70,6 +71,17 @@ std::optional<SessionArchive::Verrous> SessionArchive::verrouille(const QString&
                                        .arg(prise.detenteur.machine);
             break;
         }
+    }
+    if (prise.etat == VerrouArchive::Etat::Tenu && !VerrouArchive::fenetre(prise.detenteur)) {
+        // Another program writes for a while: what it has committed may be read meanwhile.
+        if (!interlocuteur.lirePendantEcriture(archive, prise.detenteur))
+            return std::nullopt;
+        verrous.lectureSeule = QStringLiteral("elle est en cours d'écriture par %1 (processus %2)")
+                                   .arg(prise.detenteur.programme)
+                                   .arg(prise.detenteur.processus);
+        verrous.ecritureAilleurs = true;
+        AvantLecture::prepare(archive, false);
+        return verrous;
     }
     if (prise.etat == VerrouArchive::Etat::Tenu) {
         interlocuteur.archiveDejaOuverte(archive);
@@ -155,6 +167,9 @@ public:
 
     void pasUnFichier(const QString&) override { throw QuestionAttendue(); }
     void archiveDejaOuverte(const QString&) override { throw QuestionAttendue(); }
+    bool lirePendantEcriture(const QString&, const VerrouArchive::Detenteur&) override {
+        throw QuestionAttendue();
+    }
     void copieDejaUtilisee(const QString&) override { throw QuestionAttendue(); }
     ReponseVerrou verrouAilleurs(const QString&, const VerrouArchive::Detenteur&) override {
         throw QuestionAttendue();
@@ -229,6 +244,9 @@ std::optional<SessionArchive::Depart> SessionArchive::poursuitDepart(Depart&& de
         return std::nullopt;
     depart.verrous = std::move(*verrous);
     depart.pris = true;
+    // Read ahead before the bound was known, it may hold what the writer has not committed.
+    if (depart.verrous.ecritureAilleurs)
+        depart.anticipee.reset();
     if (!depart.verrous.lectureSeule.isEmpty())
         return std::move(depart);
     try {

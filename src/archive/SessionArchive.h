@@ -35,6 +35,9 @@ public:
         virtual ~Interlocuteur();
         virtual void pasUnFichier(const QString& chemin) = 0;
         virtual void archiveDejaOuverte(const QString& archive) = 0;
+        // Another program than a window writes in it: true opens it read-only.
+        virtual bool lirePendantEcriture(const QString& archive,
+                                         const VerrouArchive::Detenteur& detenteur) = 0;
         virtual void copieDejaUtilisee(const QString& copie) = 0;
         // Its lock was written on another machine, whose program may run.
         virtual ReponseVerrou verrouAilleurs(const QString& archive,
@@ -64,6 +67,8 @@ public:
         QString lectureSeule;
         // The system's error when no lock could be made.
         int erreurVerrou = 0;
+        // Read-only because another program writes in it now.
+        bool ecritureAilleurs = false;
     };
 
     // The start-up's first half, before any window: the archive the

@@ -34,6 +34,20 @@ QSet<QString>& tenusIci() {
     return tenus;
 }
 
+const QString ProgrammeLigne = QStringLiteral("rangix-cli");
+
+QString& programmeNomme() {
+    static QString nom;
+    return nom;
+}
+
+QString programmeCourant() {
+    if (!programmeNomme().isEmpty())
+        return programmeNomme();
+    const QString application = QCoreApplication::applicationName();
+    return application.isEmpty() ? QStringLiteral("rangix") : application;
+}
+
 VerrouArchive::Attente& attente() {
     static VerrouArchive::Attente a;
     return a;
@@ -70,6 +84,7 @@ VerrouArchive::Detenteur litDetenteur(int fd) {
     const QList<QByteArray> lignes =
         QByteArray(tampon, lus > 0 ? static_cast<qsizetype>(lus) : 0).split('\n');
     d.processus = lignes.value(0).trimmed().toLongLong();
+    d.programme = QString::fromUtf8(lignes.value(1).trimmed());
     d.machine = QString::fromUtf8(lignes.value(2).trimmed());
     d.ici = d.machine.isEmpty() || d.machine == VerrouArchive::machine();
     struct stat etat {};
@@ -80,9 +95,7 @@ VerrouArchive::Detenteur litDetenteur(int fd) {
 
 // 0, or the errno of the failed call.
 int ecritDetenteur(int fd) {
-    const QByteArray programme = QCoreApplication::applicationName().isEmpty()
-                                     ? QByteArray("rangix")
-                                     : QCoreApplication::applicationName().toUtf8();
+    const QByteArray programme = programmeCourant().toUtf8();
     const QByteArray texte = QByteArray::number(::getpid()) + '\n' + programme + '\n' +
                              VerrouArchive::machine().toUtf8() + '\n';
     // A file just made is empty already: truncated all the same, ext4 would
@@ -116,6 +129,14 @@ VerrouArchive::~VerrouArchive() {
 QString VerrouArchive::machine() {
     static const QString nom = QSysInfo::machineHostName();
     return nom;
+}
+
+bool VerrouArchive::fenetre(const Detenteur& detenteur) {
+    return detenteur.programme != ProgrammeLigne;
+}
+
+void VerrouArchive::nommeProgramme(const QString& programme) {
+    programmeNomme() = programme;
 }
 
 void VerrouArchive::fixeAttente(Attente a) {
@@ -152,6 +173,7 @@ VerrouArchive::Prise VerrouArchive::essaie(const QString& nom, bool reprend, boo
         if (tenusIci().contains(nom)) {
             prise.etat = Etat::Tenu;
             prise.detenteur.processus = ::getpid();
+            prise.detenteur.programme = programmeCourant();
             prise.detenteur.machine = machine();
             return prise;
         }
@@ -159,8 +181,12 @@ VerrouArchive::Prise VerrouArchive::essaie(const QString& nom, bool reprend, boo
     // A holder that lets go between two steps is tried again.
     for (int essai = 0; essai < 20; ++essai) {
         Descripteur existant{::open(systeme.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW)};
-        if (existant.fd < 0 && (errno == EACCES || errno == EROFS))
+        if (existant.fd < 0 && (errno == EACCES || errno == EROFS)) {
             existant.fd = ::open(systeme.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            // Gone between the two looks: its holder let go, the next round makes one.
+            if (existant.fd < 0 && errno == ENOENT)
+                continue;
+        }
         if (existant.fd < 0) {
             if (errno != ENOENT)
                 return impossible(errno);
@@ -279,6 +305,10 @@ VerrouArchive::Prise VerrouArchive::pendantLaSeance(const QString& fichier, bool
     retireLocksNaissants(nom);
     retireLocksNaissants(nomVerrou(fichier, QStringLiteral(".ecriture")));
     return essaie(nom, reprend, false);
+}
+
+VerrouArchive::Prise VerrouArchive::essaieEcriture(const QString& fichier) {
+    return essaie(nomVerrou(fichier, QStringLiteral(".ecriture")), false, true);
 }
 
 std::unique_ptr<VerrouArchive> VerrouArchive::pendantLEcriture(const QString& fichier) {

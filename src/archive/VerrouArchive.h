@@ -14,6 +14,8 @@ public:
     // Who holds a lock, as its file tells.
     struct Detenteur {
         qint64 processus = 0;
+        // The program as it names itself: "Rangix" for the window, "rangix-cli"...
+        QString programme;
         QString machine;
         QDateTime depuis;
         // On this machine: the holder is known alive (or dead) for sure.
@@ -47,6 +49,12 @@ public:
     // Held around one write: waits for another writer to finish, and raises
     // an error when it cannot be had or the wait is given up.
     static std::unique_ptr<VerrouArchive> pendantLEcriture(const QString& fichier);
+    // The same lock, only if nobody holds it now: never waits.
+    static Prise essaieEcriture(const QString& fichier);
+
+    // The name the locks taken from now on give their holder; the
+    // application's name until then.
+    static void nommeProgramme(const QString& programme);
 
     // How a wait on another program's write shows: called on the main thread
     // with a message and a try that is true once the lock is had; false when
@@ -60,6 +68,9 @@ public:
 
     // The lock file of a file of the catalogue, its links followed.
     static QString nomVerrou(const QString& fichier, const QString& suffixe);
+    // Whether the holder may be Rangix's window, which holds an archive for a
+    // whole run, rather than rangix-cli, which writes for a while and ends.
+    static bool fenetre(const Detenteur& detenteur);
     // The machine's name as lock files carry it.
     static QString machine();
 

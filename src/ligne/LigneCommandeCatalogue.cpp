@@ -1,5 +1,6 @@
 #include "ligne/LigneCommandeCatalogue.h"
 
+#include "archive/AvantLecture.h"
 #include "archive/CodageArchive.h"
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
@@ -361,7 +362,43 @@ QString LigneCommandeCatalogue::archive(const Demande& demande, bool ecriture) {
         return {};
     }
     ::close(fd);
+    if (!ecriture)
+        avantLecture(chemin, false);
     return chemin;
+}
+
+bool LigneCommandeCatalogue::avantLecture(const QString& chemin, bool ecriture) {
+    // Whoever writes holds the archive's lock: only a reader needs the bound.
+    const AvantLecture::Issue issue = AvantLecture::prepare(chemin, !ecriture);
+    if (issue.retires && *issue.retires > 0)
+        dit(m_erreurs,
+            Programme +
+                QStringLiteral(" : une écriture dans l'archive %1 a été interrompue (programme "
+                               "arrêté ou coupure de courant) ; l'archive a été remise comme "
+                               "avant cette écriture : %2\n")
+                    .arg(guillemets(chemin),
+                         *issue.retires == 1 ? QStringLiteral("1 enregistrement a été retiré")
+                                             : QStringLiteral("%1 enregistrements ont été retirés")
+                                                   .arg(*issue.retires)));
+    if (!issue.echec.isEmpty()) {
+        if (ecriture) {
+            erreur(QStringLiteral("une écriture interrompue dans l'archive %1 n'a pas pu être "
+                                  "défaite (%2) ; rien n'a été écrit")
+                       .arg(guillemets(chemin), issue.echec));
+            return false;
+        }
+        dit(m_erreurs, Programme + QStringLiteral(" : une écriture interrompue dans l'archive %1 "
+                                                  "n'a pas pu être défaite (%2) : seuls les "
+                                                  "enregistrements d'avant cette écriture sont "
+                                                  "lus\n")
+                                       .arg(guillemets(chemin), issue.echec));
+    } else if (issue.ecritureEnCours) {
+        dit(m_erreurs, Programme + QStringLiteral(" : un autre programme écrit dans l'archive %1 "
+                                                  ": seuls les enregistrements d'avant cette "
+                                                  "écriture sont lus\n")
+                                       .arg(guillemets(chemin)));
+    }
+    return true;
 }
 
 std::optional<SortieLigne::Format> LigneCommandeCatalogue::format(const Demande& demande) {
@@ -624,7 +661,7 @@ int LigneCommandeCatalogue::importer(const Demande& demande) {
         return Erreur;
 
     const auto prise = verrou(chemin);
-    if (!prise)
+    if (!prise || !avantLecture(chemin, true))
         return Erreur;
     const QString rien = QStringLiteral(" ; rien n'a été écrit");
     if (!ModuleArchive::ExisteCategorie(chemin, rubrique, categorie))
@@ -863,7 +900,7 @@ int LigneCommandeCatalogue::importeLignes(
     const Demande& demande, const QString& chemin, const QString& fichier,
     const std::function<LignesImport(ExistantArchive)>& proposees) {
     const auto prise = verrou(chemin);
-    if (!prise)
+    if (!prise || !avantLecture(chemin, true))
         return Erreur;
     LignesImport lignes = proposees(ExistantArchive::lit(chemin));
     const bool translitterer = demande.drapeaux.contains(QStringLiteral("--translitterer"));
@@ -914,6 +951,14 @@ std::optional<VerrouArchive::Prise> LigneCommandeCatalogue::verrou(const QString
     case VerrouArchive::Etat::Pris:
         return prise;
     case VerrouArchive::Etat::Tenu:
+        if (!VerrouArchive::fenetre(prise.detenteur)) {
+            erreur(QStringLiteral("l'archive %1 est en cours d'écriture par %2 (processus %3) : "
+                                  "attendez qu'il ait fini, puis recommencez")
+                       .arg(guillemets(chemin), prise.detenteur.programme)
+                       .arg(prise.detenteur.processus) +
+                   rien);
+            break;
+        }
         erreur(QStringLiteral("l'archive %1 est ouverte dans Rangix (processus %2) : "
                               "fermez la fenêtre, puis recommencez")
                    .arg(guillemets(chemin))
@@ -921,6 +966,14 @@ std::optional<VerrouArchive::Prise> LigneCommandeCatalogue::verrou(const QString
                rien);
         break;
     case VerrouArchive::Etat::TenuAilleurs:
+        if (!VerrouArchive::fenetre(prise.detenteur)) {
+            erreur(QStringLiteral("l'archive %1 est en cours d'écriture par %2 sur la machine %3 "
+                                  ": attendez qu'il ait fini, puis recommencez")
+                       .arg(guillemets(chemin), prise.detenteur.programme,
+                            guillemets(prise.detenteur.machine)) +
+                   rien);
+            break;
+        }
         erreur(QStringLiteral("l'archive %1 est ouverte dans Rangix sur la machine %2 : "
                               "fermez la fenêtre, puis recommencez")
                    .arg(guillemets(chemin), guillemets(prise.detenteur.machine)) +

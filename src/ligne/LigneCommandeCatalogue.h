@@ -51,6 +51,9 @@ private:
     std::optional<Lecture> lecture(const Demande& demande);
     // The archive to read, checked readable; empty once said why.
     QString archive(const Demande& demande, bool ecriture = false);
+    // Before the archive is read: what an interrupted write left is undone,
+    // or left unread, and said. False, once said, when a writer must stop.
+    bool avantLecture(const QString& chemin, bool ecriture);
     std::optional<SortieLigne::Format> format(const Demande& demande);
     std::optional<SortieLigne::Code> code(const Demande& demande);
     // False, once said, when a text for the archive holds a character that

@@ -1,5 +1,6 @@
 #include "recherche/ResultatsApprofondis.h"
 
+#include "archive/BorneLecture.h"
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/LectureEnParties.h"
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -37,10 +39,7 @@ bool peutCommencerUnEnregistrement(int fd, qint64 position) {
         return true;
     char avant[3];
     const qint64 n = qMin<qint64>(position, 3);
-    ssize_t lus;
-    do
-        lus = ::pread(fd, avant + 3 - n, static_cast<size_t>(n), position - n);
-    while (lus < 0 && errno == EINTR);
+    const ssize_t lus = BorneLecture::lit(fd, avant + 3 - n, n, position - n);
     if (lus != n)
         return false;
     if (avant[2] == '\n' || avant[2] == '\r')
@@ -102,7 +101,8 @@ ResultatsApprofondis ResultatsApprofondis::cherche(const QString& archive, const
     // the previous part's, in archive order. Each thread takes the next part
     // left until none is: one that starts late, or is held up, leaves more
     // to the others.
-    const qint64 taille = resultats.m_identite ? resultats.m_identite->taille() : 0;
+    struct stat etat {};
+    const qint64 taille = ::fstat(resultats.m_fd, &etat) == 0 ? BorneLecture::taille(etat) : 0;
     // Every core: the parts are only put end to end after, with nothing to merge.
     const int fils = LectureEnParties::filsPour(taille);
     if (fils > 1) {

@@ -1,5 +1,6 @@
 #include "recherche/ResultatsRecherche.h"
 
+#include "archive/BorneLecture.h"
 #include "archive/CodageArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/LectureEnParties.h"
@@ -183,7 +184,7 @@ std::optional<ResultatsRecherche> ResultatsRecherche::filtre(const QString& arch
             ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         struct stat etat {};
         if (fd >= 0 && ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode))
-            taille = etat.st_size;
+            taille = BorneLecture::taille(etat);
         // A large file is read in parts side by side.
         if (taille >= TaillePourParties && Parallele::parties() > 1) {
             const std::vector<qint64> departs =

@@ -19,6 +19,17 @@ void InterlocuteurFenetres::archiveDejaOuverte(const QString& archive) {
           QStringLiteral("L'archive %1 est déjà ouverte dans un autre Rangix.").arg(archive));
 }
 
+bool InterlocuteurFenetres::lirePendantEcriture(const QString& archive,
+                                                const VerrouArchive::Detenteur& detenteur) {
+    return Plateforme::MsgBox(
+               QStringLiteral("L'archive %1 est en cours d'écriture par %2 (processus %3).\r\n\r\n"
+                              "Oui l'ouvre en lecture seule, telle qu'elle était avant cette "
+                              "écriture. Non ne l'ouvre pas.")
+                   .arg(archive, detenteur.programme, QString::number(detenteur.processus)),
+               Dialogues::StyleOuiNonInformation,
+               QStringLiteral("Archive en cours d'écriture")) == Dialogues::ReponseOui;
+}
+
 void InterlocuteurFenetres::copieDejaUtilisee(const QString& copie) {
     arret(
         QStringLiteral("Erreur"),

@@ -7,6 +7,8 @@ class InterlocuteurFenetres : public SessionArchive::Interlocuteur {
 public:
     void pasUnFichier(const QString& chemin) override;
     void archiveDejaOuverte(const QString& archive) override;
+    bool lirePendantEcriture(const QString& archive,
+                             const VerrouArchive::Detenteur& detenteur) override;
     void copieDejaUtilisee(const QString& copie) override;
     ReponseVerrou verrouAilleurs(const QString& archive,
                                  const VerrouArchive::Detenteur& detenteur) override;

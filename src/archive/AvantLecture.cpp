@@ -1,0 +1,80 @@
+#include "archive/AvantLecture.h"
+
+#include "archive/BorneLecture.h"
+#include "archive/JournalAjout.h"
+#include "archive/VerrouArchive.h"
+#include "plateforme/ErreurRangix.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// The archive's state now; nothing when it is no file to read, which the
+// readers then say.
+std::optional<struct stat> etatArchive(const QString& archive) {
+    const int fd =
+        ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat etat {};
+    const bool lu = ::fstat(fd, &etat) == 0;
+    ::close(fd);
+    if (!lu || !S_ISREG(etat.st_mode))
+        return std::nullopt;
+    return etat;
+}
+} // namespace
+
+AvantLecture::Issue AvantLecture::prepare(const QString& archive, bool borneALaTaille) {
+    Issue issue;
+    BorneLecture::leve();
+    // Its size is taken before the journal is looked for: an append that
+    // starts in between has made its journal by then.
+    const std::optional<struct stat> etat = etatArchive(archive);
+    if (!etat)
+        return issue;
+    JournalAjout::EnCours journal;
+    try {
+        journal = JournalAjout::enCours(archive);
+    } catch (const ErreurRangix& e) {
+        // A journal that cannot be read is that of an append not known to be over.
+        journal.present = true;
+        issue.echec = e.description();
+    }
+    if (!journal.present) {
+        if (borneALaTaille)
+            BorneLecture::fixe(*etat, etat->st_size);
+        return issue;
+    }
+    if (issue.echec.isEmpty()) {
+        VerrouArchive::Prise prise = VerrouArchive::essaieEcriture(archive);
+        switch (prise.etat) {
+        case VerrouArchive::Etat::Pris:
+            try {
+                issue.retires = JournalAjout::repare(archive);
+                prise.verrou.reset();
+                if (const std::optional<struct stat> repare = etatArchive(archive);
+                    repare && borneALaTaille)
+                    BorneLecture::fixe(*repare, repare->st_size);
+                return issue;
+            } catch (const ErreurRangix& e) {
+                issue.echec = e.description();
+            }
+            break;
+        case VerrouArchive::Etat::Tenu:
+        case VerrouArchive::Etat::TenuAilleurs:
+            issue.ecritureEnCours = true;
+            break;
+        case VerrouArchive::Etat::Impossible:
+            issue.echec = ErreurRangix::depuisErrno(prise.erreur, prise.fichier).description();
+            break;
+        }
+    }
+    // The bytes before the append's start are the archive as it stood.
+    BorneLecture::fixe(*etat, journal.debut ? qMin<qint64>(etat->st_size, *journal.debut)
+                                            : static_cast<qint64>(etat->st_size));
+    return issue;
+}
