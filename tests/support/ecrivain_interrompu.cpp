@@ -2,7 +2,8 @@
 // kill it on the way:
 //   ecrivain_interrompu ajoute ARCHIVE N [ETAPE]   appends N contents at once
 //   ecrivain_interrompu efface ARCHIVE [ETAPE]     deletes the rubrique "Jeux"
-//   ecrivain_interrompu tient ARCHIVE              holds the write lock until killed
+//   ecrivain_interrompu tient ARCHIVE [PROGRAMME]  holds the write lock until killed,
+//                                                  its locks naming PROGRAMME
 // With ETAPE, it kills itself just before that call to the system. It says
 // "pret" on its output once it holds the archive.
 #include "archive/Enregistrement.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         return 2;
     const QString mode = arguments.at(1);
     const QString archive = arguments.at(2);
+    if (mode == QLatin1String("tient") && arguments.size() > 3)
+        VerrouArchive::nommeProgramme(arguments.at(3));
     const auto seance = VerrouArchive::pendantLaSeance(archive);
     if (seance.etat != VerrouArchive::Etat::Pris && mode != QLatin1String("tient"))
         return 3;

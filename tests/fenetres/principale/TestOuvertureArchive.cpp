@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -62,7 +63,65 @@ private slots:
     void restesDUneReecritureTueeSontRetires();
     void unDepartAvantQtLaisseLesQuestionsAuxFenetres_data();
     void unDepartAvantQtLaisseLesQuestionsAuxFenetres();
+    void archiveEnEcritureParLaLigneSeLitCommeAvant_data();
+    void archiveEnEcritureParLaLigneSeLitCommeAvant();
 };
+
+void TestOuvertureArchive::archiveEnEcritureParLaLigneSeLitCommeAvant_data() {
+    QTest::addColumn<bool>("commeLeProgramme");
+    QTest::addColumn<int>("reponse");
+    QTest::newRow("oui") << false << int(Dialogues::ReponseOui);
+    QTest::newRow("non") << false << int(Dialogues::ReponseNon);
+    QTest::newRow("oui, lue d'avance") << true << int(Dialogues::ReponseOui);
+}
+
+// rangix-cli appends to the archive: the window offers it read-only, as it
+// stood before that append, whose records it never shows.
+void TestOuvertureArchive::archiveEnEcritureParLaLigneSeLitCommeAvant() {
+    QFETCH(bool, commeLeProgramme);
+    QFETCH(int, reponse);
+    BancPrincipal banc;
+    banc.commeLeProgramme = commeLeProgramme;
+    const QString archive = banc.dossier.chemin(QStringLiteral("Archive.arv"));
+    const QByteArray avant = BancPrincipal::lignes(Catalogue);
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), avant);
+    QProcess ligne;
+    ligne.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ecrivain_interrompu"),
+                {QStringLiteral("tient"), archive, QStringLiteral("rangix-cli")});
+    QVERIFY(ligne.waitForReadyRead(30000));
+    { JournalAjout journal(archive, avant.size(), avant.size(), {}); }
+    const QByteArray enCours =
+        avant + BancPrincipal::lignes({{QStringLiteral("Zoo")}}) + "\"Zoo\",\"Li";
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), enCours);
+
+    banc.dialogues.repondMsgBox(reponse);
+    if (reponse == Dialogues::ReponseOui)
+        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.demarreAvec({});
+    const QString question =
+        QStringLiteral("Archive en cours d'écriture|68|L'archive %1 est en cours d'écriture par "
+                       "rangix-cli (processus %2).\r\n\r\nOui l'ouvre en lecture seule, telle "
+                       "qu'elle était avant cette écriture. Non ne l'ouvre pas.")
+            .arg(archive)
+            .arg(ligne.processId());
+    if (reponse == Dialogues::ReponseOui) {
+        QCOMPARE(banc.dialogues.messages(),
+                 (R{question, QStringLiteral("Lecture seule|16|") +
+                                  lectureSeule(QStringLiteral("Archive.arv"),
+                                               QStringLiteral("elle est en cours d'écriture par "
+                                                              "rangix-cli (processus %1)")
+                                                   .arg(ligne.processId()))}));
+        QCOMPARE(banc.rubriques(), (R{QStringLiteral("Art"), QStringLiteral("Jeux")}));
+    } else {
+        QCOMPARE(banc.dialogues.messages(), R{question});
+    }
+    // The writer's file is the writer's to finish or undo.
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), enCours);
+    QVERIFY(QFileInfo::exists(JournalAjout::nom(archive)));
+    ligne.kill();
+    ligne.waitForFinished();
+    VERIFIE_DIALOGUES(banc);
+}
 
 void TestOuvertureArchive::sansVerrouLArchiveEstEnLectureSeule_data() {
     QTest::addColumn<int>("panne");
