@@ -38,8 +38,10 @@ ssize_t ecritSansSigpipe(int fd, const char* donnees, size_t taille) {
     pthread_sigmask(SIG_BLOCK, &pipe, &avant);
     const ssize_t n = AppelsSysteme::ecrit(fd, donnees, taille);
     const int erreur = errno;
-    if (n < 0 && erreur == EPIPE && !dejaEnAttente) {
-        // The signal this write raised, taken before it can be let through.
+    // The signal this write raised, taken before it can be let through: a
+    // write cut short by the reader's going raises it too.
+    sigpending(&enAttente);
+    if (!dejaEnAttente && sigismember(&enAttente, SIGPIPE) == 1) {
         const timespec aucune{};
         sigtimedwait(&pipe, nullptr, &aucune);
     }
@@ -154,7 +156,8 @@ qint64 ExportFichier::writeData(const char* donnees, qint64 taille) {
         if (n <= 0) {
             m_erreur = n < 0 ? errno : EIO;
             setErrorString(ErreurRangix::depuisErrno(m_erreur, m_cible).description());
-            return ecrits > 0 ? ecrits : -1;
+            // Whatever came before, the export is cut: nothing more goes.
+            return -1;
         }
         ecrits += n;
     }
