@@ -101,8 +101,12 @@ bool ExportFichier::ouvreEnPlace() {
     }
     // Opened, the stream is written at the pace of its reader.
     const int drapeaux = ::fcntl(m_fd, F_GETFL);
-    if (drapeaux < 0 || ::fcntl(m_fd, F_SETFL, drapeaux & ~O_NONBLOCK) != 0)
-        throw ErreurRangix::depuisErrno(errno, m_cible);
+    if (drapeaux < 0 || ::fcntl(m_fd, F_SETFL, drapeaux & ~O_NONBLOCK) != 0) {
+        const int erreur = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        throw ErreurRangix::depuisErrno(erreur, m_cible);
+    }
     return true;
 }
 
