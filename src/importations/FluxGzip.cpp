@@ -23,6 +23,9 @@ QString nomAffiche(const QString& fichier) {
 
 FluxGzip::FluxGzip(const QString& fichier, SuiviLecture* suivi)
     : m_fichier(fichier), m_suivi(suivi) {
+    // Looked at before opening: a FIFO or a device is never opened at all.
+    if (auto refus = SourceCatalogue::pasUneSource(fichier))
+        throw *refus;
     m_fd = AppelsSysteme::ouvre(QFile::encodeName(fichier).constData(), O_RDONLY | O_NONBLOCK);
     if (m_fd < 0)
         throw ErreurRangix::depuisErrno(errno, fichier);
@@ -32,10 +35,11 @@ FluxGzip::FluxGzip(const QString& fichier, SuiviLecture* suivi)
         AppelsSysteme::ferme(m_fd);
         throw ErreurRangix::depuisErrno(erreur, fichier);
     }
-    if (!S_ISREG(etat.st_mode)) {
+    // Again on what was opened, should the name have changed meanwhile.
+    if (auto refus = SourceCatalogue::pasUneSource(fichier, m_fd)) {
         AppelsSysteme::ferme(m_fd);
         m_fd = -1;
-        throw ErreurRangix::pasUnFichier(fichier);
+        throw *refus;
     }
     m_taille = etat.st_size;
     if (m_suivi)

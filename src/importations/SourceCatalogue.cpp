@@ -6,9 +6,13 @@
 #include "importations/LecteurWii.h"
 #include "plateforme/ErreurRangix.h"
 
+#include <QFile>
 #include <QLocale>
 
 #include <array>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 
 std::optional<SourceCatalogue::Format> SourceCatalogue::source(QStringView nom) {
     if (nom.compare(u"cdcat", Qt::CaseInsensitive) == 0)
@@ -91,6 +95,55 @@ ErreurRangix SourceCatalogue::erreur(const QString& fichier, const QString& text
 
 ErreurRangix SourceCatalogue::annulation() {
     return ErreurRangix(ErreurRangix::Annulation, QStringLiteral("Lecture annulée."));
+}
+
+namespace {
+// The file systems whose files the kernel composes when they are read.
+bool systemeVirtuel(const struct statfs& systeme) {
+    switch (static_cast<unsigned long>(systeme.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case PSTOREFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+std::optional<ErreurRangix> SourceCatalogue::pasUneSource(const QString& fichier, int fd) {
+    const QByteArray nom = QFile::encodeName(fichier);
+    struct stat etat {};
+    if ((fd >= 0 ? ::fstat(fd, &etat) : ::stat(nom.constData(), &etat)) != 0)
+        return std::nullopt;
+    const char* sorte = nullptr;
+    if (S_ISDIR(etat.st_mode))
+        sorte = "un dossier";
+    else if (S_ISFIFO(etat.st_mode))
+        sorte = "un tube nommé (FIFO)";
+    else if (S_ISCHR(etat.st_mode) || S_ISBLK(etat.st_mode))
+        sorte = "un périphérique";
+    else if (S_ISSOCK(etat.st_mode))
+        sorte = "une socket";
+    else if (struct statfs systeme{};
+             (fd >= 0 ? ::fstatfs(fd, &systeme) : ::statfs(nom.constData(), &systeme)) == 0 &&
+             systemeVirtuel(systeme))
+        sorte = "un fichier virtuel du système";
+    else if (!S_ISREG(etat.st_mode))
+        sorte = "un fichier spécial";
+    else
+        return std::nullopt;
+    return ErreurRangix(ErreurRangix::AccesImpossible,
+                        QStringLiteral("« %1 » est %2, pas un catalogue : Rangix n'importe que "
+                                       "depuis un fichier ordinaire.")
+                            .arg(fichier, QString::fromUtf8(sorte)));
 }
 
 ErreurRangix SourceCatalogue::tropDeDisques(const QString& fichier, const QString& ou) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "importations/CatalogueImporte.h"
+#include "plateforme/ErreurRangix.h"
 
 #include <QString>
 #include <QStringView>
 #include <optional>
 
-class ErreurRangix;
 struct SuiviLecture;
 
 // The other programs whose catalogues Rangix reads, and the one way to read
@@ -39,6 +39,12 @@ public:
     static ErreurRangix erreur(const QString& fichier, const QString& texte);
     // Raised when a reading is cancelled.
     static ErreurRangix annulation();
+    // Why what the name gives (or the descriptor, when one is open on it) is
+    // no source to import: a folder, a FIFO (reading it could wait for ever),
+    // a device, a socket, or a file the system makes up as it is read (/proc,
+    // /sys), whose size says nothing of its content. Nothing for a regular
+    // file, nor for a name that leads nowhere: opening it says why.
+    static std::optional<ErreurRangix> pasUneSource(const QString& fichier, int fd = -1);
     // Raised by the readers at the disc past MaxDisques; ou says where it is.
     static ErreurRangix tropDeDisques(const QString& fichier, const QString& ou);
 };

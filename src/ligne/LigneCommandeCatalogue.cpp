@@ -13,6 +13,7 @@
 #include "disque/PropositionImport.h"
 #include "disque/TexteImport.h"
 #include "exportation/ExportCatalogue.h"
+#include "exportation/ExportFichier.h"
 #include "importations/ColonnesCsv.h"
 #include "importations/Correspondance.h"
 #include "importations/ExistantArchive.h"
@@ -30,7 +31,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cerrno>
@@ -140,6 +140,8 @@ QString refusFichier(const QString& fichier, SourceCatalogue::Format format) {
     if (QFileInfo(fichier).isDir())
         return QStringLiteral("%1 est un dossier, pas un catalogue %2")
             .arg(guillemets(fichier), SourceCatalogue::libelle(format));
+    if (const auto refus = SourceCatalogue::pasUneSource(fichier))
+        return refus->description();
     return QString();
 }
 
@@ -246,7 +248,8 @@ QString LigneCommandeCatalogue::aide() {
         "  --help              affiche cette aide et quitte\n"
         "  --version           affiche la version et quitte\n"
         "\n"
-        "Code de sortie : 0 trouvé, 1 rien trouvé, 2 erreur.\n");
+        "Code de sortie : 0 trouvé, 1 rien trouvé, 2 erreur, 3 écrit mais le disque n'a pas\n"
+        "confirmé que l'écriture survivrait à une coupure de courant (importer, exporter).\n");
 }
 
 void LigneCommandeCatalogue::dit(QIODevice& ou, const QString& texte) {
@@ -610,24 +613,22 @@ int LigneCommandeCatalogue::exporter(const Demande& demande) {
     const QString chemin = archive(demande);
     if (chemin.isEmpty())
         return Erreur;
-    QString raison;
     if (fichier.isEmpty()) {
+        QString raison;
         if (!ExportCatalogue::exporte(chemin, *format, m_sortie, &raison))
             return erreur(raison);
         return Trouve;
     }
-    // The file appears whole or not at all.
-    QSaveFile sortie(fichier);
-    if (!sortie.open(QIODevice::WriteOnly))
-        return erreur(QStringLiteral("%1 ne peut pas être écrit : %2")
-                          .arg(guillemets(fichier), sortie.errorString()));
-    if (!ExportCatalogue::exporte(chemin, *format, sortie, &raison)) {
-        sortie.cancelWriting();
-        return erreur(raison);
+    // The archive itself, a folder or a disk is refused; a FIFO or a device
+    // takes the stream in place; a file appears whole or not at all.
+    try {
+        ExportFichier sortie(chemin, fichier);
+        sortie.exporte(*format);
+        sortie.valide();
+    } catch (const ErreurRangix& e) {
+        erreur(e.description());
+        return e.ecritureFaite() ? NonConfirme : Erreur;
     }
-    if (!sortie.commit())
-        return erreur(QStringLiteral("%1 ne peut pas être écrit : %2")
-                          .arg(guillemets(fichier), sortie.errorString()));
     return Trouve;
 }
 
@@ -652,8 +653,10 @@ int LigneCommandeCatalogue::importer(const Demande& demande) {
             return erreur(refus);
     }
     const QString dossier = demande.valeurs.constFirst();
-    if (!QFileInfo(dossier).isDir())
+    if (!QFileInfo::exists(dossier))
         return erreur(QStringLiteral("le dossier %1 n'existe pas").arg(guillemets(dossier)));
+    if (!QFileInfo(dossier).isDir())
+        return erreur(QStringLiteral("%1 n'est pas un dossier").arg(guillemets(dossier)));
     // Resolved before anything moves the current folder.
     const PropositionImport::Source source = PropositionImport::source(dossier);
     const QString chemin = archive(demande, true);
@@ -1018,7 +1021,10 @@ int LigneCommandeCatalogue::ajoute(qsizetype nombre,
         if (!e.ecritureFaite())
             return erreur(QStringLiteral("l'import a échoué, aucun contenu n'a été écrit : ") +
                           e.description());
-        return erreur(e.description());
+        // Written all the same: said as done, with the doubt.
+        dit(m_sortie, compteRendu());
+        erreur(e.description());
+        return NonConfirme;
     }
     dit(m_sortie, compteRendu());
     return Trouve;

@@ -18,10 +18,11 @@ struct Enregistrement;
 
 // The catalogue from a terminal: each verb of rangix-cli, with the windows'
 // own rules and engine. Answers go to the output, messages to the errors, in
-// French; the exit code follows grep's.
+// French; the exit code follows grep's, with one more for a write made whose
+// durability the disk did not confirm.
 class LigneCommandeCatalogue {
 public:
-    enum Code { Trouve = 0, RienTrouve = 1, Erreur = 2 };
+    enum Code { Trouve = 0, RienTrouve = 1, Erreur = 2, NonConfirme = 3 };
 
     LigneCommandeCatalogue(QIODevice& sortie, QIODevice& erreurs);
 

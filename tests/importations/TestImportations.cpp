@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(Enregistrement)
 
@@ -70,6 +71,8 @@ private slots:
     void csvExportDeRangix();
     void csvMauvaisFichiers_data();
     void csvMauvaisFichiers();
+    void sourcesQuiNeSontPasDesFichiers_data();
+    void sourcesQuiNeSontPasDesFichiers();
 };
 
 namespace {
@@ -1307,6 +1310,50 @@ void TestImportations::csvMauvaisFichiers() {
         QCOMPARE(erreur.description(),
                  QStringLiteral("Le fichier « ") + fichier + QStringLiteral(" » ") + message);
     }
+}
+
+void TestImportations::sourcesQuiNeSontPasDesFichiers_data() {
+    QTest::addColumn<QString>("fichier");
+    QTest::addColumn<QString>("sorte");
+    QTest::newRow("un dossier") << QStringLiteral("dossier") << QStringLiteral("un dossier");
+    QTest::newRow("un tube") << QStringLiteral("tube") << QStringLiteral("un tube nommé (FIFO)");
+    QTest::newRow("un périphérique")
+        << QStringLiteral("/dev/zero") << QStringLiteral("un périphérique");
+    // Its size is 0, and reading it fails: neither empty nor a disc error.
+    QTest::newRow("la mémoire du processus")
+        << QStringLiteral("/proc/self/mem") << QStringLiteral("un fichier virtuel du système");
+    QTest::newRow("un fichier de /proc lisible")
+        << QStringLiteral("/proc/self/status") << QStringLiteral("un fichier virtuel du système");
+    QTest::newRow("un fichier de /sys") << QStringLiteral("/sys/kernel/uevent_seqnum")
+                                        << QStringLiteral("un fichier virtuel du système");
+}
+
+// Refused by name before anything is opened: a FIFO nobody writes never
+// holds the reading.
+void TestImportations::sourcesQuiNeSontPasDesFichiers() {
+    QFETCH(QString, fichier);
+    QFETCH(QString, sorte);
+    DossierTest dossier;
+    QVERIFY(QDir().mkdir(QStringLiteral("dossier")));
+    QCOMPARE(::mkfifo("tube", 0600), 0);
+    if (!fichier.startsWith(QLatin1Char('/')))
+        fichier = dossier.chemin(fichier);
+    const QString attendu = QStringLiteral("« %1 » est %2, pas un catalogue : Rangix n'importe "
+                                           "que depuis un fichier ordinaire.")
+                                .arg(fichier, sorte);
+    for (int format = 0; format < SourceCatalogue::NombreFormats; ++format) {
+        try {
+            if (format == SourceCatalogue::Csv)
+                LecteurCsv::lit(fichier);
+            else
+                SourceCatalogue::lit(SourceCatalogue::Format(format), fichier);
+            QFAIL("lu sans erreur");
+        } catch (const ErreurRangix& erreur) {
+            QCOMPARE(erreur.description(), attendu);
+            QCOMPARE(erreur.numero(), int(ErreurRangix::AccesImpossible));
+        }
+    }
+    QVERIFY(!SourceCatalogue::pasUneSource(donnee(QStringLiteral("exemple-wii.xml"))));
 }
 
 QTEST_GUILESS_MAIN(TestImportations)

@@ -1,10 +1,12 @@
 #include "CatalogueLigne.h"
 #include "DossierTest.h"
+#include "LecteurTube.h"
 #include "archive/CodageArchive.h"
 #include "archive/CompteurArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/ModuleArchive.h"
 #include "ligne/LigneCommandeCatalogue.h"
+#include "plateforme/AppelsSysteme.h"
 #include "recherche/ResultatsApprofondis.h"
 #include "recherche/ResultatsRecherche.h"
 
@@ -17,6 +19,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct Execution {
@@ -67,6 +72,12 @@ QStringList lignes(const QString& sortie) {
     return l;
 }
 
+mode_t sorte(const QString& chemin) {
+    struct stat etat {};
+    ::stat(QFile::encodeName(chemin).constData(), &etat);
+    return etat.st_mode & S_IFMT;
+}
+
 // A TSV line's first three fields as the search windows write a line.
 QString commeLaFenetre(const QString& ligne) {
     const QStringList champs = ligne.split(QLatin1Char('\t'));
@@ -103,6 +114,13 @@ private slots:
     void verifierNommeLaLigneEtLOctet();
     void exporterRefuseUnFormatInconnu_data();
     void exporterRefuseUnFormatInconnu();
+    void exporterNeRemplacePasLArchive_data();
+    void exporterNeRemplacePasLArchive();
+    void exporterDansCeQuiNEstPasUnFichier_data();
+    void exporterDansCeQuiNEstPasUnFichier();
+    void exporterRemplaceUnFichier();
+    void ecritureNonConfirmee_data();
+    void ecritureNonConfirmee();
     void leProgrammeRepondCommeLaBibliotheque_data();
     void leProgrammeRepondCommeLaBibliotheque();
 
@@ -780,6 +798,37 @@ void TestLigneCommandeCatalogue::importerDepuisUnMauvaisFichierNEcritRien_data()
     QTest::newRow("--colonne sans csv")
         << gocatcli + QStringList{QStringLiteral("--colonne=contenu=a")} << QByteArray("{}")
         << QStringLiteral("rangix-cli : l'option --colonne ne va qu'avec --depuis csv\n");
+    const QString fin = QStringLiteral(", pas un catalogue : Rangix n'importe que depuis un "
+                                       "fichier ordinaire.\n");
+    QTest::newRow("un tube") << QStringList{QStringLiteral("--depuis=gocatcli"),
+                                            QStringLiteral("tube"),
+                                            QStringLiteral("--rubrique=Photos")}
+                             << QByteArray()
+                             << QStringLiteral("rangix-cli : « %DOSSIER%/tube » est un tube nommé "
+                                               "(FIFO)") +
+                                    fin;
+    QTest::newRow("csv, un tube")
+        << QStringList{csv.constFirst(), QStringLiteral("tube")} + csv.mid(2) << QByteArray()
+        << QStringLiteral("rangix-cli : « %DOSSIER%/tube » est un tube nommé (FIFO)") + fin;
+    QTest::newRow("un périphérique")
+        << QStringList{QStringLiteral("--depuis=wii"), QStringLiteral("/dev/null"),
+                       QStringLiteral("--rubrique=Photos")}
+        << QByteArray() << QStringLiteral("rangix-cli : « /dev/null » est un périphérique") + fin;
+    QTest::newRow("la mémoire du processus")
+        << QStringList{QStringLiteral("--depuis=cdcat"), QStringLiteral("/proc/self/mem"),
+                       QStringLiteral("--rubrique=Photos")}
+        << QByteArray()
+        << QStringLiteral("rangix-cli : « /proc/self/mem » est un fichier virtuel du système") +
+               fin;
+    QTest::newRow("csv, un fichier de /proc")
+        << QStringList{csv.constFirst(), QStringLiteral("/proc/self/status")} + csv.mid(2)
+        << QByteArray()
+        << QStringLiteral("rangix-cli : « /proc/self/status » est un fichier virtuel du système") +
+               fin;
+    QTest::newRow("un tube pour dossier")
+        << QStringList{QStringLiteral("tube"), QStringLiteral("--rubrique=Musique"),
+                       QStringLiteral("--categorie=Rock")}
+        << QByteArray() << QStringLiteral("rangix-cli : « tube » n'est pas un dossier\n");
     QTest::newRow("rubrique hors Windows-1252")
         << QStringList{QStringLiteral("--depuis=gocatcli"), QStringLiteral("c.json"),
                        QStringLiteral("--rubrique=Фото")}
@@ -793,6 +842,8 @@ void TestLigneCommandeCatalogue::importerDepuisUnMauvaisFichierNEcritRien() {
     QFETCH(QByteArray, contenu);
     QFETCH(QString, message);
     m_dossier->ecrit(QStringLiteral("c.json"), contenu);
+    // Nobody writes into it: reading it would wait for ever.
+    QCOMPARE(::mkfifo("tube", 0600), 0);
     message.replace(QStringLiteral("%FICHIER%"), m_dossier->chemin(QStringLiteral("c.json")));
     message.replace(QStringLiteral("%DOSSIER%"), QDir::currentPath());
     arguments.prepend(QStringLiteral("importer"));
@@ -929,6 +980,150 @@ void TestLigneCommandeCatalogue::leProgrammeRepondCommeLaBibliotheque() {
         QCOMPARE(programme.sortie, QByteArray("rangix-cli (Rangix) " VERSION_PROJET "\n"));
     if (QByteArray(QTest::currentDataTag()) == "aide")
         QVERIFY(programme.sortie.startsWith("Usage : rangix-cli VERBE [OPTIONS] [ARGUMENTS]\n"));
+}
+
+void TestLigneCommandeCatalogue::exporterNeRemplacePasLArchive_data() {
+    QTest::addColumn<QString>("lien");
+    QTest::newRow("son nom") << QString();
+    QTest::newRow("un lien symbolique") << QStringLiteral("symbolique");
+    QTest::newRow("un lien dur") << QStringLiteral("dur");
+}
+
+void TestLigneCommandeCatalogue::exporterNeRemplacePasLArchive() {
+    QFETCH(QString, lien);
+    QString cible = QStringLiteral("Archive.arv");
+    if (!lien.isEmpty()) {
+        cible = QStringLiteral("liste.csv");
+        QCOMPARE(lien == u"dur" ? ::link("Archive.arv", "liste.csv")
+                                : ::symlink("Archive.arv", "liste.csv"),
+                 0);
+    }
+    const QByteArray avant = m_dossier->lit(QStringLiteral("Archive.arv"));
+    const QStringList fichiers = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+    const QString message =
+        QStringLiteral("rangix-cli : L'export ne peut pas s'écrire dans « %1 » : c'est l'archive "
+                       "« %2 » elle-même.\n")
+            .arg(m_dossier->chemin(cible), m_archive);
+    const QStringList arguments{QStringLiteral("exporter"), QStringLiteral("--format=csv"), cible,
+                                QStringLiteral("--archive"), m_archive};
+    const Execution e = execute(arguments);
+    QCOMPARE(e.erreurs, message);
+    QCOMPARE(e.code, 2);
+    const CatalogueLigne::Resultat programme = CatalogueLigne::lance(arguments);
+    QCOMPARE(QString::fromUtf8(programme.erreurs), message);
+    QCOMPARE(programme.code, 2);
+    QCOMPARE(m_dossier->lit(QStringLiteral("Archive.arv")), avant);
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), fichiers);
+}
+
+void TestLigneCommandeCatalogue::exporterDansCeQuiNEstPasUnFichier_data() {
+    QTest::addColumn<QString>("cible");
+    QTest::addColumn<int>("sorte");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("code");
+    QTest::newRow("un périphérique plein")
+        << QStringLiteral("/dev/full") << int(S_IFCHR)
+        << QStringLiteral("rangix-cli : Disque plein : /dev/full\n") << 2;
+    QTest::newRow("un périphérique")
+        << QStringLiteral("/dev/null") << int(S_IFCHR) << QString() << 0;
+    QTest::newRow("un dossier") << QStringLiteral("sous") << int(S_IFDIR)
+                                << QStringLiteral("rangix-cli : « %DOSSIER%/sous » est un dossier "
+                                                  ": l'export s'écrit dans un fichier.\n")
+                                << 2;
+    QTest::newRow("un tube") << QStringLiteral("tube") << int(S_IFIFO) << QString() << 0;
+}
+
+void TestLigneCommandeCatalogue::exporterDansCeQuiNEstPasUnFichier() {
+    QFETCH(QString, cible);
+    QFETCH(int, sorte);
+    QFETCH(QString, message);
+    QFETCH(int, code);
+    message.replace(QStringLiteral("%DOSSIER%"), QDir::currentPath());
+    QVERIFY(QDir().mkdir(QStringLiteral("sous")));
+    // The stream a reader gets from a FIFO, or nothing.
+    const auto lecteur = cible == u"tube" ? std::make_unique<LecteurTube>(cible) : nullptr;
+    const QStringList fichiers = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+    const Execution e =
+        execute({QStringLiteral("exporter"), QStringLiteral("--format=json"), cible});
+    QCOMPARE(e.erreurs, message);
+    QCOMPARE(e.code, code);
+    QCOMPARE(e.sortie, QString());
+    if (lecteur)
+        QCOMPARE(lecteur->lus(),
+                 execute({QStringLiteral("exporter"), QStringLiteral("--format=json")}).octets);
+    QCOMPARE(int(::sorte(cible)), sorte);
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), fichiers);
+    QVERIFY(QDir(QStringLiteral("sous"))
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void TestLigneCommandeCatalogue::exporterRemplaceUnFichier() {
+    m_dossier->ecrit(QStringLiteral("liste.html"), "ancien");
+    const Execution e = execute({QStringLiteral("exporter"), QStringLiteral("--format=html"),
+                                 QStringLiteral("liste.html")});
+    QCOMPARE(e.erreurs, QString());
+    QCOMPARE(e.code, 0);
+    QCOMPARE(m_dossier->lit(QStringLiteral("liste.html")),
+             execute({QStringLiteral("exporter"), QStringLiteral("--format=html")}).octets);
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("Archive.arv"), QStringLiteral("liste.html")}));
+}
+
+void TestLigneCommandeCatalogue::ecritureNonConfirmee_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("ecrit");
+    QTest::addColumn<QString>("sortie");
+    QTest::newRow("importer") << QStringList{QStringLiteral("importer"),
+                                             QStringLiteral("--depuis=gocatcli"),
+                                             donnee("exemple-gocatcli.json"),
+                                             QStringLiteral("--rubrique=Photos"),
+                                             QStringLiteral("--translitterer")}
+                              << QStringLiteral("Archive.arv")
+                              << QStringLiteral("3 contenus importés de « %1 » dans « Photos »\n")
+                                     .arg(donnee("exemple-gocatcli.json"));
+    QTest::newRow("exporter") << QStringList{QStringLiteral("exporter"),
+                                             QStringLiteral("--format=csv"),
+                                             QStringLiteral("liste.csv")}
+                              << QStringLiteral("liste.csv") << QString();
+}
+
+// Each system call of the run fails in turn: the failures that come once all
+// is written, the folder's sync, have their own exit code.
+void TestLigneCommandeCatalogue::ecritureNonConfirmee() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, ecrit);
+    QFETCH(QString, sortie);
+    const QByteArray archive = m_dossier->lit(QStringLiteral("Archive.arv"));
+    const Execution reussie = execute(arguments);
+    QCOMPARE(reussie.code, 0);
+    const QByteArray apres = m_dossier->lit(ecrit);
+    QStringList nonConfirmees;
+    for (int etape = 1;; ++etape) {
+        m_dossier->ecrit(QStringLiteral("Archive.arv"), archive);
+        QFile::remove(QStringLiteral("liste.csv"));
+        const QByteArray avant = m_dossier->lit(ecrit);
+        AppelsSysteme::arme(etape, EIO);
+        const Execution e = execute(arguments);
+        const bool panne = AppelsSysteme::panneSurvenue();
+        AppelsSysteme::desarme();
+        if (!panne)
+            break;
+        // A call whose failure is got round, or an error before all is written.
+        if (e.code == 0 || e.code == 2) {
+            QCOMPARE(m_dossier->lit(ecrit), e.code == 0 ? apres : avant);
+            continue;
+        }
+        QCOMPARE(e.code, int(LigneCommandeCatalogue::NonConfirme));
+        QCOMPARE(e.erreurs,
+                 QStringLiteral("rangix-cli : La modification est écrite dans %1, mais le disque "
+                                "n'a pas confirmé qu'elle survivrait à une coupure de courant "
+                                "(Input/output error).\n")
+                     .arg(m_dossier->chemin(ecrit)));
+        QCOMPARE(e.sortie, sortie);
+        QCOMPARE(m_dossier->lit(ecrit), apres);
+        nonConfirmees << QString::number(etape);
+    }
+    QVERIFY(!nonConfirmees.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLigneCommandeCatalogue)

@@ -2,15 +2,14 @@
 
 #include "bureau/Dialogues.h"
 #include "bureau/Plateforme.h"
+#include "exportation/ExportFichier.h"
 #include "plateforme/ErreurRangix.h"
-#include "plateforme/RemplacementFichier.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <array>
 #include <atomic>
-#include <cerrno>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -58,24 +57,17 @@ void CommandeExporter::exporte(const QString& nomArchive) {
     const Cible choix = cible(*nom, filtre);
 
     try {
-        RemplacementFichier remplacement(choix.chemin);
-        QFile sortie;
-        if (!sortie.open(remplacement.descripteur(), QIODevice::WriteOnly,
-                         QFileDevice::DontCloseHandle))
-            remplacement.echec(EIO);
+        ExportFichier fichier(archive, choix.chemin);
         std::atomic<bool> fini = false;
         std::atomic<bool> abandon = false;
-        bool reussi = false;
-        QString erreur;
+        std::optional<ErreurRangix> erreur;
         // The window stays drawn and the user may give up while the export
         // runs in a thread of its own.
         std::thread travail([&] {
-            reussi = ExportCatalogue::exporte(archive, choix.format, sortie, &erreur,
-                                              [&](qint64, qint64) { return !abandon; });
-            if (reussi && !sortie.flush()) {
-                reussi = false;
-                erreur = QStringLiteral("Écriture impossible dans « %1 » : %2.")
-                             .arg(choix.chemin, sortie.errorString());
+            try {
+                fichier.exporte(choix.format, [&](qint64, qint64) { return !abandon; });
+            } catch (const ErreurRangix& e) {
+                erreur = e;
             }
             fini = true;
         });
@@ -87,12 +79,9 @@ void CommandeExporter::exporte(const QString& nomArchive) {
         travail.join();
         if (!attendu)
             return;
-        if (!reussi) {
-            Plateforme::MsgBox(erreur, Dialogues::StyleArret, Titre);
-            return;
-        }
-        sortie.close();
-        remplacement.valide();
+        if (erreur)
+            throw *erreur;
+        fichier.valide();
     } catch (const ErreurRangix& e) {
         Plateforme::MsgBox(e.description(), Dialogues::StyleArret, Titre);
         return;

@@ -19,7 +19,7 @@ public:
     // takes the chosen filter's format and its extension.
     static Cible cible(const QString& nom, int filtre);
 
-    // Asks for the file, writes the export beside it and puts it in its
-    // place once whole: a failure or an abandon leaves the file as it was.
+    // Asks for the file and exports into it as ExportFichier does: a file is
+    // put in place once whole, and a failure or an abandon leaves it as it was.
     static void exporte(const QString& nomArchive);
 };

@@ -1,4 +1,5 @@
 #include "BancPrincipal.h"
+#include "LecteurTube.h"
 #include "bureau/Dialogues.h"
 #include "fenetres/principale/CommandeExporter.h"
 #include "fenetres/principale/FeuillePrincipale.h"
@@ -7,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QList<QStringList> Catalogue = {
@@ -37,6 +41,8 @@ private slots:
     void abandonnerLaisseLeFichier();
     void dossierIntrouvable();
     void archiveIllisible();
+    void lArchiveNEstPasRemplacee();
+    void tubeRecoitLExport();
 };
 
 void TestCommandeExporter::cleanup() {
@@ -183,6 +189,49 @@ void TestCommandeExporter::archiveIllisible() {
                              .arg(archive)});
     // Nothing is left where the export was to go.
     QCOMPARE(QDir(banc.dossier.chemin(QString())).entryList(QDir::Files), avant);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandeExporter::lArchiveNEstPasRemplacee() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    const QString archive = banc.dossier.chemin(QStringLiteral("Archive.arv"));
+    const QString lien = banc.dossier.chemin(QStringLiteral("liste.csv"));
+    QCOMPARE(::symlink(QFile::encodeName(archive).constData(), QFile::encodeName(lien).constData()),
+             0);
+    const QByteArray avant = banc.dossier.lit(QStringLiteral("Archive.arv"));
+    const QStringList fichiers =
+        QDir(banc.dossier.chemin(QString())).entryList(QDir::AllEntries | QDir::Hidden);
+    banc.dialogues.repondFichier(lien);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    exporte(banc);
+    QCOMPARE(banc.dialogues.messages(),
+             QStringList{QStringLiteral("Exporter|16|L'export ne peut pas s'écrire dans « %1 » : "
+                                        "c'est l'archive « %2 » elle-même.")
+                             .arg(lien, archive)});
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avant);
+    QCOMPARE(QDir(banc.dossier.chemin(QString())).entryList(QDir::AllEntries | QDir::Hidden),
+             fichiers);
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestCommandeExporter::tubeRecoitLExport() {
+    BancPrincipal banc;
+    banc.demarre(Catalogue);
+    const QString tube = banc.dossier.chemin(QStringLiteral("tube.json"));
+    LecteurTube lecteur(tube);
+    banc.dialogues.repondFichier(tube);
+    banc.dialogues.repondAttente(true);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    exporte(banc);
+    QCOMPARE(
+        banc.dialogues.messages(),
+        QStringList{QStringLiteral("Exporter|0|Le catalogue est exporté dans « %1 ».").arg(tube)});
+    QCOMPARE(QJsonDocument::fromJson(lecteur.lus()).array().size(), Catalogue.size());
+    // Still the FIFO, not a file put in its place.
+    struct stat etat {};
+    QCOMPARE(::stat(QFile::encodeName(tube).constData(), &etat), 0);
+    QVERIFY(S_ISFIFO(etat.st_mode));
     VERIFIE_DIALOGUES(banc);
 }
 
