@@ -479,7 +479,9 @@ int LigneCommandeCatalogue::execute(const QStringList& arguments) {
             return importer(*demande);
         return verifier(*demande);
     } catch (const ErreurRangix& e) {
-        return erreur(e.description());
+        erreur(e.description());
+        // Written whole: only the disk's word on it is missing.
+        return e.ecritureFaite() ? NonConfirme : Erreur;
     } catch (const std::exception& e) {
         return erreur(QString::fromLocal8Bit(e.what()));
     }
