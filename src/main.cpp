@@ -1,6 +1,8 @@
 #include "archive/SessionArchive.h"
+#include "bureau/AccesEcran.h"
 #include "bureau/ApplicationRangix.h"
 #include "bureau/ApresAffichage.h"
+#include "bureau/GardeDemarrage.h"
 #include "bureau/MesureDemarrage.h"
 #include "fenetres/principale/FeuillePrincipale.h"
 #include "fenetres/principale/InterlocuteurFenetres.h"
@@ -39,15 +41,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Without a display, Qt would abort: said before anything is taken.
+    if (const QString raison = AccesEcran::empechement(arguments); !raison.isEmpty()) {
+        std::fputs(AccesEcran::ligne(raison).toLocal8Bit().constData(), stderr);
+        return 1;
+    }
+
     // The archive is taken, read and copied while Qt starts and the window
-    // is built, when that can be done as Qt would see it.
+    // is built, when that can be done as Qt would see it. Should Qt find no
+    // display after all, it is let go before the program ends.
     std::optional<SessionArchive::Depart> devance;
+    GardeDemarrage garde([&devance] { devance.reset(); });
     if (devancable(arguments)) {
         DossierApplication::nommeApplication();
         devance = SessionArchive::prepareDepart(arguments);
     }
 
     ApplicationRangix application(argc, argv);
+    garde.termine();
     arguments = application.arguments().mid(1);
     const bool mesure = MesureDemarrage::retire(arguments);
     // When the archive cannot be opened at all, the user has been told, and

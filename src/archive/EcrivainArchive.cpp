@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +24,15 @@ constexpr qint64 PasEcritureDisque = qint64(8) << 20;
 // What the reader takes for the end of the file after the last record.
 bool estEspaceFinal(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1a';
+}
+
+// Whether a field written without its quotes reads back the same: the
+// reader takes a bare field up to the next separator, its outer blanks off.
+bool relitNu(QByteArrayView champ) {
+    const auto blanc = [](char c) { return c == ' ' || c == '\t'; };
+    return !champ.isEmpty() && champ.front() != '"' && !blanc(champ.front()) &&
+           !blanc(champ.back()) && !champ.contains(',') && !champ.contains('\r') &&
+           !champ.contains('\n');
 }
 
 } // namespace
@@ -124,9 +135,31 @@ void EcrivainArchive::formate(const Enregistrement& enregistrement, QByteArray& 
 }
 
 void EcrivainArchive::ecrit(const Enregistrement& enregistrement) {
-    formate(enregistrement, m_tampon);
-    if (m_tampon.size() >= TailleTampon)
-        vide();
+    bool guillemet = false;
+    for (int i = 0; i < Enregistrement::NombreChamps && !guillemet; ++i)
+        guillemet = enregistrement.champ(i).contains(QLatin1Char('"'));
+    if (!guillemet) {
+        formate(enregistrement, m_tampon);
+        if (m_tampon.size() >= TailleTampon)
+            vide();
+        return;
+    }
+    // A field read bare, its double quote with it, and given back as it was
+    // goes back bare, as a record copied from its bytes does. One that would
+    // not read back the same is refused before anything is written.
+    std::array<QByteArray, Enregistrement::NombreChamps> octets;
+    LecteurArchive::ChampsBruts champs;
+    for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
+        const auto k = static_cast<size_t>(i);
+        octets[k] = CodageArchive::encode(enregistrement.champ(i));
+        if (octets[k].contains('"') && !relitNu(octets[k]))
+            throw ErreurRangix(
+                ErreurRangix::AppelIncorrect,
+                QStringLiteral("Un guillemet ne peut pas être écrit dans ce champ : « %1 »")
+                    .arg(enregistrement.champ(i)));
+        champs[k] = octets[k];
+    }
+    ecrit(champs);
 }
 
 void EcrivainArchive::ecrit(const LecteurArchive::ChampsBruts& champs) {

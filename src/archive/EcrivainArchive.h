@@ -25,6 +25,9 @@ public:
     EcrivainArchive(const EcrivainArchive&) = delete;
     EcrivainArchive& operator=(const EcrivainArchive&) = delete;
 
+    // A field that holds a double quote (one read bare, given back as it was)
+    // is written bare; one that would not read back the same raises an error
+    // before anything is written.
     void ecrit(const Enregistrement& enregistrement);
     // A record as read, written anew from its fields' bytes so that it reads
     // back the same.

@@ -192,6 +192,8 @@ private slots:
     void uneLectureEnPartiesVautUneLectureDuDebut_data();
     void uneLectureEnPartiesVautUneLectureDuDebut();
     void uneReecritureRendLesMemesChamps();
+    void remplaceRendUnChampNuTelQuel_data();
+    void remplaceRendUnChampNuTelQuel();
     void existeCategorie_data();
     void existeCategorie();
     void vaAuResultat_data();
@@ -710,6 +712,48 @@ void TestModuleArchive::uneReecritureRendLesMemesChamps() {
     QCOMPARE(champsLus(QStringLiteral("a.arv")), avant);
     // The program's own records keep their bytes.
     QVERIFY(dossier.lit(QStringLiteral("a.arv")).contains(lignes({0, 1, 2})));
+}
+
+void TestModuleArchive::remplaceRendUnChampNuTelQuel_data() {
+    QTest::addColumn<QString>("champ");
+    QTest::addColumn<QByteArray>("ecrit");
+    QTest::newRow("sans guillemet") << QStringLiteral(" a, b ") << QByteArray("\" a, b \"");
+    QTest::newRow("lu nu") << QStringLiteral("un \"bon\" jeu") << QByteArray("un \"bon\" jeu");
+    QTest::newRow("fini par un guillemet") << QStringLiteral("II\"") << QByteArray("II\"");
+    // Bare, these would not read back the same: nothing is written.
+    QTest::newRow("avec une virgule") << QStringLiteral("a \"b\", c") << QByteArray();
+    QTest::newRow("espace en tête") << QStringLiteral(" a\"b") << QByteArray();
+    QTest::newRow("tabulation finale") << QStringLiteral("a\"b\t") << QByteArray();
+    QTest::newRow("commencé par un guillemet") << QStringLiteral("\"ab") << QByteArray();
+    QTest::newRow("sur deux lignes") << QStringLiteral("a\"\r\nb") << QByteArray();
+}
+
+void TestModuleArchive::remplaceRendUnChampNuTelQuel() {
+    QFETCH(QString, champ);
+    QFETCH(QByteArray, ecrit);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0, 1, 2, 3}));
+    const Enregistrement nouveau{
+        QStringLiteral("Jeux"), QStringLiteral("Action"), champ, {}, {}, champ, {}};
+    try {
+        ModuleArchive::RemplaceContenu(QStringLiteral("a.arv"), QStringLiteral("Jeux"),
+                                       QStringLiteral("Action"), QStringLiteral("Doom"), nouveau);
+        QVERIFY(!ecrit.isEmpty());
+    } catch (const ErreurRangix& e) {
+        QVERIFY(ecrit.isEmpty());
+        QCOMPARE(e.numero(), int(ErreurRangix::AppelIncorrect));
+        QCOMPARE(e.description(),
+                 QStringLiteral("Un guillemet ne peut pas être écrit dans ce champ : « %1 »")
+                     .arg(champ));
+    }
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")),
+             ecrit.isEmpty() ? lignes({0, 1, 2, 3})
+                             : lignes({0, 1, 3}) + "\"Jeux\",\"Action\"," + ecrit + ",\"\",\"\"," +
+                                   ecrit + ",\"\"\r\n");
+    if (!ecrit.isEmpty())
+        QCOMPARE(champsLus(QStringLiteral("a.arv")).constLast(),
+                 QStringList(
+                     {QStringLiteral("Jeux"), QStringLiteral("Action"), champ, {}, {}, champ, {}}));
 }
 
 void TestModuleArchive::existeCategorie_data() {

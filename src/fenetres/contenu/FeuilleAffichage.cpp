@@ -150,15 +150,17 @@ void FeuilleAffichage::litEnregistrement() {
         return;
     const Enregistrement& e = *trouve;
     m_lu = e;
-    OuvrirAvec->setText(Texte::Trim(e.OuvrirAvec));
-    AfficheTexte->setPlainText(
-        Texte::commandeLancement(Texte::Trim(e.OuvrirAvec), Texte::Trim(e.NomFichier)));
-    description->setPlainText(FeuilleSaisie::commentaireAffiche(e.Commentaire));
-    nomcd->setText(e.NomCd);
-    categorie->setText(e.Categorie);
-    rubrique->setText(e.Rubrique);
-    donnee->setText(e.Contenu);
-    Nomfich->setText(e.NomFichier);
+    // Shown as it stands, a double quote of a field another program wrote
+    // included: saving tells what becomes of it.
+    FiltreChamp::montre(OuvrirAvec, Texte::Trim(e.OuvrirAvec));
+    FiltreChamp::montre(AfficheTexte, Texte::commandeLancement(Texte::Trim(e.OuvrirAvec),
+                                                               Texte::Trim(e.NomFichier)));
+    FiltreChamp::montre(description, FeuilleSaisie::commentaireAffiche(e.Commentaire));
+    FiltreChamp::montre(nomcd, e.NomCd);
+    FiltreChamp::montre(categorie, e.Categorie);
+    FiltreChamp::montre(rubrique, e.Rubrique);
+    FiltreChamp::montre(donnee, e.Contenu);
+    FiltreChamp::montre(Nomfich, e.NomFichier);
 }
 
 Enregistrement FeuilleAffichage::textes() const {
@@ -168,16 +170,39 @@ Enregistrement FeuilleAffichage::textes() const {
             nomcd->text()};
 }
 
-Enregistrement FeuilleAffichage::aEcrire() const {
-    // A field left as it was shown goes back as it was read: the window's
-    // trimming and line-break forms then cost no byte. One that held a
-    // character the field cannot take keeps the filtered text.
+Enregistrement FeuilleAffichage::aEcrire(QStringList& changes) const {
+    // A field left as it was shown goes back as it was read, byte for byte:
+    // the window's trimming and line-break forms cost nothing, and a field
+    // another program wrote bare, a double quote in it, reads back the same.
+    // A field changed is written in the program's own form, between double
+    // quotes: each one it holds becomes an apostrophe.
+    static const QStringList noms{QStringLiteral("Rubrique"),       QStringLiteral("Catégorie"),
+                                  QStringLiteral("Contenu"),        QStringLiteral("Ouvrir avec"),
+                                  QStringLiteral("Nom du fichier"), QStringLiteral("Commentaire"),
+                                  QStringLiteral("Nom du CD")};
     Enregistrement e = textes();
     for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
-        if (e.champ(i) == m_montre.champ(i) && Texte::refuses(m_lu.champ(i)).isEmpty())
-            e.champ(i) = m_lu.champ(i);
+        QString& champ = e.champ(i);
+        if (champ == m_montre.champ(i))
+            champ = m_lu.champ(i);
+        else if (champ.contains(QLatin1Char('"'))) {
+            champ.replace(QLatin1Char('"'), QLatin1Char('\''));
+            changes << noms.at(i);
+        }
     }
     return e;
+}
+
+QString FeuilleAffichage::avisGuillemets(const QStringList& champs) {
+    QStringList nommes;
+    for (const QString& champ : champs)
+        nommes << QStringLiteral("« %1 »").arg(champ);
+    QString liste = nommes.takeLast();
+    if (!nommes.isEmpty())
+        liste = nommes.join(QStringLiteral(", ")) + QStringLiteral(" et ") + liste;
+    return QStringLiteral("Rangix n'écrit pas de guillemet (\") dans un champ modifié : dans %1, "
+                          "chaque guillemet sera remplacé par une apostrophe (').")
+        .arg(liste);
 }
 
 void FeuilleAffichage::executer_Click() {
@@ -232,7 +257,8 @@ void FeuilleAffichage::closeEvent(QCloseEvent* evenement) {
 }
 
 bool FeuilleAffichage::enregistre() {
-    const Enregistrement nouveau = aEcrire();
+    QStringList changes;
+    const Enregistrement nouveau = aEcrire(changes);
     if (nouveau.Contenu.isEmpty()) {
         Plateforme::MsgBox(QStringLiteral("Entrez un contenu !"), Dialogues::StyleOk,
                            QStringLiteral("Attention !"));
@@ -263,8 +289,18 @@ bool FeuilleAffichage::enregistre() {
                                QStringLiteral("Entrée doublon !"));
             return false;
         }
+        // The user hears what becomes of the double quotes before anything
+        // is written, and may go back to the window.
+        if (!changes.isEmpty()) {
+            QApplication::restoreOverrideCursor();
+            if (Plateforme::MsgBox(avisGuillemets(changes), Dialogues::StyleOkAnnulerInformation,
+                                   QStringLiteral("Guillemets")) == Dialogues::ReponseAnnuler)
+                return false;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
         // The records of the content as it was opened go and the new one comes,
-        // in one replacement: a failure leaves the archive as it was.
+        // in one replacement: a failure leaves the archive as it was. They are
+        // told by the names as read, byte for byte.
         ModuleArchive::RemplaceContenu(archive, m_rubriqueOuverte, m_categorieOuverte,
                                        m_contenuOuvert, nouveau);
     } catch (const ErreurRangix& erreur) {

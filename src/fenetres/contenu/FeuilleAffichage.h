@@ -48,8 +48,11 @@ private:
     void litEnregistrement();
     // The boxes' texts, in the record's field order.
     Enregistrement textes() const;
-    // The record that closing with Oui writes.
-    Enregistrement aEcrire() const;
+    // The record that closing with Oui writes; changes receives the names of
+    // the fields whose double quotes it changes.
+    Enregistrement aEcrire(QStringList& changes) const;
+    // What the user is told before those fields are written.
+    static QString avisGuillemets(const QStringList& champs);
     void parcourt(QLineEdit* champ);
     // Returns false when the window must stay open.
     bool enregistre();

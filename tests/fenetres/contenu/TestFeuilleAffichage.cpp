@@ -76,6 +76,9 @@ private slots:
     void parcourir();
     void caracteresRefuses_data();
     void caracteresRefuses();
+    void unChampNuSeMontreTelQuel();
+    void enregistrerUnChampNu_data();
+    void enregistrerUnChampNu();
 };
 
 void TestFeuilleAffichage::chargeLePremierEnregistrement() {
@@ -547,6 +550,155 @@ void TestFeuilleAffichage::caracteresRefuses() {
     QCOMPARE(vus, (R(7, QStringLiteral("x")) << QStringLiteral("a b")));
     QCOMPARE(avis, R(7, QStringLiteral("Caractère refusé : ") + caractere));
     QCOMPARE(colle, QStringLiteral("Doyomx|3|Caractère refusé : 🎮"));
+}
+
+namespace {
+// Another program's record: bare fields, double quotes in the content's name,
+// its comment and its CD name.
+const QByteArray Nu = "Jeux,Action,Doom \"II\",doom.exe,D:\\doom.wad,un \"bon\" jeu,CD \"1\"\r\n";
+const QList<QStringList> AutourDuNu{
+    {QStringLiteral("Jeux")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action")},
+    {QStringLiteral("Jeux"), QStringLiteral("Action"), QStringLiteral("Quake")},
+};
+QByteArray avecLeNu() {
+    return BancPrincipal::lignes(AutourDuNu.mid(0, 2)) + Nu +
+           BancPrincipal::lignes(AutourDuNu.mid(2));
+}
+const QString DoomII = QStringLiteral("Doom \"II\"");
+} // namespace
+
+void TestFeuilleAffichage::unChampNuSeMontreTelQuel() {
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), avecLeNu());
+    banc.demarreAvec({});
+    R vus;
+    R avis;
+    afficheNomme(banc, QStringLiteral("Jeux"), QStringLiteral("Action"), DoomII,
+                 [&](FeuilleAffichage& f) {
+                     f.show();
+                     vus = champs(f);
+                     // What the user types or pastes is still kept out; what
+                     // was read stays.
+                     f.donnee->end(false);
+                     for (const QString& touche : {QStringLiteral("\""), QStringLiteral("x")})
+                         QTest::sendKeyEvent(QTest::Click, f.donnee, Qt::Key_unknown, touche,
+                                             Qt::NoModifier);
+                     avis << QToolTip::text();
+                     QToolTip::hideText();
+                     f.nomcd->setCursorPosition(2);
+                     f.nomcd->insert(QStringLiteral("a\"b"));
+                     avis << QToolTip::text();
+                     QTextCursor fin = f.description->textCursor();
+                     fin.movePosition(QTextCursor::End);
+                     f.description->setTextCursor(fin);
+                     f.description->insertPlainText(QStringLiteral(" \"très\" bon"));
+                     vus << f.donnee->text() << f.nomcd->text() << f.description->toPlainText()
+                         << QString::number(f.nomcd->cursorPosition());
+                     banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+                     f.close();
+                 });
+    QCOMPARE(vus, (R{QStringLiteral("Jeux"), QStringLiteral("Action"), DoomII,
+                     QStringLiteral("doom.exe"), QStringLiteral("D:\\doom.wad"),
+                     QStringLiteral("un \"bon\" jeu"), QStringLiteral("CD \"1\""),
+                     QStringLiteral("doom.exe D:\\doom.wad"), QStringLiteral("Doom \"II\"x"),
+                     QStringLiteral("CDab \"1\""), QStringLiteral("un \"bon\" jeu très bon"),
+                     QStringLiteral("4")}));
+    QCOMPARE(avis, R(2, QStringLiteral("Caractère refusé : \"")));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), avecLeNu());
+    VERIFIE_DIALOGUES(banc);
+}
+
+void TestFeuilleAffichage::enregistrerUnChampNu_data() {
+    QTest::addColumn<QStringList>("ajouts");
+    QTest::addColumn<int>("reponse");
+    QTest::addColumn<QString>("avis");
+    QTest::addColumn<QByteArray>("ecrit");
+    QTest::addColumn<QString>("contenu");
+    const QString debut = QStringLiteral(
+        "Guillemets|65|Rangix n'écrit pas de guillemet (\") dans un champ modifié : dans ");
+    const QString fin = QStringLiteral(", chaque guillemet sera remplacé par une apostrophe (').");
+    // A field left as read goes back bare, as it was.
+    QTest::newRow("rien de changé")
+        << R{QString(), QString(), QString()} << 0 << QString()
+        << QByteArray("\"Jeux\",\"Action\",Doom \"II\",\"doom.exe\",\"D:\\doom.wad\","
+                      "un \"bon\" jeu,CD \"1\"\r\n")
+        << DoomII;
+    QTest::newRow("un champ sans guillemet changé")
+        << R{QString(), QString(), QString(), QStringLiteral("D:\\")} << 0 << QString()
+        << QByteArray("\"Jeux\",\"Action\",Doom \"II\",\"doom.exe\",\"D:\\D:\\doom.wad\","
+                      "un \"bon\" jeu,CD \"1\"\r\n")
+        << DoomII;
+    QTest::newRow("le commentaire changé")
+        << R{QString(), QStringLiteral(" !")} << int(Dialogues::ReponseOk)
+        << debut + QStringLiteral("« Commentaire »") + fin
+        << QByteArray("\"Jeux\",\"Action\",Doom \"II\",\"doom.exe\",\"D:\\doom.wad\","
+                      "\"un 'bon' jeu !\",CD \"1\"\r\n")
+        << DoomII;
+    QTest::newRow("trois champs changés")
+        << R{QStringLiteral(" bis"), QStringLiteral(" !"), QStringLiteral("0")}
+        << int(Dialogues::ReponseOk)
+        << debut + QStringLiteral("« Contenu », « Commentaire » et « Nom du CD »") + fin
+        << QByteArray("\"Jeux\",\"Action\",\"Doom 'II' bis\",\"doom.exe\",\"D:\\doom.wad\","
+                      "\"un 'bon' jeu !\",\"CD '1'0\"\r\n")
+        << QStringLiteral("Doom 'II' bis");
+    QTest::newRow("annulé") << R{QString(), QStringLiteral(" !")} << int(Dialogues::ReponseAnnuler)
+                            << debut + QStringLiteral("« Commentaire »") + fin << QByteArray()
+                            << DoomII;
+}
+
+void TestFeuilleAffichage::enregistrerUnChampNu() {
+    QFETCH(QStringList, ajouts);
+    QFETCH(int, reponse);
+    QFETCH(QString, avis);
+    QFETCH(QByteArray, ecrit);
+    QFETCH(QString, contenu);
+    BancPrincipal banc;
+    banc.dossier.ecrit(QStringLiteral("Archive.arv"), avecLeNu());
+    banc.demarreAvec({});
+    bool resteOuverte = false;
+    afficheNomme(banc, QStringLiteral("Jeux"), QStringLiteral("Action"), DoomII,
+                 [&](FeuilleAffichage& f) {
+                     f.show();
+                     // Typed at the end of the content's name, its comment,
+                     // its CD name and its file name.
+                     f.donnee->end(false);
+                     f.donnee->insert(ajouts.value(0));
+                     QTextCursor fin = f.description->textCursor();
+                     fin.movePosition(QTextCursor::End);
+                     f.description->setTextCursor(fin);
+                     f.description->insertPlainText(ajouts.value(1));
+                     f.nomcd->end(false);
+                     f.nomcd->insert(ajouts.value(2));
+                     f.Nomfich->home(false);
+                     f.Nomfich->insert(ajouts.value(3));
+                     banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
+                     if (reponse)
+                         banc.dialogues.repondMsgBox(reponse);
+                     f.close();
+                     resteOuverte = f.isVisible();
+                     if (resteOuverte) {
+                         banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
+                         f.close();
+                     }
+                 });
+    QCOMPARE(resteOuverte, ecrit.isEmpty());
+    R attendus{Question};
+    if (!avis.isEmpty())
+        attendus << avis;
+    if (resteOuverte)
+        attendus << Question;
+    QCOMPARE(banc.dialogues.messages(), attendus);
+    // The content's record goes and the one saved comes last, under the
+    // same rubrique and catégorie.
+    QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")),
+             ecrit.isEmpty() ? avecLeNu() : BancPrincipal::lignes(AutourDuNu) + ecrit);
+    QCOMPARE(R({banc.feuille->rubriqueCourante(), banc.feuille->categorieCourante(),
+                banc.feuille->contenuCourant()}) +
+                 banc.contenus(),
+             (R{QStringLiteral("Jeux"), QStringLiteral("Action"), contenu, contenu,
+                QStringLiteral("Quake")}));
+    VERIFIE_DIALOGUES(banc);
 }
 
 void TestFeuilleAffichage::cleanup() {
