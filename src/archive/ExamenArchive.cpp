@@ -230,6 +230,9 @@ ExamenArchive::Issue ExamenArchive::analyse(qint64 debut) {
             }
             if (c < 0)
                 return ecart(Sorte::CoupeParLaFin, debut, i);
+            // A comma at the end of the line.
+            if (c == '\r' || c == '\n')
+                return ecart(Sorte::FinDeLigneTropTot, p, i, c);
             return ecart(Sorte::ChampSansGuillemets, p, i + 1, c);
         }
         const qint64 q = guillemet(p + 1);

@@ -25,16 +25,12 @@ QByteArray reparee() {
 }
 
 QString question(const QString& archive) {
-    const qsizetype octet = BancPrincipal::lignes({{QStringLiteral("Art")}}).size();
-    return QStringLiteral(
-               "Archive endommagée|68|L'archive %1 cesse d'être dans la forme qu'écrit Rangix à "
-               "la ligne 2, octet %2, après 1 enregistrement entier : cette ligne n'est pas un "
-               "enregistrement, elle ne commence pas par un guillemet.\r\n\r\nRangix peut en "
-               "faire une nouvelle archive avec tous les enregistrements entiers, avant et après "
-               "cet endroit, et garder l'archive endommagée telle quelle sous "
-               "%1.endommagee.\r\n\r\nRéparer l'archive ?")
-        .arg(archive)
-        .arg(octet);
+    return BancPrincipal::questionReparation(
+        archive,
+        QStringLiteral("à la ligne 2, octet %1, après 1 enregistrement entier")
+            .arg(BancPrincipal::lignes({{QStringLiteral("Art")}}).size()),
+        QStringLiteral("cette ligne n'est pas un enregistrement, elle ne commence pas par un "
+                       "guillemet"));
 }
 
 QString reparation(const QString& archive) {
