@@ -16,9 +16,10 @@
 namespace {
 using Passage = PassageEnregistrements;
 
-// The buffer records are passed in, and how far one record may grow it:
-// a longer one is read on its own, through the window.
-constexpr qsizetype Tampon = 1 << 16;
+// The buffer records are passed in (a quarter of a MiB reads less often than
+// less, and stays in the cache better than more), and how far one record may
+// grow it: a longer one is read on its own, through the window.
+constexpr qsizetype Tampon = 1 << 18;
 constexpr qsizetype Plafond = 1 << 22;
 constexpr qsizetype Fenetre = 1 << 16;
 constexpr int NombreChamps = Enregistrement::NombreChamps;
