@@ -1,11 +1,14 @@
 // libFuzzer target over the archive's reader and the procedures built on it:
-// every reader agrees on what a file holds, and a rewrite that deletes
-// nothing, or an append, gives back the same records.
+// every reader agrees on what a file holds, a rewrite that deletes nothing,
+// or an append, gives back the same records, and the examination finds no
+// damage in what the reader takes whole, in the form the program writes.
 #include "archive/CompteurArchive.h"
+#include "archive/ExamenArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/LectureCascade.h"
 #include "archive/ListesCatalogue.h"
 #include "archive/ModuleArchive.h"
+#include "archive/ReparationArchive.h"
 #include "plateforme/DossierApplication.h"
 #include "plateforme/ErreurRangix.h"
 
@@ -77,6 +80,29 @@ std::optional<QList<Champs>> litTout(const QString& chemin) {
     return enregistrements;
 }
 
+// A repair keeps the file as it was beside it, and leaves an archive the
+// examination passes whole, with the records it says it kept.
+void verifieReparation(const QString& archive, const uint8_t* donnees, size_t taille) {
+    const ReparationArchive::Bilan bilan = ReparationArchive::repare(archive);
+    exige(bilan.reparee, "la réparation ne répare pas un fichier endommagé");
+    {
+        QFile f(bilan.endommagee);
+        exige(f.open(QIODevice::ReadOnly) &&
+                  f.readAll() == QByteArray(reinterpret_cast<const char*>(donnees),
+                                            static_cast<qsizetype>(taille)),
+              "la réparation change le fichier endommagé");
+    }
+    QFile::remove(bilan.endommagee);
+    const ExamenArchive::Resultat apres = ExamenArchive::examine(archive);
+    exige(!apres.ecart && apres.enregistrements == bilan.gardes,
+          "la réparation laisse une archive endommagée");
+    exige(bilan.gardes >= bilan.examen.enregistrements,
+          "la réparation perd des enregistrements d'avant l'endroit abîmé");
+    QFile f(archive);
+    exige(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "écriture de l'entrée");
+    f.write(reinterpret_cast<const char*>(donnees), static_cast<qint64>(taille));
+}
+
 const QString& dossier() {
     static QTemporaryDir* temporaire = [] {
         // In memory where the machine allows: the writes make their files durable.
@@ -100,6 +126,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
         f.write(reinterpret_cast<const char*>(donnees), static_cast<qint64>(taille));
     }
     const auto lus = litTout(archive);
+
+    // A file the examination passes whole, the reader reads whole, record
+    // for record; the records before a departure are the reader's first.
+    const ExamenArchive::Resultat examen = ExamenArchive::examine(archive);
+    if (!examen.ecart)
+        exige(lus.has_value() && lus->size() == examen.enregistrements,
+              "l'examen passe un fichier que le lecteur lit autrement");
+    else
+        exige(!lus.has_value() || lus->size() >= examen.enregistrements,
+              "l'examen compte plus d'enregistrements que le lecteur");
+    if (!lus.has_value())
+        exige(examen.ecart.has_value(), "l'examen passe un fichier que le lecteur refuse");
+    if (examen.ecart)
+        verifieReparation(archive, donnees, taille);
 
     // The count reads as the reader does.
     try {

@@ -206,6 +206,12 @@ struct Genre {
     }
 };
 
+// Counts each record passed.
+struct Nombre {
+    qint64& nombre;
+    [[gnu::always_inline]] void operator()(const char*, qsizetype, qsizetype) { ++nombre; }
+};
+
 template <typename Suivi>
 PassageEnregistrements::Arret passe16(const char* o, qsizetype n, qsizetype r, qsizetype limite,
                                       qint64 borne, Suivi& suivi) {
@@ -244,6 +250,12 @@ PassageEnregistrements::Arret PassageEnregistrements::compte(const char* o, qsiz
                                                              CompteurArchive& compteur) {
     Genre genre{compteur};
     return passeChoisi(o, n, r, n + 1, borne, genre);
+}
+
+PassageEnregistrements::Arret PassageEnregistrements::compteTous(const char* o, qsizetype n,
+                                                                 qsizetype r, qint64& nombre) {
+    Nombre suivi{nombre};
+    return passeChoisi(o, n, r, n + 1, Fin, suivi);
 }
 
 qsizetype PassageEnregistrements::ecrit(const char* o, qsizetype n, qsizetype r,

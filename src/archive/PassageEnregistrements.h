@@ -44,6 +44,8 @@ public:
     // borne, and adds each to compteur by kind.
     static Arret compte(const char* o, qsizetype n, qsizetype r, qint64 borne,
                         CompteurArchive& compteur);
+    // Passes every record it can from r on, and adds one to nombre for each.
+    static Arret compteTous(const char* o, qsizetype n, qsizetype r, qint64& nombre);
 
     // A stretch's bytes in a buffer the caller keeps across stretches, so that
     // its pages are touched once: the file's bytes from base, n of them, the

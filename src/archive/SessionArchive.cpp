@@ -176,6 +176,12 @@ public:
     }
     void archiveRemiseEnEtat(const QString&, int nombre) override { retires = nombre; }
     void archiveNonValide(const QString&) override { throw QuestionAttendue(); }
+    bool reparationVoulue(const QString&, const ExamenArchive::Resultat&, const QString&) override {
+        throw QuestionAttendue();
+    }
+    void archiveReparee(const QString&, const ReparationArchive::Bilan&) override {
+        throw QuestionAttendue();
+    }
     void chargementImpossible() override { throw QuestionAttendue(); }
     QString interdiction(SessionArchive::Interdiction, const QString&, const QString&) override {
         throw QuestionAttendue();
@@ -302,8 +308,15 @@ void SessionArchive::charge(bool copiePrise, LectureAnticipee* anticipee) {
     // Its copy goes while its locks are still held.
     if (anticipee && chargement != ModuleArchive::Chargement::Lue)
         anticipee->abandonneCopie();
-    if (chargement != ModuleArchive::Chargement::Lue)
+    if (chargement != ModuleArchive::Chargement::Lue) {
         m_interlocuteur.archiveNonValide(demandee);
+        // Its locks are still held: repaired, it is read again.
+        if (m_verrous.archive && !lectureSeule() && repare(demandee)) {
+            m_listes.fixeCheminArchive(avant);
+            charge(false);
+            return;
+        }
+    }
     if (chargement == ModuleArchive::Chargement::Echec)
         m_interlocuteur.chargementImpossible();
     const bool lue = chargement != ModuleArchive::Chargement::Echec;
@@ -336,6 +349,27 @@ void SessionArchive::charge(bool copiePrise, LectureAnticipee* anticipee) {
         return;
     }
     prendCopie(anticipee);
+}
+
+bool SessionArchive::repare(const QString& archive) {
+    ExamenArchive::Resultat examen;
+    try {
+        examen = ExamenArchive::examine(archive);
+    } catch (const ErreurRangix&) {
+        // Missing or unreadable: nothing a repair could mend.
+        return false;
+    }
+    if (!examen.ecart || !m_interlocuteur.reparationVoulue(
+                             archive, examen, ReparationArchive::nomEndommagee(archive)))
+        return false;
+    try {
+        const ReparationArchive::Bilan bilan = ReparationArchive::repare(archive);
+        m_interlocuteur.archiveReparee(archive, bilan);
+        return bilan.reparee;
+    } catch (const ErreurRangix& erreur) {
+        m_interlocuteur.erreur(erreur);
+        return erreur.ecritureFaite();
+    }
 }
 
 void SessionArchive::prendCopie(LectureAnticipee* anticipee) {
@@ -502,6 +536,10 @@ void SessionArchive::ouvre(const QString& choisi, bool abandonne) {
             valide = false;
             m_interlocuteur.archiveNonValide(choisi);
         }
+        // Repaired under the locks that opening it would take.
+        const Verrous* pris = meme ? &m_verrous : verrous ? &*verrous : nullptr;
+        if (!valide && pris && pris->archive && pris->lectureSeule.isEmpty() && repare(choisi))
+            valide = true;
         // Without a point of return taken this run, No can only say so.
         const bool restaurable = m_copiePrise;
         if (valide && (!abandonne || meme || restaure() || !restaurable)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ModuleArchive.h"
+#include "archive/ReparationArchive.h"
 #include "archive/VerrouArchive.h"
 
 #include <QString>
@@ -46,6 +47,13 @@ public:
         virtual void archiveRemiseEnEtat(const QString& archive, int retires) = 0;
         // The archive named could not be read: the user is told which.
         virtual void archiveNonValide(const QString& archive) = 0;
+        // The archive that could not be read leaves the program's form where
+        // the examination says: true when the user wants it repaired, the
+        // damaged file then kept as endommagee.
+        virtual bool reparationVoulue(const QString& archive, const ExamenArchive::Resultat& examen,
+                                      const QString& endommagee) = 0;
+        virtual void archiveReparee(const QString& archive,
+                                    const ReparationArchive::Bilan& bilan) = 0;
         virtual void chargementImpossible() = 0;
         // The text that refuses each write, and is said once when the
         // archive opens read-only.
@@ -142,6 +150,9 @@ public:
 private:
     static std::optional<Verrous> verrouille(const QString& archive, Interlocuteur& interlocuteur);
     void charge(bool copiePrise, LectureAnticipee* anticipee = nullptr);
+    // Offers to repair an archive that could not be read, whose run locks
+    // are held: true once it is.
+    bool repare(const QString& archive);
     QString raisonInterdiction() const;
     void prendCopie(LectureAnticipee* anticipee = nullptr);
     void effaceCopie(const QString& archive);

@@ -3,9 +3,11 @@
 #include "archive/AvantLecture.h"
 #include "archive/CodageArchive.h"
 #include "archive/CompteurArchive.h"
+#include "archive/ExamenArchive.h"
 #include "archive/LecteurArchive.h"
 #include "archive/LectureEnParties.h"
 #include "archive/ModuleArchive.h"
+#include "archive/ReparationArchive.h"
 #include "archive/SessionArchive.h"
 #include "archive/VerrouArchive.h"
 #include "disque/DatesLocales.h"
@@ -44,7 +46,7 @@ const QString Programme = QStringLiteral("rangix-cli");
 const QStringList Verbes{
     QStringLiteral("chercher"), QStringLiteral("debut"),    QStringLiteral("lister"),
     QStringLiteral("compter"),  QStringLiteral("exporter"), QStringLiteral("importer"),
-    QStringLiteral("verifier"),
+    QStringLiteral("verifier"), QStringLiteral("reparer"),
 };
 
 // Every verb takes these.
@@ -173,26 +175,6 @@ QList<int> colonnesNommees(const QStringList& colonnes, const QString& nom) {
         trouvees << numero - 1;
     return trouvees;
 }
-
-// The line ends before an offset of the file, read a buffer at a time.
-qint64 lignesAvant(const QString& chemin, qint64 octet) {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return 0;
-    QByteArray tampon(1 << 16, Qt::Uninitialized);
-    qint64 lignes = 0;
-    qint64 lus = 0;
-    while (lus < octet) {
-        const qint64 n = fichier.read(tampon.data(), qMin<qint64>(tampon.size(), octet - lus));
-        if (n <= 0)
-            break;
-        for (const char* p = tampon.constData();
-             (p = static_cast<const char*>(std::memchr(p, '\n', tampon.constData() + n - p))); ++p)
-            ++lignes;
-        lus += n;
-    }
-    return lignes;
-}
 } // namespace
 
 LigneCommandeCatalogue::LigneCommandeCatalogue(QIODevice& sortie, QIODevice& erreurs)
@@ -239,7 +221,12 @@ QString LigneCommandeCatalogue::aide() {
         "      un CSV avec une ligne d'en-têtes, un contenu par ligne ; une COLONNE\n"
         "      se nomme par son en-tête ou par son numéro (#3)\n"
         "  verifier\n"
-        "      lit toute l'archive et dit où elle cesse d'être lisible\n"
+        "      lit toute l'archive et dit où elle cesse d'être dans la forme\n"
+        "      qu'écrit Rangix, et combien d'enregistrements entiers précèdent\n"
+        "  reparer\n"
+        "      remplace une archive endommagée par ses enregistrements entiers, avant\n"
+        "      et après chaque endroit abîmé, dit ce qui est laissé de côté et garde\n"
+        "      l'originale telle quelle sous ARCHIVE.endommagee\n"
         "\n"
         "Options :\n"
         "  --archive FICHIER   l'archive à lire ; par défaut, celle qu'ouvre Rangix\n"
@@ -249,7 +236,8 @@ QString LigneCommandeCatalogue::aide() {
         "  --version           affiche la version et quitte\n"
         "\n"
         "Code de sortie : 0 trouvé, 1 rien trouvé, 2 erreur, 3 écrit mais le disque n'a pas\n"
-        "confirmé que l'écriture survivrait à une coupure de courant (importer, exporter).\n");
+        "confirmé que l'écriture survivrait à une coupure de courant (importer, exporter) ;\n"
+        "pour reparer, 0 réparée, 1 rien à réparer, 2 erreur.\n");
 }
 
 void LigneCommandeCatalogue::dit(QIODevice& ou, const QString& texte) {
@@ -477,6 +465,8 @@ int LigneCommandeCatalogue::execute(const QStringList& arguments) {
             return exporter(*demande);
         if (verbe == u"importer")
             return importer(*demande);
+        if (verbe == u"reparer")
+            return reparer(*demande);
         return verifier(*demande);
     } catch (const ErreurRangix& e) {
         erreur(e.description());
@@ -1036,28 +1026,55 @@ int LigneCommandeCatalogue::verifier(const Demande& demande) {
     const QString chemin = archive(demande);
     if (chemin.isEmpty())
         return Erreur;
-    // A buffer the size the parts of a count take: this process is short-lived.
-    LecteurArchive lecteur(chemin, LectureEnParties::TamponCourt);
-    qint64 lus = 0;
-    try {
-        while (!lecteur.finFichier()) {
-            lecteur.litBrut();
-            ++lus;
-        }
-    } catch (const ErreurRangix& e) {
-        const qint64 octet = lecteur.debutEnregistrement();
+    const ExamenArchive::Resultat examen = ExamenArchive::examine(chemin);
+    if (examen.ecart) {
         dit(m_erreurs,
-            Programme + QStringLiteral(" : l'archive %1 cesse d'être lisible à la ligne %2, "
-                                       "octet %3, après %4 enregistrements lus en entier : %5\n")
-                            .arg(guillemets(chemin))
-                            .arg(lignesAvant(chemin, octet) + 1)
-                            .arg(octet)
-                            .arg(lus)
-                            .arg(e.description()));
+            Programme + QStringLiteral(" : l'archive %1 cesse d'être dans la forme qu'écrit "
+                                       "Rangix %2 : %3\n")
+                            .arg(guillemets(chemin), examen.lieu(), examen.ecart->description()));
         return RienTrouve;
     }
     dit(m_sortie, QStringLiteral("L'archive %1 est lisible en entier : %2 enregistrements.\n")
                       .arg(guillemets(chemin))
-                      .arg(lus));
+                      .arg(examen.enregistrements));
+    return Trouve;
+}
+
+int LigneCommandeCatalogue::reparer(const Demande& demande) {
+    const QString chemin = archive(demande, true);
+    if (chemin.isEmpty())
+        return Erreur;
+    const auto prise = verrou(chemin);
+    if (!prise)
+        return Erreur;
+    ReparationArchive::Bilan bilan;
+    try {
+        bilan = ReparationArchive::repare(chemin);
+    } catch (const ErreurRangix& e) {
+        if (e.ecritureFaite())
+            return erreur(e.description());
+        return erreur(QStringLiteral("la réparation a échoué, l'archive %1 est restée telle "
+                                     "quelle : ")
+                          .arg(guillemets(chemin)) +
+                      e.description());
+    }
+    if (!bilan.reparee) {
+        dit(m_erreurs, Programme + QStringLiteral(" : l'archive %1 est dans la forme qu'écrit "
+                                                  "Rangix : rien à réparer\n")
+                                       .arg(guillemets(chemin)));
+        return RienTrouve;
+    }
+    for (const ReparationArchive::Perte& perte : bilan.pertes)
+        dit(m_erreurs,
+            Programme + QStringLiteral(" : laissé de côté, ") + perte.description() + u'\n');
+    if (const qint64 autres = bilan.nombrePertes - bilan.pertes.size(); autres > 0)
+        dit(m_erreurs, Programme + QStringLiteral(" : laissés de côté aussi, %1 autres passages, "
+                                                  "à lire dans l'archive endommagée\n")
+                                       .arg(autres));
+    dit(m_sortie, QStringLiteral("L'archive %1 est réparée : %2. Elle cessait d'être dans la "
+                                 "forme qu'écrit Rangix %3 : %4. L'archive endommagée est gardée "
+                                 "telle quelle sous %5.\n")
+                      .arg(guillemets(chemin), bilan.resume(), bilan.examen.lieu(),
+                           bilan.examen.ecart->description(), guillemets(bilan.endommagee)));
     return Trouve;
 }

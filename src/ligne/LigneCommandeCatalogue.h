@@ -76,6 +76,9 @@ private:
     int importeLignes(const Demande& demande, const QString& chemin, const QString& fichier,
                       const std::function<LignesImport(ExistantArchive)>& proposees);
     int verifier(const Demande& demande);
+    // Under the archive's locks, as importer: a window that has it open
+    // makes it refuse.
+    int reparer(const Demande& demande);
 
     // The lock a window would hold; nothing, once said why, when one holds it.
     std::optional<VerrouArchive::Prise> verrou(const QString& chemin);

@@ -377,7 +377,8 @@ void TestLigneCommandeCatalogue::mauvaiseEntreeNeFaitRien_data() {
     QTest::newRow("aucun verbe") << QStringList{}
                                  << QStringLiteral("rangix-cli : un verbe est attendu : chercher, "
                                                    "debut, lister, compter, exporter, importer, "
-                                                   "verifier (voir rangix-cli --help)\n");
+                                                   "verifier, reparer (voir rangix-cli "
+                                                   "--help)\n");
     QTest::newRow("verbe inconnu") << QStringList{QStringLiteral("trouver"), QStringLiteral("x")}
                                    << QStringLiteral("rangix-cli : verbe inconnu : « trouver » "
                                                      "(voir rangix-cli --help)\n");
@@ -911,11 +912,11 @@ void TestLigneCommandeCatalogue::verifierNommeLaLigneEtLOctet() {
     QCOMPARE(coupee.code, 1);
     QCOMPARE(coupee.sortie, QString());
     QCOMPARE(coupee.erreurs,
-             QStringLiteral("rangix-cli : l'archive « %1 » cesse d'être lisible à la ligne 3, "
-                            "octet %2, après 2 enregistrements lus en entier : Fin de fichier "
-                            "inattendue dans %1\n")
+             QStringLiteral("rangix-cli : l'archive « %1 » cesse d'être dans la forme qu'écrit "
+                            "Rangix à la ligne 3, octet %2, après 2 enregistrements entiers : la "
+                            "ligne finit après 2 champs, il en faut 7\n")
                  .arg(m_dossier->chemin(QStringLiteral("coupee.arv")))
-                 .arg(deux.size()));
+                 .arg(deux.size() + 17));
 }
 
 void TestLigneCommandeCatalogue::exporterRefuseUnFormatInconnu_data() {

@@ -18,6 +18,16 @@ QByteArray BancPrincipal::lignes(const QList<QStringList>& enregistrements) {
     return DossierTest::lignes(enregistrements);
 }
 
+QString BancPrincipal::questionReparation(const QString& archive, const QString& lieu,
+                                          const QString& quoi) {
+    return QStringLiteral("Archive endommagée|68|L'archive %1 cesse d'être dans la forme qu'écrit "
+                          "Rangix %2 : %3.\r\n\r\nRangix peut en faire une nouvelle archive "
+                          "avec tous les enregistrements entiers, avant et après cet endroit, et "
+                          "garder l'archive endommagée telle quelle sous %1.endommagee.\r\n\r\n"
+                          "Réparer l'archive ?")
+        .arg(archive, lieu, quoi);
+}
+
 void BancPrincipal::demarre(const QList<QStringList>& enregistrements) {
     dossier.ecrit(QStringLiteral("Archive.arv"), lignes(enregistrements));
     demarreAvec({});

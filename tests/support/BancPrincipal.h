@@ -20,6 +20,9 @@ public:
     void demarreAvec(const QStringList& arguments);
 
     static QByteArray lignes(const QList<QStringList>& enregistrements);
+    // The offer to repair a damaged archive, as DialoguesScriptes records it.
+    static QString questionReparation(const QString& archive, const QString& lieu,
+                                      const QString& quoi);
     QStringList rubriques() const;
     QStringList categories() const;
     QStringList contenus() const;

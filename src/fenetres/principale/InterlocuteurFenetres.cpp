@@ -69,6 +69,47 @@ void InterlocuteurFenetres::archiveNonValide(const QString& archive) {
     arret(QStringLiteral("Erreur"), QStringLiteral("Erreur fichier non valide ") + archive);
 }
 
+bool InterlocuteurFenetres::reparationVoulue(const QString& archive,
+                                             const ExamenArchive::Resultat& examen,
+                                             const QString& endommagee) {
+    return Plateforme::MsgBox(
+               QStringLiteral("L'archive %1 cesse d'être dans la forme qu'écrit Rangix %2 : "
+                              "%3.\r\n\r\nRangix peut en faire une nouvelle archive avec tous "
+                              "les enregistrements entiers, avant et après cet endroit, et garder "
+                              "l'archive endommagée telle quelle sous %4.\r\n\r\nRéparer "
+                              "l'archive ?")
+                   .arg(archive, examen.lieu(), examen.ecart->description(), endommagee),
+               Dialogues::StyleOuiNonInformation,
+               QStringLiteral("Archive endommagée")) == Dialogues::ReponseOui;
+}
+
+void InterlocuteurFenetres::archiveReparee(const QString& archive,
+                                           const ReparationArchive::Bilan& bilan) {
+    if (!bilan.reparee) {
+        Plateforme::MsgBox(
+            QStringLiteral("L'archive %1 est dans la forme qu'écrit Rangix : rien à réparer.")
+                .arg(archive),
+            Dialogues::StyleOk, QStringLiteral("Archive réparée"));
+        return;
+    }
+    // A box of some lines: the first stretches left out, the rest counted.
+    constexpr qsizetype Montrees = 5;
+    QString pertes;
+    for (qsizetype i = 0; i < bilan.pertes.size() && i < Montrees; ++i)
+        pertes += QStringLiteral("\r\n- ") + bilan.pertes.at(i).description();
+    if (const qint64 autres = bilan.nombrePertes - qMin(bilan.pertes.size(), Montrees); autres > 0)
+        pertes += QStringLiteral("\r\n- et %1 %2, à lire dans l'archive endommagée")
+                      .arg(autres)
+                      .arg(autres < 2 ? QStringLiteral("autre passage")
+                                      : QStringLiteral("autres passages"));
+    if (!pertes.isEmpty())
+        pertes = QStringLiteral("\r\n\r\nLaissé de côté :") + pertes;
+    Plateforme::MsgBox(QStringLiteral("L'archive %1 est réparée : %2.%3\r\n\r\nL'archive "
+                                      "endommagée est gardée telle quelle sous %4.")
+                           .arg(archive, bilan.resume(), pertes, bilan.endommagee),
+                       Dialogues::StyleOk, QStringLiteral("Archive réparée"));
+}
+
 void InterlocuteurFenetres::chargementImpossible() {
     arret(QStringLiteral("Erreur"), QStringLiteral("Erreur fatale "));
 }

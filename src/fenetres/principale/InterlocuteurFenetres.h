@@ -14,6 +14,9 @@ public:
                                  const VerrouArchive::Detenteur& detenteur) override;
     void archiveRemiseEnEtat(const QString& archive, int retires) override;
     void archiveNonValide(const QString& archive) override;
+    bool reparationVoulue(const QString& archive, const ExamenArchive::Resultat& examen,
+                          const QString& endommagee) override;
+    void archiveReparee(const QString& archive, const ReparationArchive::Bilan& bilan) override;
     void chargementImpossible() override;
     QString interdiction(SessionArchive::Interdiction sorte, const QString& archive,
                          const QString& detail) override;

@@ -55,6 +55,13 @@ void quitte(BancPrincipal& banc, int reponse) {
     banc.dialogues.repondMsgBox(reponse);
     declenche(banc, "menufichierquitter");
 }
+
+// What the repair offer says of "Zoo","Lions" cut short by the end.
+QString questionZooCoupe(const QString& archive) {
+    return BancPrincipal::questionReparation(
+        archive, QStringLiteral("à la ligne 1, octet 0, avant tout enregistrement entier"),
+        QStringLiteral("le fichier finit au milieu d'un enregistrement, après 2 champs sur 7"));
+}
 } // namespace
 
 class TestCommandesFichier : public QObject {
@@ -158,12 +165,15 @@ void TestCommandesFichier::ouvrirUneArchiveNonValideGardeLaCourante() {
     banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
     banc.dialogues.repondFichier(banc.dossier.chemin(QStringLiteral("autre.arv")));
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
     ajouteRubrique(banc, QStringLiteral("Jeux"));
     const QByteArray modifiee = banc.dossier.lit(QStringLiteral("Archive.arv"));
     declenche(banc, "menufichierouvrirunnouveaufichier");
     QCOMPARE(banc.dialogues.messages(),
-             (R{QuestionOuvrir, QStringLiteral("Erreur|16|Erreur fichier non valide ") +
-                                    banc.dossier.chemin(QStringLiteral("autre.arv"))}));
+             (R{QuestionOuvrir,
+                QStringLiteral("Erreur|16|Erreur fichier non valide ") +
+                    banc.dossier.chemin(QStringLiteral("autre.arv")),
+                questionZooCoupe(banc.dossier.chemin(QStringLiteral("autre.arv")))}));
     QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.arv")), modifiee);
     QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")),
@@ -197,6 +207,7 @@ void TestCommandesFichier::apresErreurFataleRienNEstEcrit() {
     banc.dossier.ecrit(QStringLiteral("Archive.arv"), tronquee);
     banc.dossier.ecrit(QStringLiteral("Archive.Tmp"), "ancienne");
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     banc.demarreAvec({});
     const QString refus = QStringLiteral("Erreur !|16|L'archive Archive.arv n'a pas pu être lue en "
@@ -214,6 +225,12 @@ void TestCommandesFichier::apresErreurFataleRienNEstEcrit() {
     QCOMPARE(banc.dialogues.messages(),
              (R{QStringLiteral("Erreur|16|Erreur fichier non valide ") +
                     banc.dossier.chemin(QStringLiteral("Archive.arv")),
+                BancPrincipal::questionReparation(
+                    banc.dossier.chemin(QStringLiteral("Archive.arv")),
+                    QStringLiteral("à la ligne 1, octet 0, avant tout "
+                                   "enregistrement entier"),
+                    QStringLiteral("le fichier finit au milieu d'un "
+                                   "enregistrement, après 3 champs sur 7")),
                 QStringLiteral("Erreur|16|Erreur fatale "), refus, refus, QuestionSortie,
                 QStringLiteral("Erreure|16|Erreure d'execution , le fichier Archive.Tmp est "
                                "introuvable")}));
@@ -226,6 +243,7 @@ void TestCommandesFichier::apresErreurFataleOuvrirAvecNonOuvreQuandMeme() {
     BancPrincipal banc;
     banc.dossier.ecrit(QStringLiteral("Archive.arv"), "\"Art\",\"\"");
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     banc.demarreAvec({});
     const QString autre = banc.dossier.chemin(QStringLiteral("autre.arv"));
@@ -235,7 +253,7 @@ void TestCommandesFichier::apresErreurFataleOuvrirAvecNonOuvreQuandMeme() {
     banc.dialogues.repondFichier(autre);
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     declenche(banc, "menufichierouvrirunnouveaufichier");
-    QCOMPARE(banc.dialogues.messages().mid(2),
+    QCOMPARE(banc.dialogues.messages().mid(3),
              (R{QuestionOuvrir, QStringLiteral("Erreure|16|Erreure d'execution , le fichier "
                                                "Archive.Tmp est introuvable")}));
     QCOMPARE(banc.feuille->cheminArchive(), autre);
@@ -517,9 +535,11 @@ void TestCommandesFichier::deposerUneArchiveNonValideGardeLaCourante() {
     banc.dossier.ecrit(QStringLiteral("autre.arv"), "\"Zoo\",\"Lions\"");
     banc.dialogues.repondMsgBox(Dialogues::ReponseOui);
     banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
     QVERIFY(depose(banc, {QUrl::fromLocalFile(autre)}));
     QCOMPARE(banc.dialogues.messages(),
-             (R{QuestionOuvrir, QStringLiteral("Erreur|16|Erreur fichier non valide ") + autre}));
+             (R{QuestionOuvrir, QStringLiteral("Erreur|16|Erreur fichier non valide ") + autre,
+                questionZooCoupe(autre)}));
     QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
     QCOMPARE(banc.rubriques(), R{QStringLiteral("Art")});
     VERIFIE_DIALOGUES(banc);

@@ -376,18 +376,24 @@ void TestFeuillePrincipale::archiveNonValide_data() {
         BancPrincipal::lignes({{QStringLiteral("Lue")}}) + "\"Coupée\",\"x\",\"y\"";
     // Names the archive asked for, the one the user is not on.
     const QString nonValide = QStringLiteral("Erreur|16|Erreur fichier non valide <archive>");
+    // A damaged archive may be repaired: the answer here is No.
+    const QString reparer = BancPrincipal::questionReparation(
+        QStringLiteral("<archive>"),
+        QStringLiteral("à la ligne 2, octet %1, après 1 enregistrement entier")
+            .arg(BancPrincipal::lignes({{QStringLiteral("Lue")}}).size()),
+        QStringLiteral("le fichier finit au milieu d'un enregistrement, après 3 champs sur 7"));
     for (const bool anticipe : {false, true}) {
         const char* suffixe = anticipe ? ", comme le programme" : "";
         QTest::addRow("archive tronquée%s", suffixe)
-            << QStringLiteral("cd.arv") << tronquee << valide << R{nonValide}
+            << QStringLiteral("cd.arv") << tronquee << valide << R{nonValide, reparer}
             << R{QStringLiteral("Défaut")} << anticipe;
         QTest::addRow("dossier absent%s", suffixe)
             << QStringLiteral("absent/cd.arv") << QByteArray() << valide << R{nonValide}
             << R{QStringLiteral("Défaut")} << anticipe;
         QTest::addRow("l'archive par défaut ne vaut pas mieux%s", suffixe)
             << QStringLiteral("cd.arv") << tronquee << tronquee
-            << R{nonValide, QStringLiteral("Erreur|16|Erreur fatale ")} << R{QStringLiteral("Lue")}
-            << anticipe;
+            << R{nonValide, reparer, QStringLiteral("Erreur|16|Erreur fatale ")}
+            << R{QStringLiteral("Lue")} << anticipe;
     }
 }
 
@@ -403,8 +409,10 @@ void TestFeuillePrincipale::archiveNonValide() {
     if (!argument.startsWith(QLatin1String("absent")))
         banc.dossier.ecrit(argument, archive);
     banc.dossier.ecrit(QStringLiteral("Archive.arv"), parDefaut);
-    for (qsizetype i = 0; i < messages.size(); ++i)
-        banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+    for (const QString& message : messages)
+        banc.dialogues.repondMsgBox(message.startsWith(QLatin1String("Archive endommagée"))
+                                        ? Dialogues::ReponseNon
+                                        : Dialogues::ReponseOk);
     banc.demarreAvec({argument});
     messages.replaceInStrings(QStringLiteral("<archive>"), banc.dossier.chemin(argument));
     QCOMPARE(banc.dialogues.messages(), messages);
@@ -495,6 +503,7 @@ void TestFeuillePrincipale::laCopieAnticipeeEstEnPlaceAvantLaFenetre() {
         if (suite == QLatin1String("illisible")) {
             banc.dossier.ecrit(QStringLiteral("cd.arv"), "\"Art\",\"coupé");
             banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
+            banc.dialogues.repondMsgBox(Dialogues::ReponseNon);
         }
         banc.feuille = std::make_unique<FeuillePrincipale>();
         banc.feuille->session().prend(std::move(*depart));
@@ -502,7 +511,13 @@ void TestFeuillePrincipale::laCopieAnticipeeEstEnPlaceAvantLaFenetre() {
     }
     if (suite == QLatin1String("illisible")) {
         QCOMPARE(banc.dialogues.messages(),
-                 R{QStringLiteral("Erreur|16|Erreur fichier non valide ") + archive});
+                 (R{QStringLiteral("Erreur|16|Erreur fichier non valide ") + archive,
+                    BancPrincipal::questionReparation(
+                        archive,
+                        QStringLiteral("à la ligne 1, octet 6, avant tout "
+                                       "enregistrement entier"),
+                        QStringLiteral("le guillemet qui ouvre le champ 2 "
+                                       "(catégorie) n'est jamais fermé"))}));
         QCOMPARE(banc.rubriques(), R{QStringLiteral("Défaut")});
         QVERIFY(!banc.dossier.existe(QStringLiteral("cd.Tmp")));
         QCOMPARE(banc.dossier.lit(QStringLiteral("Archive.Tmp")), parDefaut);
