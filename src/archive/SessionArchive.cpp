@@ -1,6 +1,7 @@
 #include "archive/SessionArchive.h"
 
 #include "archive/AvantLecture.h"
+#include "archive/BorneLecture.h"
 #include "archive/CompteurArchive.h"
 #include "archive/CopieTravail.h"
 #include "archive/LectureAnticipee.h"
@@ -48,6 +49,8 @@ std::optional<SessionArchive::Verrous> SessionArchive::verrouille(const QString&
         interlocuteur.pasUnFichier(archive);
         return std::nullopt;
     }
+    // Another archive now: a bound set for the one before is no longer known to be its.
+    BorneLecture::leve();
     Verrous verrous;
     const auto lectureSeule = [&](int erreur, const QString& fichier) {
         verrous.erreurVerrou = erreur;

@@ -1,6 +1,7 @@
 #include "ligne/LigneCommandeCatalogue.h"
 
 #include "archive/AvantLecture.h"
+#include "archive/BorneLecture.h"
 #include "archive/CodageArchive.h"
 #include "archive/CompteurArchive.h"
 #include "archive/ExamenArchive.h"
@@ -452,6 +453,10 @@ int LigneCommandeCatalogue::execute(const QStringList& arguments) {
         return Trouve;
     }
     const QString& verbe = demande->verbe;
+    // A bound is this run's: a file made later under the same inode is another.
+    const struct Leve {
+        ~Leve() { BorneLecture::leve(); }
+    } leve;
     try {
         if (verbe == u"chercher")
             return chercher(*demande);
