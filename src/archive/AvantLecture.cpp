@@ -40,9 +40,10 @@ AvantLecture::Issue AvantLecture::prepare(const QString& archive, bool borneALaT
     try {
         journal = JournalAjout::enCours(archive);
     } catch (const ErreurRangix& e) {
-        // A journal that cannot be read is that of an append not known to be over.
-        journal.present = true;
+        // A journal that cannot be read tells nothing of where an append began: said, and the
+        // archive read as it is.
         issue.echec = e.description();
+        return issue;
     }
     if (!journal.present) {
         if (borneALaTaille)

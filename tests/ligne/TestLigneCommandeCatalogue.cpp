@@ -1111,7 +1111,8 @@ void TestLigneCommandeCatalogue::ecritureNonConfirmee() {
             break;
         // A call whose failure is got round, or an error before all is written.
         if (e.code == 0 || e.code == 2) {
-            QCOMPARE(m_dossier->lit(ecrit), e.code == 0 ? apres : avant);
+            QVERIFY2(m_dossier->lit(ecrit) == (e.code == 0 ? apres : avant),
+                     qPrintable(QString::number(etape) + e.erreurs));
             continue;
         }
         QCOMPARE(e.code, int(LigneCommandeCatalogue::NonConfirme));
