@@ -41,7 +41,8 @@ AvantLecture::Issue AvantLecture::prepare(const QString& archive, bool borneALaT
         journal = JournalAjout::enCours(archive);
     } catch (const ErreurRangix& e) {
         // A journal that cannot be read tells nothing of where an append began: said, and the
-        // archive read as it is.
+        // archive read as it is. journal is not looked at again: the compiler may have had the
+        // call write into it before it threw (seen with GCC 12 at -O2).
         issue.echec = e.description();
         return issue;
     }

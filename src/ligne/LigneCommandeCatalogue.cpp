@@ -237,8 +237,8 @@ QString LigneCommandeCatalogue::aide() {
         "  --version           affiche la version et quitte\n"
         "\n"
         "Code de sortie : 0 trouvé, 1 rien trouvé, 2 erreur, 3 écrit mais le disque n'a pas\n"
-        "confirmé que l'écriture survivrait à une coupure de courant (importer, exporter) ;\n"
-        "pour reparer, 0 réparée, 1 rien à réparer, 2 erreur.\n");
+        "confirmé que l'écriture survivrait à une coupure de courant (importer, exporter,\n"
+        "reparer) ; pour reparer, 0 réparée, 1 rien à réparer.\n");
 }
 
 void LigneCommandeCatalogue::dit(QIODevice& ou, const QString& texte) {
@@ -661,7 +661,7 @@ int LigneCommandeCatalogue::importer(const Demande& demande) {
         return Erreur;
 
     const auto prise = verrou(chemin);
-    if (!prise || !avantLecture(chemin, true))
+    if (!prise)
         return Erreur;
     const QString rien = QStringLiteral(" ; rien n'a été écrit");
     if (!ModuleArchive::ExisteCategorie(chemin, rubrique, categorie))
@@ -900,7 +900,7 @@ int LigneCommandeCatalogue::importeLignes(
     const Demande& demande, const QString& chemin, const QString& fichier,
     const std::function<LignesImport(ExistantArchive)>& proposees) {
     const auto prise = verrou(chemin);
-    if (!prise || !avantLecture(chemin, true))
+    if (!prise)
         return Erreur;
     LignesImport lignes = proposees(ExistantArchive::lit(chemin));
     const bool translitterer = demande.drapeaux.contains(QStringLiteral("--translitterer"));
@@ -949,6 +949,9 @@ std::optional<VerrouArchive::Prise> LigneCommandeCatalogue::verrou(const QString
     const QString rien = QStringLiteral(" ; rien n'a été écrit");
     switch (prise.etat) {
     case VerrouArchive::Etat::Pris:
+        // Nobody else writes now: what an interrupted write left goes first.
+        if (!avantLecture(chemin, true))
+            return std::nullopt;
         return prise;
     case VerrouArchive::Etat::Tenu:
         if (!VerrouArchive::fenetre(prise.detenteur)) {
@@ -1056,8 +1059,10 @@ int LigneCommandeCatalogue::reparer(const Demande& demande) {
     try {
         bilan = ReparationArchive::repare(chemin);
     } catch (const ErreurRangix& e) {
-        if (e.ecritureFaite())
-            return erreur(e.description());
+        if (e.ecritureFaite()) {
+            erreur(e.description());
+            return NonConfirme;
+        }
         return erreur(QStringLiteral("la réparation a échoué, l'archive %1 est restée telle "
                                      "quelle : ")
                           .arg(guillemets(chemin)) +

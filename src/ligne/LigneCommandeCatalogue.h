@@ -80,7 +80,8 @@ private:
     // makes it refuse.
     int reparer(const Demande& demande);
 
-    // The lock a window would hold; nothing, once said why, when one holds it.
+    // The lock a window would hold, what an interrupted write left undone
+    // under it; nothing, once said why, when one holds it or the undoing failed.
     std::optional<VerrouArchive::Prise> verrou(const QString& chemin);
     // Says on the errors why a content is left out.
     void laisse(const QString& raison, const QString& nom, const QString& nomFichier,

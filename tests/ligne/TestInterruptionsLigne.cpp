@@ -119,6 +119,7 @@ private slots:
     void chaqueLecteurTrouveLAvantOuLApres();
     void unNouvelImportApresUnArretNePerdRien();
     void pendantLEcritureDUnAutreLesLecteursVoientLAvant();
+    void reparerDefaitDAbordUneEcritureInterrompue();
 };
 
 void TestInterruptionsLigne::chaqueLecteurTrouveLAvantOuLApres_data() {
@@ -275,6 +276,29 @@ void TestInterruptionsLigne::pendantLEcritureDUnAutreLesLecteursVoientLAvant() {
     QVERIFY(QFileInfo::exists(JournalAjout::nom(banc.archive)));
     autre.kill();
     autre.waitForFinished();
+}
+
+// A journal left by a killed writer: reparer undoes its append, says so, and
+// then finds nothing of its own to mend.
+void TestInterruptionsLigne::reparerDefaitDAbordUneEcritureInterrompue() {
+    Banc banc;
+    banc.repart();
+    { JournalAjout journal(banc.archive, Avant.size(), Avant.size(), {}); }
+    banc.dossier.ecrit(QStringLiteral("a.arv"),
+                       Avant + DossierTest::lignes({{QStringLiteral("Zoo")}}) + "\"Zoo\",\"Li");
+    const Resultat repare = banc.lit({QStringLiteral("reparer")});
+    QCOMPARE(repare.code, 1);
+    QCOMPARE(repare.sortie, QByteArray());
+    QCOMPARE(
+        QString::fromUtf8(repare.erreurs),
+        QStringLiteral("rangix-cli : une écriture dans l'archive « %1 » a été interrompue "
+                       "(programme arrêté ou coupure de courant) ; l'archive a été remise "
+                       "comme avant cette écriture : 2 enregistrements ont été retirés\n"
+                       "rangix-cli : l'archive « %1 » est dans la forme qu'écrit Rangix : rien "
+                       "à réparer\n")
+            .arg(banc.archive));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("a.arv")), Avant);
+    QVERIFY(!QFileInfo::exists(JournalAjout::nom(banc.archive)));
 }
 
 QTEST_GUILESS_MAIN(TestInterruptionsLigne)
