@@ -47,6 +47,26 @@ QString reparation(const QString& archive) {
 void declenche(BancPrincipal& banc, const char* action) {
     banc.feuille->findChild<QAction*>(QString::fromLatin1(action))->trigger();
 }
+
+// After the question: Non leaves the damaged file alone and the default
+// archive in use; Oui opens the repaired archive, the damaged one kept beside it.
+void verifieIssue(BancPrincipal& banc, const QString& archive, int reponse, R messages) {
+    if (reponse == Dialogues::ReponseNon) {
+        QCOMPARE(banc.dialogues.messages(), messages);
+        QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
+        QCOMPARE(banc.rubriques(), R{QStringLiteral("Défaut")});
+        QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv")), endommagee());
+        QVERIFY(!banc.dossier.existe(QStringLiteral("cd.arv.endommagee")));
+        return;
+    }
+    QCOMPARE(banc.dialogues.messages(), messages << reparation(archive));
+    QCOMPARE(banc.feuille->cheminArchive(), archive);
+    QCOMPARE(banc.rubriques(), (R{QStringLiteral("Art"), QStringLiteral("Jeux")}));
+    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv")), reparee());
+    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv.endommagee")), endommagee());
+    // The repaired archive is the run's point of return.
+    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.Tmp")), reparee());
+}
 } // namespace
 
 // The window offers to repair an archive it cannot read, then opens it.
@@ -89,23 +109,11 @@ void TestReparationArchive::auDemarrage() {
     if (reponse == Dialogues::ReponseOui)
         banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     banc.demarreAvec({QStringLiteral("cd.arv")});
-    R messages{QStringLiteral("Erreur|16|Erreur fichier non valide ") + archive, question(archive)};
-    if (reponse == Dialogues::ReponseNon) {
-        QCOMPARE(banc.dialogues.messages(), messages);
-        QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
-        QCOMPARE(banc.rubriques(), R{QStringLiteral("Défaut")});
-        QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv")), endommagee());
-        QVERIFY(!banc.dossier.existe(QStringLiteral("cd.arv.endommagee")));
-        VERIFIE_DIALOGUES(banc);
+    verifieIssue(
+        banc, archive, reponse,
+        {QStringLiteral("Erreur|16|Erreur fichier non valide ") + archive, question(archive)});
+    if (QTest::currentTestFailed())
         return;
-    }
-    QCOMPARE(banc.dialogues.messages(), messages << reparation(archive));
-    QCOMPARE(banc.feuille->cheminArchive(), archive);
-    QCOMPARE(banc.rubriques(), (R{QStringLiteral("Art"), QStringLiteral("Jeux")}));
-    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv")), reparee());
-    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv.endommagee")), endommagee());
-    // The repaired archive is the run's point of return.
-    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.Tmp")), reparee());
     VERIFIE_DIALOGUES(banc);
 }
 
@@ -128,22 +136,12 @@ void TestReparationArchive::aLOuverture() {
     if (reponse == Dialogues::ReponseOui)
         banc.dialogues.repondMsgBox(Dialogues::ReponseOk);
     declenche(banc, "menufichierouvrirunnouveaufichier");
-    R messages{QStringLiteral("Enregistrer|3|Voulez enregistrer les modifications ?"),
-               QStringLiteral("Erreur|16|Erreur fichier non valide ") + archive, question(archive)};
-    if (reponse == Dialogues::ReponseNon) {
-        QCOMPARE(banc.dialogues.messages(), messages);
-        QCOMPARE(banc.feuille->cheminArchive(), QStringLiteral("Archive.arv"));
-        QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv")), endommagee());
-        QVERIFY(!banc.dossier.existe(QStringLiteral("cd.arv.endommagee")));
-        VERIFIE_DIALOGUES(banc);
+    verifieIssue(banc, archive, reponse,
+                 {QStringLiteral("Enregistrer|3|Voulez enregistrer les modifications ?"),
+                  QStringLiteral("Erreur|16|Erreur fichier non valide ") + archive,
+                  question(archive)});
+    if (QTest::currentTestFailed())
         return;
-    }
-    QCOMPARE(banc.dialogues.messages(), messages << reparation(archive));
-    QCOMPARE(banc.feuille->cheminArchive(), archive);
-    QCOMPARE(banc.rubriques(), (R{QStringLiteral("Art"), QStringLiteral("Jeux")}));
-    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv")), reparee());
-    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.arv.endommagee")), endommagee());
-    QCOMPARE(banc.dossier.lit(QStringLiteral("cd.Tmp")), reparee());
     VERIFIE_DIALOGUES(banc);
 }
 
