@@ -42,8 +42,9 @@ qint64 BorneLecture::taille(const struct stat& fichier) {
 }
 
 ssize_t BorneLecture::lit(int fd, char* cible, qsizetype taille, qint64 position) {
-    // Without a bound, the one call a reading makes anyway.
-    if (borne().active.load(std::memory_order_acquire)) {
+    // A read that stays short of the bound needs not know which file it reads:
+    // only the one that reaches past it looks.
+    if (borne().active.load(std::memory_order_acquire) && position + taille > borne().taille) {
         struct stat etat {};
         if (::fstat(fd, &etat) == 0 && concerne(etat))
             taille = qBound<qint64>(0, borne().taille - position, taille);
