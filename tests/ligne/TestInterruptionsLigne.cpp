@@ -120,6 +120,7 @@ private slots:
     void unNouvelImportApresUnArretNePerdRien();
     void pendantLEcritureDUnAutreLesLecteursVoientLAvant();
     void reparerDefaitDAbordUneEcritureInterrompue();
+    void uneGrandeArchiveSeLitEnPartiesJusquAuJournal();
 };
 
 void TestInterruptionsLigne::chaqueLecteurTrouveLAvantOuLApres_data() {
@@ -299,6 +300,56 @@ void TestInterruptionsLigne::reparerDefaitDAbordUneEcritureInterrompue() {
             .arg(banc.archive));
     QCOMPARE(banc.dossier.lit(QStringLiteral("a.arv")), Avant);
     QVERIFY(!QFileInfo::exists(JournalAjout::nom(banc.archive)));
+}
+
+// Large enough to be read in parts side by side, its uncommitted tail long
+// enough to hold whole parts: every reader stops where the journal says.
+void TestInterruptionsLigne::uneGrandeArchiveSeLitEnPartiesJusquAuJournal() {
+    Banc banc;
+    QByteArray grande = Avant;
+    for (int i = 0; i < 200000; ++i)
+        grande += DossierTest::ligne({QStringLiteral("Import"),
+                                      QStringLiteral("Disque"),
+                                      QStringLiteral("fichier %1").arg(i),
+                                      {},
+                                      QStringLiteral("D:\\f%1").arg(i),
+                                      {},
+                                      QStringLiteral("CD")});
+    banc.dossier.ecrit(QStringLiteral("a.arv"), grande);
+    QVERIFY(grande.size() > 8 << 20);
+    QList<Resultat> attendus;
+    for (const R& lecteur : Lecteurs)
+        attendus << banc.lit(lecteur);
+
+    QProcess autre;
+    autre.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ecrivain_interrompu"),
+                {QStringLiteral("tient"), banc.archive, QStringLiteral("rangix-cli")});
+    QVERIFY(autre.waitForReadyRead(30000));
+    { JournalAjout journal(banc.archive, grande.size(), grande.size(), {}); }
+    QByteArray queue;
+    for (int i = 0; i < 120000; ++i)
+        queue += DossierTest::ligne({QStringLiteral("Zoo"),
+                                     QStringLiteral("Lions"),
+                                     QStringLiteral("fichier non validé %1").arg(i),
+                                     {},
+                                     {},
+                                     {},
+                                     QStringLiteral("CD")});
+    banc.dossier.ecrit(QStringLiteral("a.arv"), grande + queue + "\"Zoo\",\"Li");
+    const QByteArray avertissement =
+        QStringLiteral("rangix-cli : un autre programme écrit dans l'archive « %1 » : seuls les "
+                       "enregistrements d'avant cette écriture sont lus\n")
+            .arg(banc.archive)
+            .toUtf8();
+    for (int l = 0; l < Lecteurs.size(); ++l) {
+        const Resultat lu = banc.lit(Lecteurs[l]);
+        QVERIFY2(lu.code == attendus[l].code && lu.sortie == attendus[l].sortie,
+                 qPrintable(Lecteurs[l].first() + QStringLiteral(" : ") +
+                            QString::fromUtf8(lu.sortie.left(300))));
+        QCOMPARE(lu.erreurs, avertissement);
+    }
+    autre.kill();
+    autre.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestInterruptionsLigne)
