@@ -7,22 +7,14 @@
 
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 // The archive's state now; nothing when it is no file to read, which the
 // readers then say.
 std::optional<struct stat> etatArchive(const QString& archive) {
-    const int fd =
-        ::open(QFile::encodeName(archive).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
     struct stat etat {};
-    const bool lu = ::fstat(fd, &etat) == 0;
-    ::close(fd);
-    if (!lu || !S_ISREG(etat.st_mode))
+    if (::stat(QFile::encodeName(archive).constData(), &etat) != 0 || !S_ISREG(etat.st_mode))
         return std::nullopt;
     return etat;
 }

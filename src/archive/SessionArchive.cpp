@@ -83,7 +83,9 @@ std::optional<SessionArchive::Verrous> SessionArchive::verrouille(const QString&
                                    .arg(prise.detenteur.programme)
                                    .arg(prise.detenteur.processus);
         verrous.ecritureAilleurs = true;
-        AvantLecture::prepare(archive, false);
+        const AvantLecture::Issue issue = AvantLecture::prepare(archive, false);
+        if (issue.retires && *issue.retires > 0)
+            interlocuteur.archiveRemiseEnEtat(archive, *issue.retires);
         return verrous;
     }
     if (prise.etat == VerrouArchive::Etat::Tenu) {
