@@ -1,5 +1,6 @@
 #include "archive/ExamenArchive.h"
 
+#include "archive/BorneLecture.h"
 #include "archive/CodageArchive.h"
 #include "archive/Enregistrement.h"
 #include "archive/LignesArchive.h"
@@ -123,7 +124,7 @@ ExamenArchive::ExamenArchive(const QString& chemin)
         m_fd = -1;
         throw ErreurRangix::pasUnFichier(chemin);
     }
-    m_taille = etat.st_size;
+    m_taille = BorneLecture::taille(etat);
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
