@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ligne/LigneCommandeCatalogue.h"
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
 #include <QStringList>
 
-// The small catalogue the command line's tests read, and a way to run the
-// built rangix-cli on it.
+// The small catalogue the command line's tests read, and two ways to run
+// rangix-cli's verbs on it: in this process, and as the built program.
 class CatalogueLigne {
 public:
     // Names that fold alike (accents, case), a content that names the text
@@ -52,5 +55,27 @@ public:
         resultat.sortie = processus.readAllStandardOutput();
         resultat.erreurs = processus.readAllStandardError();
         return resultat;
+    }
+
+    struct Execution {
+        int code = -1;
+        QString sortie;
+        QByteArray octets;
+        QString erreurs;
+    };
+
+    // The verbs run in this process.
+    static Execution execute(const QStringList& arguments) {
+        QBuffer sortie;
+        QBuffer erreurs;
+        sortie.open(QIODevice::WriteOnly);
+        erreurs.open(QIODevice::WriteOnly);
+        LigneCommandeCatalogue ligne(sortie, erreurs);
+        Execution execution;
+        execution.code = ligne.execute(arguments);
+        execution.octets = sortie.data();
+        execution.sortie = QString::fromUtf8(sortie.data());
+        execution.erreurs = QString::fromUtf8(erreurs.data());
+        return execution;
     }
 };

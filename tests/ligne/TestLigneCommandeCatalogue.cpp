@@ -24,27 +24,9 @@
 #include <unistd.h>
 
 namespace {
-struct Execution {
-    int code = -1;
-    QString sortie;
-    QByteArray octets;
-    QString erreurs;
-};
-
+using Execution = CatalogueLigne::Execution;
 // The verbs run in this process, on the archive of the test folder.
-Execution execute(const QStringList& arguments) {
-    QBuffer sortie;
-    QBuffer erreurs;
-    sortie.open(QIODevice::WriteOnly);
-    erreurs.open(QIODevice::WriteOnly);
-    LigneCommandeCatalogue ligne(sortie, erreurs);
-    Execution execution;
-    execution.code = ligne.execute(arguments);
-    execution.octets = sortie.data();
-    execution.sortie = QString::fromUtf8(sortie.data());
-    execution.erreurs = QString::fromUtf8(erreurs.data());
-    return execution;
-}
+constexpr auto execute = &CatalogueLigne::execute;
 
 QString donnee(const char* nom) {
     return QStringLiteral(DOSSIER_DONNEES "/") + QString::fromUtf8(nom);

@@ -6,25 +6,8 @@
 #include <QtTest>
 
 namespace {
-struct Execution {
-    int code = -1;
-    QString sortie;
-    QString erreurs;
-};
-
-// The verbs run in this process.
-Execution execute(const QStringList& arguments) {
-    QBuffer sortie;
-    QBuffer erreurs;
-    sortie.open(QIODevice::WriteOnly);
-    erreurs.open(QIODevice::WriteOnly);
-    LigneCommandeCatalogue ligne(sortie, erreurs);
-    Execution execution;
-    execution.code = ligne.execute(arguments);
-    execution.sortie = QString::fromUtf8(sortie.data());
-    execution.erreurs = QString::fromUtf8(erreurs.data());
-    return execution;
-}
+using Execution = CatalogueLigne::Execution;
+constexpr auto execute = &CatalogueLigne::execute;
 
 QByteArray enregistrement(const QList<QByteArray>& champs) {
     QList<QByteArray> sept = champs;
