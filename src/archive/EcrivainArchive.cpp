@@ -9,9 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <array>
-
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,38 +127,38 @@ void EcrivainArchive::ouvrePourAjout() {
 void EcrivainArchive::formate(const Enregistrement& enregistrement, QByteArray& sortie) {
     for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
         sortie += i == 0 ? "\"" : ",\"";
+        const qsizetype debut = sortie.size();
         CodageArchive::encode(enregistrement.champ(i), sortie);
+        // A double quote comes only with a field read bare from another
+        // program's archive: it goes back bare, as it was read. One that
+        // would not read back the same is refused before anything is written.
+        if (std::memchr(sortie.constData() + debut, '"', size_t(sortie.size() - debut))) {
+            const QByteArray champ = sortie.mid(debut);
+            if (!relitNu(champ))
+                throw ErreurRangix(
+                    ErreurRangix::AppelIncorrect,
+                    QStringLiteral("Un guillemet ne peut pas être écrit dans ce champ : « %1 »")
+                        .arg(enregistrement.champ(i)));
+            sortie.truncate(debut - 1);
+            sortie += champ;
+            continue;
+        }
         sortie += '"';
     }
     sortie += "\r\n";
 }
 
 void EcrivainArchive::ecrit(const Enregistrement& enregistrement) {
-    bool guillemet = false;
-    for (int i = 0; i < Enregistrement::NombreChamps && !guillemet; ++i)
-        guillemet = enregistrement.champ(i).contains(QLatin1Char('"'));
-    if (!guillemet) {
+    // Formed aside: a field refused leaves the buffer as it was.
+    const qsizetype avant = m_tampon.size();
+    try {
         formate(enregistrement, m_tampon);
-        if (m_tampon.size() >= TailleTampon)
-            vide();
-        return;
+    } catch (...) {
+        m_tampon.truncate(avant);
+        throw;
     }
-    // A field read bare, its double quote with it, and given back as it was
-    // goes back bare, as a record copied from its bytes does. One that would
-    // not read back the same is refused before anything is written.
-    std::array<QByteArray, Enregistrement::NombreChamps> octets;
-    LecteurArchive::ChampsBruts champs;
-    for (int i = 0; i < Enregistrement::NombreChamps; ++i) {
-        const auto k = static_cast<size_t>(i);
-        octets[k] = CodageArchive::encode(enregistrement.champ(i));
-        if (octets[k].contains('"') && !relitNu(octets[k]))
-            throw ErreurRangix(
-                ErreurRangix::AppelIncorrect,
-                QStringLiteral("Un guillemet ne peut pas être écrit dans ce champ : « %1 »")
-                    .arg(enregistrement.champ(i)));
-        champs[k] = octets[k];
-    }
-    ecrit(champs);
+    if (m_tampon.size() >= TailleTampon)
+        vide();
 }
 
 void EcrivainArchive::ecrit(const LecteurArchive::ChampsBruts& champs) {

@@ -25,9 +25,7 @@ public:
     EcrivainArchive(const EcrivainArchive&) = delete;
     EcrivainArchive& operator=(const EcrivainArchive&) = delete;
 
-    // A field that holds a double quote (one read bare, given back as it was)
-    // is written bare; one that would not read back the same raises an error
-    // before anything is written.
+    // As formate() forms it.
     void ecrit(const Enregistrement& enregistrement);
     // A record as read, written anew from its fields' bytes so that it reads
     // back the same.
@@ -37,7 +35,9 @@ public:
     // Makes it all durable, or puts the file back as it was and raises the error.
     void ferme();
 
-    // One record: seven quoted fields joined by commas, then CR LF.
+    // One record: seven quoted fields joined by commas, then CR LF. A field
+    // that holds a double quote (one read bare, given back as it was) is
+    // written bare; one that would not read back the same raises an error.
     static void formate(const Enregistrement& enregistrement, QByteArray& sortie);
 
 private:

@@ -79,9 +79,7 @@ public:
                               const QString& categorie, const QString& contenu);
 
     // Deletes the content's records and appends the new record, in one
-    // replacement of the archive: a failure leaves the archive as it was. A
-    // field of the new record may hold a double quote only as it was read
-    // from a bare field: it is written back bare.
+    // replacement of the archive: a failure leaves the archive as it was.
     static void RemplaceContenu(const QString& archive, const QString& rubrique,
                                 const QString& categorie, const QString& contenu,
                                 const Enregistrement& nouveau);

@@ -194,6 +194,8 @@ private slots:
     void uneReecritureRendLesMemesChamps();
     void remplaceRendUnChampNuTelQuel_data();
     void remplaceRendUnChampNuTelQuel();
+    void ajouteRendUnChampNuTelQuel_data();
+    void ajouteRendUnChampNuTelQuel();
     void existeCategorie_data();
     void existeCategorie();
     void vaAuResultat_data();
@@ -754,6 +756,37 @@ void TestModuleArchive::remplaceRendUnChampNuTelQuel() {
         QCOMPARE(champsLus(QStringLiteral("a.arv")).constLast(),
                  QStringList(
                      {QStringLiteral("Jeux"), QStringLiteral("Action"), champ, {}, {}, champ, {}}));
+}
+
+void TestModuleArchive::ajouteRendUnChampNuTelQuel_data() {
+    remplaceRendUnChampNuTelQuel_data();
+}
+
+// A content added under a rubrique and a catégorie whose names were read
+// bare, a double quote in them: the same names come back.
+void TestModuleArchive::ajouteRendUnChampNuTelQuel() {
+    QFETCH(QString, champ);
+    QFETCH(QByteArray, ecrit);
+    DossierTest dossier;
+    dossier.ecrit(QStringLiteral("a.arv"), lignes({0, 1, 2, 3}));
+    try {
+        ModuleArchive::AjouteEnregistrement(champ, champ, QStringLiteral("Doom"), {}, {}, {}, {},
+                                            QStringLiteral("a.arv"));
+        QVERIFY(!ecrit.isEmpty());
+    } catch (const ErreurRangix& e) {
+        QVERIFY(ecrit.isEmpty());
+        QCOMPARE(e.description(),
+                 QStringLiteral("Un guillemet ne peut pas être écrit dans ce champ : « %1 »")
+                     .arg(champ));
+    }
+    QCOMPARE(dossier.lit(QStringLiteral("a.arv")),
+             ecrit.isEmpty() ? lignes({0, 1, 2, 3})
+                             : lignes({0, 1, 2, 3}) + ecrit + "," + ecrit +
+                                   ",\"Doom\",\"\",\"\",\"\",\"\"\r\n");
+    QVERIFY(!dossier.existe(QStringLiteral(".a.arv.journal")));
+    if (!ecrit.isEmpty())
+        QCOMPARE(champsLus(QStringLiteral("a.arv")).constLast(),
+                 QStringList({champ, champ, QStringLiteral("Doom"), {}, {}, {}, {}}));
 }
 
 void TestModuleArchive::existeCategorie_data() {
